@@ -572,6 +572,12 @@ struct Callbacks {
       server->connections_.erase(info->connect_fd);
   }
 
+  // A connection that comes once the stop has begun is closed at once,
+  // unanswered.
+  static MHD_Result on_accept(void* cls, const sockaddr*, socklen_t) {
+    return static_cast<Server*>(cls)->stopping_.load() ? MHD_NO : MHD_YES;
+  }
+
   static void on_mhd_log(void*, const char* fmt, va_list ap) {
     char buf[512];
     std::vsnprintf(buf, sizeof buf, fmt, ap);
@@ -638,7 +644,7 @@ bool Server::start(std::string* error) {
       {MHD_OPTION_CONNECTION_LIMIT, 4000, nullptr},
       {MHD_OPTION_END, 0, nullptr},
   };
-  daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Callbacks::on_request, this,
+  daemon_ = MHD_start_daemon(flags, 0, &Callbacks::on_accept, this, &Callbacks::on_request, this,
                              MHD_OPTION_ARRAY, options, MHD_OPTION_END);
   if (!daemon_) {
     ::close(listener);
@@ -762,9 +768,15 @@ bool Server::requests_waiting() {
 
 bool Server::stop(int wait_ms) {
   if (!daemon_) return true;
-  stopping_.store(true);  // from now on every answer closes its connection
-  MHD_socket listener = MHD_quiesce_daemon(daemon_);
-  if (listener != MHD_INVALID_SOCKET) ::close(listener);
+  // From now on every answer closes its connection, and a new connection is
+  // closed as soon as it is taken (on_accept).  The listening socket stays
+  // the daemon's, in every worker's epoll set, until MHD_stop_daemon closes
+  // it: MHD_quiesce_daemon, with epoll and a pool of threads, takes it out
+  // of each worker's set while that worker, awake for a connection, may be
+  // taking it out too, and whichever comes second ends the process by abort
+  // ("Failed to remove listen FD from epoll set"); nor may the socket be
+  // closed while the workers run.
+  stopping_.store(true);
 
   // Let the running requests finish, and those already sent on an open
   // connection.  The quiet state must hold for a few looks in a row: a worker

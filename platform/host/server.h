@@ -47,7 +47,8 @@ class Server {
   bool start(std::string* error);
   uint16_t port() const { return port_; }
 
-  // Stops accepting, lets the running requests finish (up to wait_ms), then
+  // Stops taking connections (one that comes is closed unanswered), lets
+  // the running requests finish (up to wait_ms), then
   // closes every connection.  False when requests were still running: the
   // log names each one cut.  A request whose answer waits on a flush then
   // is cut there (its changes are written; whether they reached the disk it

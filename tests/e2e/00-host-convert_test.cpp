@@ -548,13 +548,17 @@ std::vector<std::string> not_owned_by(const std::string& root, uid_t uid, gid_t 
   return out;
 }
 
-// The tests of a root given to another user: skipped where there is none.
+// The tests of a root given to another user: skipped where there is none,
+// or where that user cannot enter the tests' temp folder.  Its host runs
+// from where it reaches the programs (programs_for_user), wherever the
+// checkout lies.
 class ConvertOwner : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
     user_ = other_user(&why);
     if (!user_) GTEST_SKIP() << why;
+    if (!programs_for_user(user_->uid, user_->gid, {}, &why)) GTEST_SKIP() << why;
   }
   std::optional<OtherUser> user_;
 };

@@ -1,6 +1,17 @@
-// ips-host's stop when its wait for the running requests ends before they
-// do: the host ends with its own status, the log names each request cut,
-// and what the cut requests stored is on file once.
+// ips-host's stop: one that comes as soon as the host listens, many times
+// over, and one whose wait for the running requests ends before
+// they do (the host ends with its own status, the log names each request
+// cut, and what the cut requests stored is on file once).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -11,8 +22,12 @@
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
 
+extern char** environ;
+
 namespace ips::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
@@ -87,6 +102,147 @@ TEST(HostStop, TheWaitEndsWithRequestsOnAFlushAndOnAHold) {
   host.restart();
   EXPECT_EQ(records_of(patients, rec::ARCHIVO_PACIENTES).size(), before + 300);
   EXPECT_EQ(host.stop(), 0) << host.log();
+}
+
+
+// A host started on `dir`'s root and settings file (host.conf), its log in
+// host.log, with `preload` in its LD_PRELOAD; its port once it listens.
+struct PlainHost {
+  pid_t pid = -1;
+  uint16_t port = 0;
+};
+PlainHost start_plain_host(const std::string& dir, const std::string& preload) {
+  std::vector<std::string> args = {host_program(), "--root",  dir + "/root", "--listen",   "127.0.0.1:0",
+                                   "--modules",    test_module_folder(), "--pages", IPS_PAGES_DIR, "--settings",
+                                   dir + "/host.conf"};
+  std::vector<std::string> env;
+  std::string sanitizer = "verify_asan_link_order=0";  // a sanitized host's runtime is not loaded first
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "IPS_", 4) == 0 || std::strncmp(*e, "LD_PRELOAD=", 11) == 0) continue;
+    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) sanitizer = std::string(*e + 13) + ":" + sanitizer;
+    else env.emplace_back(*e);
+  }
+  env.push_back("LD_PRELOAD=" + preload);
+  env.push_back("ASAN_OPTIONS=" + sanitizer);
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string log = dir + "/host.log";
+  PlainHost h;
+  const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (log_fd < 0) return h;
+  h.pid = ::fork();
+  if (h.pid == 0) {
+    ::dup2(log_fd, 1);
+    ::dup2(log_fd, 2);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(log_fd);
+  const std::string marker = "ips-host listening on 127.0.0.1:";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (h.pid > 0 && std::chrono::steady_clock::now() < deadline) {
+    const std::string text = file_bytes(log);
+    const size_t at = text.find(marker);
+    if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+      h.port = static_cast<uint16_t>(std::strtoul(text.c_str() + at + marker.size(), nullptr, 10));
+      break;
+    }
+    int status = 0;
+    if (::waitpid(h.pid, &status, WNOHANG) == h.pid) h.pid = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return h;
+}
+
+// The host's exit status once it ends (128 + the signal that ended it; -1
+// when it still ran after a minute, and was killed).
+int wait_for_end(pid_t pid) {
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// SIGTERM as soon as the host listens, connections coming all the while
+// (as the first request of a client, or a proxy's look, may come at that
+// instant): the server's threads are at work on the listening socket as
+// the stop begins.  Each removal from an epoll set that the stopping
+// thread makes is held up a moment, as a busy machine may hold that thread
+// up, so that the server's threads act on the same sets in the meantime.
+// Every run stops cleanly, exit 0, never by the HTTP library's abort.
+TEST(HostStop, AStopAsSoonAsTheHostListensEndsCleanly) {
+  const std::string dir = make_temp_folder("ips-stop-at-listen");
+  fs::create_directories(dir + "/root");
+  std::ofstream(dir + "/host.conf") << "threads = 16\n";
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const PlainHost h = start_plain_host(dir, IPS_SLOW_LISTEN_REMOVAL);
+    ASSERT_GT(h.pid, 0) << file_bytes(dir + "/host.log");
+    ASSERT_GT(h.port, 0) << file_bytes(dir + "/host.log");
+    std::atomic<bool> stopped{false};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 2; ++i)
+      clients.emplace_back([&] {
+        while (!stopped) {
+          HttpConnection c(h.port);
+          c.request("GET", "/fixed-page", "", {}, false);
+        }
+      });
+    ::kill(h.pid, SIGTERM);
+    const int status = wait_for_end(h.pid);
+    stopped = true;
+    for (auto& t : clients) t.join();
+    const std::string whole = file_bytes(dir + "/host.log");
+    const std::string log = whole.substr(whole.size() > 4000 ? whole.size() - 4000 : 0);  // its last lines
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_TRUE(has(log, "ips-host: SIGTERM, stopping\n")) << log;
+    ASSERT_TRUE(has(log, "ips-host: stopped\n")) << log;
+  }
+  fs::remove_all(dir);
+}
+
+// A connection that comes while the stop waits for a running request is
+// closed unanswered; the running request is answered whole and the stop is
+// clean.
+TEST(HostStop, AConnectionMadeWhileTheStopWaitsIsClosedUnanswered) {
+  Host host;
+  const std::string release = host.folder() + "/release";
+  Response slow;
+  std::thread running([&] {
+    slow = host.post("form-echo", {{"fields", "n"}, {"n", "1"}, {"sleep-ms", "600000"}, {"until", release}});
+  });
+  ASSERT_TRUE(host.wait_for_log("form-echo: sleeping")) << host.log();
+  int stopped = -2;
+  std::thread stop([&] { stopped = host.stop(); });
+  ASSERT_TRUE(host.wait_for_log("ips-host: SIGTERM, stopping\n")) << host.log();
+  // The line comes the instant before the stop takes no more connections.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  Response late;
+  do {
+    HttpConnection c(host.port());
+    late = c.request("GET", "/fixed-page", "", {}, false);
+  } while (late.status != 0 && std::chrono::steady_clock::now() < deadline);
+  EXPECT_EQ(late.status, 0) << late.body;
+  for (int i = 0; i < 3; ++i) {
+    HttpConnection c(host.port());
+    EXPECT_EQ(c.request("GET", "/fixed-page", "", {}, false).status, 0);
+  }
+  { std::ofstream made(release); }
+  stop.join();
+  running.join();
+  EXPECT_EQ(stopped, 0) << host.log();
+  EXPECT_EQ(slow.status, 200) << slow.error;
+  EXPECT_EQ(slow.body, "n=1");
 }
 
 }  // namespace

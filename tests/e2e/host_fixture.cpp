@@ -20,6 +20,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -178,6 +180,180 @@ std::string make_temp_folder(const std::string& stem) {
   std::string tmpl = (base / (stem + "-XXXXXX")).string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp " + tmpl + ": " + std::strerror(errno));
   return tmpl;
+}
+
+// ---- The programs for another user ---------------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In a child only (async-signal-safe): becomes the user, no other groups
+// than `groups`.
+bool become(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
+  return ::setgroups(groups.size(), groups.empty() ? nullptr : groups.data()) == 0 && ::setgid(gid) == 0 &&
+         ::setuid(uid) == 0;
+}
+
+// The folder the tests make their temp folders in (make_temp_folder's).
+std::string temp_base() {
+  const std::string probe = make_temp_folder("ips-reach");
+  std::error_code ec;
+  fs::remove(probe, ec);
+  return fs::path(probe).parent_path().string();
+}
+
+// The copies of one test process: made once, removed at its end by the
+// process that made them (not by a child of its that exits).
+struct Copies {
+  std::mutex m;
+  std::string folder;  // "" until made
+  pid_t maker = 0;
+  ~Copies() {
+    if (folder.empty() || ::getpid() != maker) return;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+};
+Copies copies;
+
+constexpr const char* kStem = "ips-programs";
+constexpr const char* kMakerFile = "made-by-pid";
+
+// Copies left by a test process that ended without removing them (killed):
+// taken away, for they are large.
+void remove_left_copies(const std::string& base) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(base, ec)) {
+    if (e.path().filename().string().rfind(std::string(kStem) + "-", 0) != 0) continue;
+    std::ifstream in(e.path() / kMakerFile);
+    long pid = 0;
+    if (!(in >> pid) || pid <= 0) continue;  // being made, or not ours
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+  }
+}
+
+// Every file of `from` whose name ends in `suffix` ("" for all, folders
+// below included) copied into `to`, readable by every user.
+bool copy_folder(const fs::path& from, const fs::path& to, const std::string& suffix, std::string* why) {
+  std::error_code ec, listed;
+  fs::create_directories(to, ec);
+  fs::permissions(to, fs::perms(0755), ec);
+  fs::directory_iterator entries(from, listed);
+  if (listed) {
+    *why = "cannot copy " + from.string() + ": " + listed.message();
+    return false;
+  }
+  for (const auto& e : entries) {
+    const std::string name = e.path().filename().string();
+    const fs::path target = to / name;
+    if (e.is_directory()) {
+      if (suffix.empty() && !copy_folder(e.path(), target, suffix, why)) return false;
+      continue;
+    }
+    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    if (!fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing, ec)) {
+      *why = "cannot copy " + e.path().string() + " to " + target.string() + ": " + ec.message();
+      return false;
+    }
+    fs::permissions(target, fs::perms(suffix.empty() ? 0644 : 0755), ec);
+  }
+  return true;
+}
+
+// The programs, the libraries beside the host, the modules and the pages,
+// copied into a new folder of `base`: its name, "" with *why.
+std::string make_copies(const std::string& base, std::string* why) {
+  remove_left_copies(base);
+  const std::string folder = make_temp_folder(kStem);
+  std::error_code ec;
+  fs::permissions(folder, fs::perms(0755), ec);
+  const fs::path host(host_program()), data(data_program());
+  bool made = true;
+  for (const fs::path& program : {host, data}) {
+    const fs::path target = fs::path(folder) / program.filename();
+    made = made && fs::copy_file(program, target, ec);
+    if (!made) {
+      *why = "cannot copy " + program.string() + " to " + folder + ": " + ec.message();
+      break;
+    }
+    fs::permissions(target, fs::perms(0755), ec);
+  }
+  // The shared libraries the programs and the modules are linked with lie
+  // beside the host in its build folder.
+  made = made && copy_folder(host.parent_path(), folder, ".so", why);
+  made = made && copy_folder(module_folder(), folder + "/modules", ".so", why);
+  made = made && copy_folder(test_module_folder(), folder + "/test-modules", ".so", why);
+  made = made && copy_folder(IPS_PAGES_DIR, folder + "/pages", "", why);
+  if (made) {
+    std::ofstream out(folder + "/" + kMakerFile);
+    out << ::getpid() << "\n";
+    made = static_cast<bool>(out);
+    if (!made) *why = "cannot write " + folder + "/" + kMakerFile;
+  }
+  if (!made) {
+    fs::remove_all(folder, ec);
+    return "";
+  }
+  return folder;
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramsForUser::environment() const {
+  if (library_path.empty()) return {};
+  const char* before = std::getenv("LD_LIBRARY_PATH");
+  return {"LD_LIBRARY_PATH=" + library_path + (before && *before ? ":" + std::string(before) : "")};
+}
+
+bool user_can_reach(const std::string& path, uid_t uid, gid_t gid, const std::vector<gid_t>& groups, int mode) {
+  if (::geteuid() != 0) return uid == ::geteuid() && ::access(path.c_str(), mode) == 0;
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (!become(uid, gid, groups)) ::_exit(2);
+    ::_exit(::access(path.c_str(), mode) == 0 ? 0 : 1);
+  }
+  return wait_for(pid) == 0;
+}
+
+std::optional<ProgramsForUser> programs_for_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                                                 std::string* why) {
+  const std::string user = "uid " + std::to_string(uid) + " (gid " + std::to_string(gid) + ")";
+  const std::string base = temp_base();
+  if (!user_can_reach(base, uid, gid, groups, X_OK)) {
+    *why = "the tests' temp folder " + base + " cannot be entered by " + user +
+           ": give TMPDIR a folder every user may enter (the test runs a program as that user there)";
+    return std::nullopt;
+  }
+  ProgramsForUser built{host_program(), data_program(), module_folder(), test_module_folder(), IPS_PAGES_DIR, ""};
+  const fs::path libraries = fs::path(built.host).parent_path();
+  auto reaches = [&](const std::string& path, int mode) { return user_can_reach(path, uid, gid, groups, mode); };
+  if (reaches(built.host, X_OK) && reaches(built.data, X_OK) && reaches(libraries, X_OK) &&
+      reaches(built.modules, R_OK | X_OK) && reaches(built.test_modules, R_OK | X_OK) &&
+      reaches(built.pages, R_OK | X_OK))
+    return built;
+
+  std::lock_guard lock(copies.m);
+  if (copies.folder.empty()) {
+    copies.folder = make_copies(base, why);
+    if (copies.folder.empty()) return std::nullopt;
+    copies.maker = ::getpid();
+  }
+  const std::string& f = copies.folder;
+  ProgramsForUser copied{f + "/ips-host", f + "/ips-data", f + "/modules", f + "/test-modules", f + "/pages", f};
+  if (!reaches(copied.host, X_OK) || !reaches(copied.modules, R_OK | X_OK)) {
+    *why = "the copies of the programs in " + f + " cannot be reached by " + user;
+    return std::nullopt;
+  }
+  return copied;
 }
 
 // ---- HttpConnection -----------------------------------------------------------
@@ -354,23 +530,38 @@ void Host::launch() {
     if (!switch_off && !gather_given) conf << "test-gather = 1\n";
   }
 
+  // A host run as another user runs from where that user reaches it
+  // (other_user_support.h): the build's own programs, or copies of them.
+  ProgramsForUser programs{host_program(), data_program(), module_folder(), test_module_folder(), IPS_PAGES_DIR, ""};
+  if (options.uid >= 0) {
+    std::string why;
+    std::optional<ProgramsForUser> reached = programs_for_user(
+        static_cast<uid_t>(options.uid), static_cast<gid_t>(options.gid >= 0 ? options.gid : ::getegid()), {}, &why);
+    if (!reached) throw std::runtime_error("ips-host cannot be run as uid " + std::to_string(options.uid) + ": " + why);
+    programs = *reached;
+  }
+
   // The host's modules folder: the deliverables and the test modules.
   std::string modules = folder_ + "/modules";
   std::filesystem::create_directories(modules);
-  for (const std::string& dir : {module_folder(), test_module_folder()})
+  for (const std::string& dir : {programs.modules, programs.test_modules})
     for (const auto& m : std::filesystem::directory_iterator(dir))
       if (m.path().extension() == ".so") {
         std::error_code ec;
-        std::filesystem::create_symlink(m.path(), modules + "/" + m.path().filename().string(), ec);
+        const std::string link = modules + "/" + m.path().filename().string();
+        std::filesystem::remove(link, ec);  // a restart as another user links to its copies
+        std::filesystem::create_symlink(m.path(), link, ec);
       }
 
-  std::vector<std::string> args = {host_program(), "--root",   root_,         "--listen",    "127.0.0.1:0",
-                                   "--modules",   modules,  "--pages", IPS_PAGES_DIR, "--settings",
+  std::vector<std::string> args = {programs.host, "--root",   root_,          "--listen",    "127.0.0.1:0",
+                                   "--modules",   modules,  "--pages", programs.pages, "--settings",
                                    settings_path};
   for (const auto& a : options.args) args.push_back(a);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "IPS_", 4) != 0) env.emplace_back(*e);
+    if (std::strncmp(*e, "IPS_", 4) != 0 && !(programs.copied() && std::strncmp(*e, "LD_LIBRARY_PATH=", 16) == 0))
+      env.emplace_back(*e);
+  for (const std::string& e : programs.environment()) env.push_back(e);
   // The test settings (test-clock, test-crash-after-changes, ...) are taken
   // from the settings file only with the tests' switch on: every host of the
   // tests has it, unless the test gives the variable itself.
@@ -408,6 +599,7 @@ void Host::launch() {
     if (size_limit.rlim_cur > 0 && ::setrlimit(RLIMIT_FSIZE, &size_limit) != 0) ::_exit(126);
     if (gid >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(gid)) != 0)) ::_exit(125);
     if (uid >= 0 && ::setuid(static_cast<uid_t>(uid)) != 0) ::_exit(125);
+    if (uid >= 0 && ::chdir("/") != 0) ::_exit(125);  // the test's own folder may be closed to that user
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -47,6 +48,45 @@ const std::string& host_program();        // ips-host
 const std::string& data_program();        // ips-data
 const std::string& module_folder();       // the deliverables
 const std::string& test_module_folder();  // the modules of the host's own tests
+
+// Where those programs are for another user of the machine, run by a test
+// run as root (a host serving a root given to the service's user, an
+// operator's ips-data run by a member of the service's group), and what
+// they need to run from there.  That user may not reach the build folder
+// or the source tree (a checkout below root's home, or below a folder made
+// by mktemp -d, mode 700): they run then from copies, made once per test
+// process in the tests' temp folder, every user let in, and removed at the
+// process's end.  run_as_user (other_user_support.h) runs a command so;
+// Host takes them itself for a host started with HostOptions.uid.
+struct ProgramsForUser {
+  std::string host;          // ips-host
+  std::string data;          // ips-data
+  std::string modules;       // the folder of the deliverable modules
+  std::string test_modules;  // the folder of the modules of the host's own tests
+  std::string pages;         // the page templates
+  // The folder of the build's shared libraries, for LD_LIBRARY_PATH, when
+  // the programs run from copies ("" when they run where they were built:
+  // their own search path finds the libraries).
+  std::string library_path;
+  bool copied() const { return !library_path.empty(); }
+  // The environment's entry that the programs need ("LD_LIBRARY_PATH=...",
+  // the test's own after the copies'), or none.
+  std::vector<std::string> environment() const;
+};
+
+// Whether the user `uid`:`gid` with `groups` as its other groups may reach
+// `path` (every folder above it searched) with the access of `mode`
+// (R_OK, W_OK, X_OK, F_OK), as access(2) tells it to a process of that
+// user.  A test that is not run by root can only ask of its own user.
+bool user_can_reach(const std::string& path, uid_t uid, gid_t gid, const std::vector<gid_t>& groups, int mode);
+
+// The programs that user can run: where they were built when it reaches
+// them all, else copies.  None, with *why, when the tests' temp folder
+// (TMPDIR) cannot be entered by that user (the host's folder and the
+// copies are made there: the test skips, saying so), or a copy cannot be
+// made.
+std::optional<ProgramsForUser> programs_for_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                                                 std::string* why);
 
 // A new folder named stem-XXXXXX under TMPDIR, or /dev/shm when TMPDIR is not
 // set and there is one, or else the system's temp folder.
@@ -101,7 +141,8 @@ struct HostOptions {
   uint64_t file_size_limit = 0;  // the host's RLIMIT_FSIZE in bytes, as a full disk (0: none)
   // The user and group the host runs as, no other groups (-1: the test's
   // own), for a test run by root that serves a root as its owner does; the
-  // test lets that user reach the host's folder.
+  // test lets that user reach the host's folder, and the host runs from
+  // where that user reaches the programs (programs_for_user).
   int64_t uid = -1, gid = -1;
 };
 
