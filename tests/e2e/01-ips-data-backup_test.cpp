@@ -240,8 +240,14 @@ TEST_F(Backup, TheTopOfAMountedFileSystemIsRefusedAsDest) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(names_below(disk.folder()), std::vector<std::string>{});
-  for (const std::string& name : names_below(fs::path(disk.folder()).parent_path().string()))
-    EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
+  // An unfinished copy would lie beside the mount, in its parent folder;
+  // only that folder's own names are looked at, since other test programs
+  // make and remove folders below it meanwhile.
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(disk.folder()).parent_path(), ec), end; !ec && it != end; it.increment(ec))
+    EXPECT_EQ(it->path().filename().string().find("." + fs::path(disk.folder()).filename().string() + ".partial-"),
+              std::string::npos)
+        << it->path();
   const ToolRun inside = backup(disk.folder() + "/copia");
   EXPECT_EQ(inside.code, 0) << inside.err;
 }
