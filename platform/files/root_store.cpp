@@ -895,7 +895,14 @@ Status Store::stamps_for_commit(std::string* error) {
   if (work_) return status::kOk;
   const StoreStamps* t = stamps();
   if (t && !t->unlinked()) return status::kOk;
-  return renew_stamps(error);
+  // The owner of the root without stamps (a disk too full to make them)
+  // keeps nothing it reads, and no other program writes beside it then.
+  std::string why;
+  if (Status st = renew_stamps(&why); !st.ok() && !owner_) {
+    *error = why;
+    return st;
+  }
+  return status::kOk;
 }
 
 Status Store::stamps_hold(const StoreStamps* under, bool look, std::string* error) {
@@ -903,6 +910,7 @@ Status Store::stamps_hold(const StoreStamps* under, bool look, std::string* erro
   const StoreStamps* t = stamps();
   std::string why;
   if (t && t == under && (!look || t->in_place(&why))) return status::kOk;
+  if (!t && !under && owner_) return status::kOk;  // as stamps_for_commit
   if (why.empty()) why = "the store's change stamps were mapped anew meanwhile";
   *error = why + ": the commit is not made, as the programs beside it could not see it";
   return status::kNoPermission;
