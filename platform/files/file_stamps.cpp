@@ -186,7 +186,7 @@ bool make_stamps_file(const std::string& path, const struct stat& store, size_t 
     const uint64_t magic = kStampsMagic;
     ok = ::pwrite(fd, &magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic);
   }
-  const int err = errno;
+  const int err = ok ? 0 : errno;
   ::close(fd);
   if (ok) ok = over ? ::rename(making.c_str(), path.c_str()) == 0 : (::link(making.c_str(), path.c_str()) == 0 || errno == EEXIST);
   const int link_err = errno;

@@ -887,6 +887,15 @@ void Store::check_stamps() {
   if (work_) return;
   const StoreStamps* t = stamps();
   if (t && !t->unlinked()) return;
+  if (!t) {
+    // None could be made: tried again once a second at most, not at every
+    // request (each try takes the store's writer).
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const int64_t s = now.tv_sec;
+    int64_t last = stamps_tried_s_.load(std::memory_order_relaxed);
+    if (s == last || !stamps_tried_s_.compare_exchange_strong(last, s)) return;
+  }
   std::string why;
   (void)renew_stamps(&why);
 }

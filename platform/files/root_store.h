@@ -388,6 +388,7 @@ class Store {
   std::atomic<StoreStamps*> stamps_{nullptr};
   std::mutex stamps_m_;
   std::vector<std::unique_ptr<StoreStamps>> stamp_files_;  // under stamps_m_: every one mapped
+  std::atomic<int64_t> stamps_tried_s_{0};  // when check_stamps last tried to map some
   std::mutex m_;
   std::mutex writer_;
   std::unique_ptr<Connection> writer_conn_;  // under writer_
