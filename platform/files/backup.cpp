@@ -17,6 +17,7 @@
 #include "platform/files/close_fold.h"
 #include "platform/files/crash_point.h"
 #include "platform/files/durability.h"
+#include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/root_store.h"
@@ -32,9 +33,10 @@ bool runtime_file(const std::string& name) {
     if (name.ends_with(tail)) return true;
   // The root's lock file, and the change stamps of its store, which every
   // program that opens the store maps.
-  static constexpr const char* kNames[] = {RootLock::kFileName, ".ips-stamps"};
+  static constexpr const char* kNames[] = {RootLock::kFileName, kStampsFile};
   for (const char* kept : kNames)
     if (name == kept) return true;
+  if (name.starts_with(std::string(kStampsFile) + ".making-")) return true;  // one a program died making
   // Beside the root's store: whatever else is kept under a name beginning
   // with its own (a store being converted, the change stamps, ...).
   return name != store::kStoreFile && name.starts_with(store::kStoreFile);

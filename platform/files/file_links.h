@@ -80,6 +80,15 @@ struct RequestState final : WaitListener {
   // indexed file and kept by the thread for its next requests (with no read
   // and no change left in it).
   std::unique_ptr<store::Session> root;
+  bool stamps_looked = false;  // by this request (look_at_stamps)
+
+  // Once a request: stamps of the root's store removed or replaced since
+  // are mapped anew before anything kept under them is used.
+  void look_at_stamps(store::Store& s) {
+    if (stamps_looked) return;
+    s.check_stamps();
+    stamps_looked = true;
+  }
 
   RequestState() { links.reserve(8); }
   ~RequestState() {
@@ -94,6 +103,7 @@ struct RequestState final : WaitListener {
     // holders, which every thread shares, is moved for an open.
     const std::shared_ptr<store::Store>& s = store::Store::of_root(st, error);
     if (!s) return nullptr;
+    look_at_stamps(*s);
     if (root && root->store_ptr() != s) {
       // The root was configured anew (a test, a tool): the old session goes
       // once no file of the request uses it.

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -92,18 +94,39 @@ uint64_t* word_of_name(std::string_view path) {
   return t + (h & (kWords - 1));
 }
 
+
+// Every process that maps a table of words holds a read lock on its first
+// byte for as long as the mapping lives: the descriptor stays open, and the
+// lock goes with the process however it ends.  A process whose write lock is
+// granted there is the table's only one: no commit is under way anywhere,
+// and what a word shows under way was left by a process that died inside a
+// commit.  Such a word is moved past every value it held, showing none under
+// way, before any other process uses the table (they wait for the read lock
+// meanwhile): an answer kept under an earlier value is never taken for
+// current, and what is read from then on may be kept again.  A word left so
+// beside a running program stays until the programs that map it have all
+// ended.
+void take_words(int fd, uint64_t* words, size_t first, size_t count) {
+  struct flock only{};
+  only.l_type = F_WRLCK;
+  only.l_whence = SEEK_SET;
+  only.l_start = 0;
+  only.l_len = 1;
+  if (::fcntl(fd, F_OFD_SETLK, &only) == 0) {
+    for (size_t i = first; i < first + count; ++i) {
+      std::atomic_ref<uint64_t> w(words[i]);
+      const uint64_t v = w.load(std::memory_order_relaxed);
+      if (!FileStamp::quiet(v)) w.store(((v >> 16) + 1) << 16, std::memory_order_relaxed);
+    }
+  }
+  struct flock shared = only;
+  shared.l_type = F_RDLCK;
+  while (::fcntl(fd, F_OFD_SETLKW, &shared) != 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
-// Every process that maps a table holds a read lock on its first byte for
-// as long as it runs: the descriptor stays open, and the lock goes with the
-// process however it ends.  A process whose write lock is granted there is
-// the table's only one: no commit is under way anywhere, and what a word
-// shows under way was left by a process that died inside a commit.  Such a
-// word is moved past every value it held, showing none under way, before
-// any other process uses the table (they wait for the read lock meanwhile):
-// an answer kept under an earlier value is never taken for current, and
-// what is read from then on may be kept again.  A word left so beside a
-// running program stays until the programs of its user have all ended.
 uint64_t* map_stamp_table(const std::string& name, uid_t owner) {
   int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
@@ -122,23 +145,133 @@ uint64_t* map_stamp_table(const std::string& name, uid_t owner) {
     return nullptr;
   }
   auto* words = static_cast<uint64_t*>(p);
-  struct flock only{};
-  only.l_type = F_WRLCK;
-  only.l_whence = SEEK_SET;
-  only.l_start = 0;
-  only.l_len = 1;
-  if (::fcntl(fd, F_OFD_SETLK, &only) == 0) {
-    for (size_t i = 0; i < kWords; ++i) {
-      std::atomic_ref<uint64_t> w(words[i]);
-      const uint64_t v = w.load(std::memory_order_relaxed);
-      if (!FileStamp::quiet(v)) w.store(((v >> 16) + 1) << 16, std::memory_order_relaxed);
-    }
-  }
-  struct flock shared = only;
-  shared.l_type = F_RDLCK;
-  while (::fcntl(fd, F_OFD_SETLKW, &shared) != 0 && errno == EINTR) {
-  }
+  take_words(fd, words, 0, kWords);
   return words;  // fd stays open: it holds the lock
+}
+
+// ------------------------------------------------------------ StoreStamps
+
+namespace {
+
+// The first word of a stamps file: what it is, and its layout's number.
+constexpr uint64_t kStampsMagic = 0x3153504D54535049ull;  // "IPSTMPS1"
+
+std::string mode_text(const struct stat& st) {
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  return mode;
+}
+
+std::string runs_as() { return "this process runs as uid " + std::to_string(::geteuid()); }
+
+// Makes the stamps file at `path` whole under a name of its own, with the
+// store's owner (when this process may give it: the superuser), group (when
+// this process is of it) and mode, then links it into place: beside one
+// there already it leaves that one, with `over` it puts itself in its place.
+bool make_stamps_file(const std::string& path, const struct stat& store, size_t bytes, bool over, std::string* why) {
+  static std::atomic<uint64_t> made{0};
+  const std::string making = path + ".making-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(made.fetch_add(1, std::memory_order_relaxed));
+  int fd = ::open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    *why = "cannot make the store's change stamps " + path + " (" + std::strerror(errno) + "; " + runs_as() + ")";
+    return false;
+  }
+  if (::geteuid() == 0)
+    (void)::fchown(fd, store.st_uid, store.st_gid);
+  else if (store.st_gid != ::getegid())
+    (void)::fchown(fd, static_cast<uid_t>(-1), store.st_gid);  // refused unless this process is of the group
+  bool ok = ::fchmod(fd, store.st_mode & 0666) == 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+  if (ok) {
+    const uint64_t magic = kStampsMagic;
+    ok = ::pwrite(fd, &magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic);
+  }
+  const int err = ok ? 0 : errno;
+  ::close(fd);
+  if (ok) ok = over ? ::rename(making.c_str(), path.c_str()) == 0 : (::link(making.c_str(), path.c_str()) == 0 || errno == EEXIST);
+  const int link_err = errno;
+  ::unlink(making.c_str());
+  if (!ok) {
+    *why = "cannot make the store's change stamps " + path + " (" + std::strerror(err ? err : link_err) + "; " +
+           runs_as() + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<StoreStamps> StoreStamps::map(const std::string& root, const struct stat& store, bool may_make,
+                                              std::string* why) {
+  const std::string path = root + "/" + kStampsFile;
+  const size_t bytes = kAllWords * sizeof(uint64_t);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+      const int err = errno;
+      struct stat there;
+      const bool missing = err == ENOENT;
+      if (!missing && ::lstat(path.c_str(), &there) == 0 && (err == EACCES || err == EPERM)) {
+        *why = "the store's change stamps " + path + " (owned by uid " + std::to_string(there.st_uid) + ", gid " +
+               std::to_string(there.st_gid) + ", mode " + mode_text(there) + ") cannot be written: " + runs_as() +
+               " (" + std::strerror(err) + ")";
+      } else if (missing) {
+        *why = "the store's change stamps " + path + " are missing";
+      } else {
+        *why = "cannot open the store's change stamps " + path + ": " + std::strerror(err);
+      }
+      if (!may_make || !make_stamps_file(path, store, bytes, !missing, why)) return nullptr;
+      continue;  // the file in place now: this one's, or another program's made meanwhile
+    }
+    struct stat st;
+    void* p = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(bytes))
+      p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    auto* words = p == MAP_FAILED ? nullptr : static_cast<uint64_t*>(p);
+    if (words && std::atomic_ref<uint64_t>(words[0]).load(std::memory_order_acquire) == kStampsMagic) {
+      take_words(fd, words, kStoreWord, kAllWords - kStoreWord);
+      std::unique_ptr<StoreStamps> s(new StoreStamps);
+      s->fd_ = fd;
+      s->words_ = words;
+      s->device_ = static_cast<uint64_t>(st.st_dev);
+      s->inode_ = static_cast<uint64_t>(st.st_ino);
+      s->path_ = path;
+      return s;
+    }
+    if (words) ::munmap(words, bytes);
+    ::close(fd);
+    *why = "the store's change stamps " + path + " are not a stamps file of this system";
+    if (!may_make || !make_stamps_file(path, store, bytes, /*over=*/true, why)) return nullptr;
+  }
+  *why = "the store's change stamps " + path + " keep being replaced";
+  return nullptr;
+}
+
+StoreStamps::~StoreStamps() {
+  if (words_) ::munmap(words_, kAllWords * sizeof(uint64_t));
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileStamp StoreStamps::file(int64_t id) const {
+  return FileStamp::at(words_ + kFirstFile + (static_cast<uint64_t>(id) & (kFileWords - 1)));
+}
+
+bool StoreStamps::unlinked() const {
+  struct stat st;
+  return ::fstat(fd_, &st) != 0 || st.st_nlink == 0;
+}
+
+bool StoreStamps::in_place(std::string* why) const {
+  struct stat st;
+  if (::stat(path_.c_str(), &st) != 0) {
+    *why = "the store's change stamps " + path_ + " were removed";
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_dev) != device_ || static_cast<uint64_t>(st.st_ino) != inode_) {
+    *why = "the store's change stamps " + path_ + " were replaced";
+    return false;
+  }
+  return true;
 }
 
 NameStamp::NameStamp(std::string_view local_path) : word_(word_of_name(local_path)) {}
@@ -148,8 +281,9 @@ uint64_t NameStamp::now() const {
   return std::atomic_ref<uint64_t>(*word_).load(std::memory_order_acquire);
 }
 
-void NameStamp::changed() {
-  if (word_) std::atomic_ref<uint64_t>(*word_).fetch_add(uint64_t{1} << 16, std::memory_order_seq_cst);
+uint64_t NameStamp::changed() {
+  if (!word_) return 0;
+  return std::atomic_ref<uint64_t>(*word_).fetch_add(uint64_t{1} << 16, std::memory_order_seq_cst);
 }
 
 uint64_t outside_changes() {

@@ -1,38 +1,43 @@
-// Change stamps of indexed files, shared by every process of one user of the
-// machine that opens them (the host, the data tool, the tests): a table in
-// shared memory ("/dev/shm/ips-file-stamps-" and the user's number) of
-// 64-bit words, one per file by its identity (files whose identities meet in
-// one word share it, which costs them only some re-reads).  A word counts,
-// in its high 48 bits, the commits that began or ended on its files and, in
-// its low 16 bits, the commits under way.  The table goes by the file, not by
-// its path: a data root copied, moved or laid anew needs nothing of it.  One
-// user's programs cannot move another's words; the only programs that write
-// one data root beside each other are its owner's and the machine's
-// superuser's, and the superuser working on a data root of another user (an
-// operator's `ips-data` run as root beside the service's host) uses that
-// user's table, so that its commits move the words the host goes by.  The
-// table must not be removed while programs of its user run.
+// Change stamps of indexed files: 64-bit words, shared by every process that
+// opens the files, each of which a commit moves before it becomes visible.
+// A word counts, in its high 48 bits, the commits that began or ended on its
+// files and, in its low 16 bits, the commits under way.
+//
+// The words of a data root's store are in a file of the root beside it
+// (StoreStamps, kStampsFile), as SQLite keeps its shared index beside its
+// journal: every program that opens the store maps that file, whatever user
+// it runs as and whatever path or mount namespace it names the root by, so
+// that a commit of any of them moves the words the others go by.  There a
+// file's word is found by its id in the store, and the store has a word of
+// its own and one of its catalogue (the files made, removed and renamed).
 //
 // A commit takes the word from before it to after it in two steps; a reader
 // that takes the word, then reads the file, may keep what it read for as
 // long as the word stays the same and showed no commit under way: any commit
 // to the file after the word was taken has moved it.  A process that dies
 // inside a commit leaves its word showing a commit under way, so nothing
-// read under that word is kept again until the programs of its user have
-// all ended: the next one to start clears it (map_stamp_table).
-// Without shared memory every word shows a commit under way: nothing is kept.
+// read under that word is kept again until every process that maps the
+// words has ended: the next one to map them alone clears it.  Without its
+// words every word shows a commit under way: nothing is kept.
 //
-// The same table keeps, for the names of files, a word per local path that
-// the runtime moves each time it makes or removes a file under that path
-// (NameStamp), and one word for the whole table that a program moves after
-// it changed files by other means (note_files_changed_outside): a thread
-// that remembers what stat told of a path may use it again while both words
-// stay and for a second at most (windows_name.cpp).
+// Beside them, a table in shared memory of each user ("/dev/shm/ips-file-
+// stamps-" and the user's number) keeps the words of what lies on the disk
+// outside the root's store (a work file, a file of the disk by its identity),
+// a word per local path that the runtime moves each time it makes or removes
+// a file under that path (NameStamp), and one word for the whole table that a
+// program moves after it changed files by other means
+// (note_files_changed_outside): a thread that remembers what stat told of a
+// path may use it again while both words stay and for a second at most
+// (windows_name.cpp).  The superuser working on a data root of another user
+// uses that user's table.  A table removed while programs run costs them no
+// more than the second a stat answer is used again.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -45,6 +50,12 @@ class FileStamp {
   // No file's word: every commit shows under way, nothing read is kept.
   FileStamp() = default;
   explicit FileStamp(const FileIdentity& id);
+  // The word at `word` (a word of a store's stamps file), or none.
+  static FileStamp at(uint64_t* word) {
+    FileStamp s;
+    s.word_ = word;
+    return s;
+  }
 
   // The word as it stands now.
   uint64_t now() const;
@@ -67,14 +78,21 @@ class NameStamp {
  public:
   NameStamp() = default;
   explicit NameStamp(std::string_view local_path);
+  // The word at `word` (a word of a store's stamps file), or none.
+  static NameStamp at(uint64_t* word) {
+    NameStamp s;
+    s.word_ = word;
+    return s;
+  }
 
   // Whether the word is there (false without shared memory: nothing that
   // stat told may then be used again).
   bool live() const { return word_ != nullptr; }
   // The word as it stands now.
   uint64_t now() const;
-  // After the runtime made or removed the file at the path.
-  void changed();
+  // After the runtime made or removed the file at the path: the word as it
+  // stood just before (0 without the word).
+  uint64_t changed();
 
  private:
   uint64_t* word_ = nullptr;
@@ -93,5 +111,50 @@ void note_files_changed_outside();
 // clears what the words show under way.  table() maps the user's through
 // this; tests map tables of their own.
 uint64_t* map_stamp_table(const std::string& name, uid_t owner);
+
+// The file of a data root that holds its store's change stamps, beside the
+// store (root_store.h).
+inline constexpr const char* kStampsFile = ".ips-stamps";
+
+// The change stamps of one data root's store: the file kStampsFile of the
+// root, mapped for as long as this lives.  The file is made whole under a
+// name of its own and then linked into place, so that no program maps a
+// half-made one, with the store's owner, group and mode: whoever may write
+// the store may move its words.
+class StoreStamps {
+ public:
+  ~StoreStamps();
+  StoreStamps(const StoreStamps&) = delete;
+  StoreStamps& operator=(const StoreStamps&) = delete;
+
+  // The stamps of the root `root`, whose store is `store` as stat tells of
+  // it: the file there, or with `may_make` one made when none is there, or
+  // the one there is not a stamps file this process can map.  Null, with
+  // *why saying why (what lies there, who may write it, who runs this).
+  static std::unique_ptr<StoreStamps> map(const std::string& root, const struct stat& store, bool may_make,
+                                          std::string* why);
+
+  const std::string& path() const { return path_; }
+  // The word of the store's file `id`, of the store, of its catalogue.
+  FileStamp file(int64_t id) const;
+  FileStamp store() const { return FileStamp::at(words_ + kStoreWord); }
+  NameStamp catalogue() const { return NameStamp::at(words_ + kCatalogueWord); }
+  // Whether the file mapped is no longer under its name (removed, or
+  // another put in its place): one fstat.
+  bool unlinked() const;
+  // Whether the file under its name is the one mapped, *why saying what
+  // became of it when it is not: one stat.
+  bool in_place(std::string* why) const;
+
+ private:
+  StoreStamps() = default;
+  static constexpr size_t kStoreWord = 8, kCatalogueWord = 9, kFirstFile = 16;
+  static constexpr size_t kFileWords = size_t{1} << 15;
+  static constexpr size_t kAllWords = kFirstFile + kFileWords;
+  int fd_ = -1;
+  uint64_t* words_ = nullptr;
+  uint64_t device_ = 0, inode_ = 0;
+  std::string path_;
+};
 
 }  // namespace ips::files

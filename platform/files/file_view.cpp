@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "platform/files/engine.h"
+#include "platform/files/file_links.h"
+#include "platform/files/record_file.h"
 #include "platform/files/root_store.h"
 #include "platform/files/record_file_parts.h"
 #include "platform/files/windows_name.h"
@@ -18,12 +20,15 @@ bool view_now(std::string_view windows_name, FileView* out, const FileView* earl
   std::string why;
   if (const std::shared_ptr<store::Store>& root = store::Store::of_root(&opened, &why);
       root && map_windows_name_folders(windows_name, &out->local)) {
+    if (RequestScope* scope = RequestScope::current()) scope->state()->look_at_stamps(*root);
     if (FileIdentity identity; root->identity_at(out->local, &identity)) {
       out->device = identity.device;
       out->inode = identity.inode;
       out->changed_s = out->changed_ns = 0;
       out->mode = out->owner = out->group = 0;
-      out->stamp = FileStamp(identity).now();
+      out->stamps = root->stamps();
+      out->stamp = root->file_stamp(identity).now();
+      if (root->stamps() != out->stamps) return false;
       if (!FileStamp::quiet(out->stamp)) return false;
       out->name_word = earlier && earlier->local == out->local ? earlier->name_word : NameStamp(out->local);
       out->name_stamp = out->name_word.now();
@@ -43,6 +48,7 @@ bool view_now(std::string_view windows_name, FileView* out, const FileView* earl
   out->mode = static_cast<uint32_t>(st.st_mode);
   out->owner = static_cast<uint32_t>(st.st_uid);
   out->group = static_cast<uint32_t>(st.st_gid);
+  out->stamps = nullptr;
   out->stamp = FileStamp(FileIdentity{out->device, out->inode}).now();
   if (!FileStamp::quiet(out->stamp)) return false;
   // The words of the path's name and of changes made outside the runtime

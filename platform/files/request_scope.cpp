@@ -27,6 +27,7 @@ thread_local std::unique_ptr<RequestState> tl_spare_state;
 RequestScope::RequestScope()
     : state_(tl_spare_state ? std::move(tl_spare_state) : std::make_unique<RequestState>()), previous_(tl_scope) {
   tl_scope = this;
+  state_->stamps_looked = false;
 }
 
 RequestScope::~RequestScope() {

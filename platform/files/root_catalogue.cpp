@@ -228,7 +228,7 @@ std::shared_ptr<FileEntry> Store::find_named(const std::string& name, const std:
     }
   }
   std::unique_lock<std::shared_mutex> l(catalogue_m_);
-  if (!catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
+  if (work_ && !catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
   NameStamp& word = catalogue_stamp_;
   const uint64_t w = word.live() ? word.now() : ~uint64_t{0} - 1;
   if (w != catalogue_word_ || !word.live()) {
@@ -243,7 +243,7 @@ std::shared_ptr<FileEntry> Store::find_named(const std::string& name, const std:
 void Store::catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put, const std::vector<std::string>& gone) {
   if (put.empty() && gone.empty()) return;
   std::unique_lock<std::shared_mutex> l(catalogue_m_);
-  if (!catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
+  if (work_ && !catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
   NameStamp& word = catalogue_stamp_;
   for (const std::string& g : gone) catalogue_.erase(g);
   for (const auto& e : put) {
@@ -251,22 +251,27 @@ void Store::catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put
     catalogue_[e->name] = e;
   }
   // Every program of the system looks its catalogue up again; this one
-  // knows it already, unless another changed it in between.
-  const uint64_t before = word.live() ? word.now() : 0;
-  word.changed();
-  if (word.live() && before == catalogue_word_) catalogue_word_ = word.now();
+  // knows it already, unless another changed it since it looked.
+  const uint64_t before = word.changed();
+  if (word.live() && before == catalogue_word_) catalogue_word_ = before + (uint64_t{1} << 16);
   catalogue_version_.fetch_add(1, std::memory_order_release);
 }
 
 // A change of the catalogue that SQLite refused: "30" with *error saying
 // `what`, the transaction rolled back, the writer and the file's word let go.
 Status Store::refused(std::unique_ptr<Connection> c, std::unique_lock<std::mutex>& writer, FileStamp& stamp,
-                      const std::string& what, std::string* error) {
+                      FileStamp& store, const std::string& what, std::string* error) {
   Status st = sql_failure(c->db, what, error);
+  return kept_from(std::move(c), writer, stamp, store, st);
+}
+
+// The same for a change refused `st` before SQLite was asked to write.
+Status Store::kept_from(std::unique_ptr<Connection> c, std::unique_lock<std::mutex>& writer, FileStamp& stamp,
+                        FileStamp& store, Status st) {
   sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
   writer.unlock();
   stamp.after_commit();
-  stamp_.after_commit();
+  store.after_commit();
   checkin(std::move(c));
   return st;
 }
@@ -292,35 +297,32 @@ Status Store::remove_file(const std::string& name, std::string* error, bool* rem
   std::shared_ptr<FileEntry> e = find(name);
   if (!e) return status::kOk;
   pause_before_change();
-  Status st;
+  Status st = stamps_for_commit(error);
+  if (!st.ok()) return st;
   std::unique_ptr<Connection> c = checkout(&st, error);
   if (!c) return st;
+  const StoreStamps* under = stamps();
   std::unique_lock<std::mutex> writer(writer_);
-  FileStamp stamp(e->identity);
+  FileStamp stamp = file_stamp(e->identity), store = this->stamp();
   stamp.before_commit();
-  stamp_.before_commit();
+  store.before_commit();
   // The file is removed as the transaction finds it: one removed or renamed
   // since the catalogue was read is not there to remove.
-  int named = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
-                  ? still_named(c->db, e->id, name)
-                  : -1;
-  if (named == 0) {
-    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    writer.unlock();
-    stamp.after_commit();
-    stamp_.after_commit();
-    checkin(std::move(c));
-    return status::kOk;
+  int named = -1;
+  if (sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    if (st = stamps_hold(under, true, error); !st.ok()) return kept_from(std::move(c), writer, stamp, store, st);
+    named = still_named(c->db, e->id, name);
   }
+  if (named == 0) return kept_from(std::move(c), writer, stamp, store, status::kOk);
   const std::string sql = removal(e->id) + " COMMIT;";
   if (named < 0 || sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return refused(std::move(c), writer, stamp, "cannot remove " + e->path, error);
+    return refused(std::move(c), writer, stamp, store, "cannot remove " + e->path, error);
   }
   if (removed) *removed = true;
   writer.unlock();
   e->last_commit.store(next_commit(), std::memory_order_release);
   stamp.after_commit();
-  stamp_.after_commit();
+  store.after_commit();
   checkin(std::move(c));
   catalogue_changed({}, {name});
   NameStamp(e->path).changed();
@@ -331,14 +333,22 @@ Status Store::remove_file(const std::string& name, std::string* error, bool* rem
 std::shared_ptr<FileEntry> Store::make_file(const std::string& name, const std::string& path, const FileSpec& spec,
                                             std::string* error) {
   if (std::shared_ptr<FileEntry> there = find(name)) return there;
-  Status st;
+  Status st = stamps_for_commit(error);
+  if (!st.ok()) return nullptr;
   std::unique_ptr<Connection> c = checkout(&st, error);
   if (!c) return nullptr;
+  const StoreStamps* under = stamps();
   std::unique_lock<std::mutex> writer(writer_);
   sqlite3_stmt* s = nullptr;
   const std::string keys = encode_keys(spec.keys);
   const std::string below = stored_path(name, path);
   int rc = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && !stamps_hold(under, true, error).ok()) {
+    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    writer.unlock();
+    checkin(std::move(c));
+    return nullptr;
+  }
   if (rc == SQLITE_OK)
     rc = sqlite3_prepare_v2(c->db, "INSERT OR IGNORE INTO ips_files(name, path, record_length, keys) VALUES (?1, ?2, ?3, ?4)",
                             -1, &s, nullptr);
@@ -364,7 +374,7 @@ std::shared_ptr<FileEntry> Store::make_file(const std::string& name, const std::
   // Every program of the system looks its catalogue up again, this one too.
   {
     std::unique_lock<std::shared_mutex> l(catalogue_m_);
-    if (!catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
+    if (work_ && !catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
     catalogue_stamp_.changed();
   }
   NameStamp(path).changed();
@@ -385,15 +395,20 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   }
   const std::string below = stored_path(to, to_path);
   pause_before_change();
-  Status st;
+  Status st = stamps_for_commit(error);
+  if (!st.ok()) return st;
   std::unique_ptr<Connection> c = checkout(&st, error);
   if (!c) return st;
+  const StoreStamps* under = stamps();
   std::unique_lock<std::mutex> writer(writer_);
-  FileStamp stamp(e->identity);
+  FileStamp stamp = file_stamp(e->identity), store = this->stamp();
   stamp.before_commit();
-  stamp_.before_commit();
+  store.before_commit();
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    if (st = stamps_hold(under, true, error); !st.ok()) return kept_from(std::move(c), writer, stamp, store, st);
+  }
   // The file replaced, while it is still the one under `to`: one renamed
   // away meanwhile keeps its records.
   if (rc == SQLITE_OK && old) {
@@ -421,7 +436,7 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   sqlite3_finalize(s);
   if (rc == SQLITE_OK) rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    Status failed = refused(std::move(c), writer, stamp, "cannot rename " + e->path, error);
+    Status failed = refused(std::move(c), writer, stamp, store, "cannot rename " + e->path, error);
     if (gone) *error = e->path + ": the file was removed or renamed meanwhile";
     if (taken) *error = to_path + ": the name was taken meanwhile";
     return gone ? status::kMissing : taken ? status::kDuplicate : failed;
@@ -431,7 +446,7 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   e->last_commit.store(n, std::memory_order_release);
   if (old) old->last_commit.store(n, std::memory_order_release);
   stamp.after_commit();
-  stamp_.after_commit();
+  store.after_commit();
   checkin(std::move(c));
   // The file under its new name is a new entry; the old name leads nowhere.
   auto moved = std::make_shared<FileEntry>();

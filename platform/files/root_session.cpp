@@ -107,6 +107,7 @@ Status Session::reading(const FileEntry* file, std::string* error) {
   snap_commits_ = store_->commits();
   snap_epoch_ = store_->read_epoch();
   // SQLite takes the read's snapshot at its first page, after this word.
+  snap_stamps_ = store_->stamps();
   snap_store_word_ = store_->stamp().now();
   kept_in_read_ = 0;
   // SQLite's transaction is begun at the read's first statement (sql): a
@@ -139,7 +140,7 @@ bool Session::may_keep() {
   // read's transaction was begun, so what it found is what the store holds
   // under the word taken before.
   const uint64_t w = store_->stamp().now();
-  if (w != snap_store_word_ || !FileStamp::quiet(w)) return false;
+  if (w != snap_store_word_ || !FileStamp::quiet(w) || store_->stamps() != snap_stamps_) return false;
   ++kept_in_read_;
   return true;
 }
@@ -243,10 +244,16 @@ Status Session::commit(std::string* error) {
   }
   if (changed_.empty()) return status::kOk;
   end_read();
+  // A commit that no other program could see is not made (stamps_for_commit).
+  if (Status seen = store_->stamps_for_commit(error); !seen.ok()) {
+    rollback();
+    return seen;
+  }
+  commit_stamps_ = store_->stamps();
   std::vector<FileStamp> stamps;
   stamps.reserve(changed_.size());
   for (FileStore* f : changed_)
-    if (f->entry()) stamps.emplace_back(f->entry()->identity);
+    if (f->entry()) stamps.push_back(store_->file_stamp(f->entry()->identity));
   // The store's own word, which tells a read whether its snapshot is still
   // the store as it stands (kept_reads.h).
   stamps.push_back(store_->stamp());
@@ -329,10 +336,13 @@ Status Session::apply(Connection& c, std::string* error) {
     *error = std::string("beginning the commit: ") + sqlite3_errmsg(c.db);
     return status::kPermanent;
   }
+  // SQLite's write lock held: the words moved are those every program goes by.
+  if (Status st = store_->stamps_hold(commit_stamps_, true, error); !st.ok()) return st;
   return apply_files(c, error);
 }
 
 Status Session::apply_files(Connection& c, std::string* error) {
+  if (Status st = store_->stamps_hold(commit_stamps_, false, error); !st.ok()) return st;
   std::vector<std::shared_ptr<FileEntry>> put;
   std::vector<std::string> gone;
   for (FileStore* f : changed_) {

@@ -144,6 +144,8 @@ class Session {
   bool snap_ = false;
   bool sql_begun_ = false;  // the running read's SQLite transaction is begun
   uint64_t snap_stamp_ = 0;
+  const StoreStamps* snap_stamps_ = nullptr;   // the stamps the read began under
+  const StoreStamps* commit_stamps_ = nullptr;  // the stamps the words of the commit are of
   uint64_t snap_commits_ = 0;
   uint64_t snap_epoch_ = 0;
   uint64_t snap_store_word_ = 0;  // the store's word before the read began
@@ -288,6 +290,7 @@ class FileStore final : public IndexedStore {
   std::shared_ptr<FileEntry> entry_;
   FileStamp word_;                  // entry_'s change stamp ...
   const FileEntry* word_of_ = nullptr;  // ... when made for this entry
+  const StoreStamps* word_in_ = nullptr;  // ... in these stamps
   std::string name_, path_;
   FileSpec layout_;        // the file's layout as the request sees it
   bool made_ = false;      // the request makes the file (it was missing)

@@ -66,9 +66,18 @@ std::string_view FileStore::seek_read(Connection& c, Seek how, int k, int64_t s,
 }
 
 const KeptReads::Answer* FileStore::kept_answer(Connection& c, std::string_view q, uint64_t* word) {
-  if (word_of_ != entry_.get()) {
-    word_ = FileStamp(entry_->identity);
+  // What the connection kept under the words of stamps no longer in use
+  // goes: the new words may show the values the old ones were kept under.
+  const Store& store = *session_->store_ptr();
+  const StoreStamps* in = store.stamps();
+  if (c.kept_under != in) {
+    c.kept.clear();
+    c.kept_under = in;
+  }
+  if (word_of_ != entry_.get() || word_in_ != in) {
+    word_ = store.file_stamp(entry_->identity);
     word_of_ = entry_.get();
+    word_in_ = in;
   }
   *word = word_.now();
   if (!FileStamp::quiet(*word) || !session_->may_use_kept()) {

@@ -779,7 +779,14 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   }
   if (fresh) sync_parent_folder(s->path_);
   s->identity_ = identity_of_path(s->path_);
-  s->stamp_ = store_stamp(s->identity_);
+  {
+    std::string why;
+    if (std::unique_ptr<StoreStamps> t = s->map_stamps(&why)) {
+      s->catalogue_stamp_ = t->catalogue();
+      s->stamps_.store(t.get(), std::memory_order_release);
+      s->stamp_files_.push_back(std::move(t));
+    }
+  }
   auto c = std::make_unique<Connection>();
   c->db = db;
   s->idle_.push_back(std::move(c));
@@ -859,6 +866,96 @@ std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Sta
   s->idle_.push_back(std::move(c));
   *st = status::kOk;
   return s;
+}
+
+std::unique_ptr<StoreStamps> Store::map_stamps(std::string* why) const {
+  struct stat st;
+  if (::stat(path_.c_str(), &st) != 0) {
+    *why = "cannot see the store " + path_ + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  // A program beside a host that serves the root never makes the stamps
+  // anew: the host goes on with the words it mapped, and would not see
+  // what this program moved in others.
+  const bool may_make = owner_ || RootLock::holder(root_).empty();
+  std::unique_ptr<StoreStamps> t = StoreStamps::map(root_, st, may_make, why);
+  if (!t && !may_make) *why += ", and a host serves the data root: it could not see this program's changes";
+  return t;
+}
+
+void Store::check_stamps() {
+  if (work_) return;
+  const StoreStamps* t = stamps();
+  if (t && !t->unlinked()) return;
+  if (!t) {
+    // None could be made: tried again once a second at most, not at every
+    // request (each try takes the store's writer).
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const int64_t s = now.tv_sec;
+    int64_t last = stamps_tried_s_.load(std::memory_order_relaxed);
+    if (s == last || !stamps_tried_s_.compare_exchange_strong(last, s)) return;
+  }
+  std::string why;
+  (void)renew_stamps(&why);
+}
+
+Status Store::stamps_for_commit(std::string* error) {
+  if (work_) return status::kOk;
+  const StoreStamps* t = stamps();
+  if (t && !t->unlinked()) return status::kOk;
+  // The owner of the root without stamps (a disk too full to make them)
+  // keeps nothing it reads, and no other program writes beside it then.
+  std::string why;
+  if (Status st = renew_stamps(&why); !st.ok() && !owner_) {
+    *error = why;
+    return st;
+  }
+  return status::kOk;
+}
+
+Status Store::stamps_hold(const StoreStamps* under, bool look, std::string* error) {
+  if (work_) return status::kOk;
+  const StoreStamps* t = stamps();
+  std::string why;
+  if (t && t == under && (!look || t->in_place(&why))) return status::kOk;
+  if (!t && !under && owner_) return status::kOk;  // as stamps_for_commit
+  if (why.empty()) why = "the store's change stamps were mapped anew meanwhile";
+  *error = why + ": the commit is not made, as the programs beside it could not see it";
+  return status::kNoPermission;
+}
+
+// The stamps are mapped anew while no commit of any program is under way:
+// SQLite's write lock is held meanwhile (when it can be had within the
+// store's busy wait), so that a commit of another program that moved the
+// words of the stamps let go is visible to every read this process makes
+// under the new ones.  The catalogue is looked up again, and what each
+// connection kept under the old words is let go at its next read.
+Status Store::renew_stamps(std::string* error) {
+  std::lock_guard<std::mutex> g(stamps_m_);
+  std::string why;
+  if (const StoreStamps* t = stamps(); t && t->in_place(&why)) return status::kOk;
+  Status st;
+  std::string wrote;
+  Writer writer(*this, &st, &wrote);
+  Connection* c = writer.connection();
+  const bool locked = c && c->run(Connection::kBeginWrite) == SQLITE_DONE;
+  std::unique_ptr<StoreStamps> t = map_stamps(&why);
+  StoreStamps* now = t.get();
+  if (t) stamp_files_.push_back(std::move(t));
+  {
+    std::unique_lock<std::shared_mutex> l(catalogue_m_);
+    catalogue_stamp_ = now ? now->catalogue() : NameStamp();
+    catalogue_word_ = ~uint64_t{0};
+    stamps_.store(now, std::memory_order_release);
+    catalogue_version_.fetch_add(1, std::memory_order_release);
+  }
+  read_epoch_.fetch_add(1, std::memory_order_acq_rel);  // every read begins again
+  if (locked) c->roll_back();
+  writer.release();
+  if (now) return status::kOk;
+  *error = why;
+  return status::kNoPermission;
 }
 
 Store::~Store() {

@@ -178,8 +178,10 @@ struct Connection {
   sqlite3_stmt* stmts[kCount] = {};
   // Spare statements of the seeks, for walks left standing on a record.
   std::vector<sqlite3_stmt*> spare_walks[4];
-  // What its reads found, kept from request to request (kept_reads.h).
+  // What its reads found, kept from request to request (kept_reads.h),
+  // under the words of these stamps (Store::stamps).
   KeptReads kept;
+  const StoreStamps* kept_under = nullptr;
   ~Connection();
   // The statement (prepared at its first use), or nullptr with the error in db.
   sqlite3_stmt* get(Stmt s);
@@ -312,9 +314,34 @@ class Store {
   // file's, or the durability "process").
   const std::shared_ptr<JournalFlush>& flush() const { return flush_; }
   FileIdentity identity() const { return identity_; }
+  // The change stamps of the root's store in use (file_stamps.h), or null:
+  // none could be mapped (nothing read is kept then; stamps_for_commit says
+  // why).  Every one it used lives while the store does.
+  const StoreStamps* stamps() const { return stamps_.load(std::memory_order_acquire); }
   // The store's own change stamp: moved by every commit to any of its
   // files, of this program or another, with the files' own words.
-  FileStamp& stamp() { return stamp_; }
+  FileStamp stamp() const {
+    if (work_) return stamp_;
+    const StoreStamps* t = stamps();
+    return t ? t->store() : FileStamp();
+  }
+  // The change stamp of the store's file of that identity (FileEntry).
+  FileStamp file_stamp(const FileIdentity& id) const {
+    if (work_) return FileStamp(id);
+    const StoreStamps* t = stamps();
+    return t ? t->file(static_cast<int64_t>(id.inode)) : FileStamp();
+  }
+  // Once a request of the host: the stamps file mapped anew when the one
+  // in use is no longer under its name (removed, or another put there).
+  void check_stamps();
+  // Before a commit to the root's store: "00" when its words are mapped and
+  // still in place (mapped anew first when they are not), else "37" with
+  // *error saying why no other program could see the commit.
+  Status stamps_for_commit(std::string* error);
+  // Inside the write transaction of a commit whose words were taken from
+  // `under`: "00" while those are the words in use and, with `look`, still
+  // under their name; else "37" with *error (the commit must not be made).
+  Status stamps_hold(const StoreStamps* under, bool look, std::string* error);
   // After a commit whose journal now holds `frames` pages.
   void committed(int frames);
 
@@ -339,7 +366,14 @@ class Store {
   // find, the answer remembered by the thread under `local` too when given.
   std::shared_ptr<FileEntry> find_named(const std::string& name, const std::string* local);
   Status refused(std::unique_ptr<Connection> c, std::unique_lock<std::mutex>& writer, FileStamp& stamp,
-                 const std::string& what, std::string* error);
+                 FileStamp& store, const std::string& what, std::string* error);
+  Status kept_from(std::unique_ptr<Connection> c, std::unique_lock<std::mutex>& writer, FileStamp& stamp,
+                   FileStamp& store, Status st);
+  // Maps the root's stamps file anew, SQLite's write lock held meanwhile
+  // where it can be had (stamps_for_commit).
+  Status renew_stamps(std::string* error);
+  // The stamps of the root mapped, or null with *why.
+  std::unique_ptr<StoreStamps> map_stamps(std::string* why) const;
 
   std::string root_, path_;
   bool work_ = false;
@@ -350,7 +384,11 @@ class Store {
   // leads now to the journal of the store that took its place.
   std::atomic<bool> replaced_{false};
   FileIdentity identity_;
-  FileStamp stamp_;
+  FileStamp stamp_;  // a work file's
+  std::atomic<StoreStamps*> stamps_{nullptr};
+  std::mutex stamps_m_;
+  std::vector<std::unique_ptr<StoreStamps>> stamp_files_;  // under stamps_m_: every one mapped
+  std::atomic<int64_t> stamps_tried_s_{0};  // when check_stamps last tried to map some
   std::mutex m_;
   std::mutex writer_;
   std::unique_ptr<Connection> writer_conn_;  // under writer_

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/files/convert.h"
+#include "platform/files/file_stamps.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/root_store.h"
@@ -225,14 +226,14 @@ std::map<std::string, std::string> stored_progress(const std::string& root, cons
   return out;
 }
 
-// Every file below the root with its bytes, the lock file and the tool's
-// leftovers aside.
+// Every file below the root with its bytes, the lock file, the store's
+// change stamps and the tool's leftovers aside.
 std::map<std::string, std::string> root_bytes(const std::string& root) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (!e.is_regular_file()) continue;
     const std::string name = e.path().filename().string();
-    if (name == ".ips-lock" || name.ends_with("-shm")) continue;
+    if (name == ".ips-lock" || name == files::kStampsFile || name.ends_with("-shm")) continue;
     out[e.path().string().substr(root.size() + 1)] = file_bytes(e.path().string());
   }
   return out;

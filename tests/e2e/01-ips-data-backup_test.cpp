@@ -282,8 +282,10 @@ TEST_F(Backup, WithRoomTheCopyIsWholeAndNothingIsLeftBeside) {
     EXPECT_EQ(file_bytes(running + "/.ips-store"), "being copied");
     ::close(held_open);
     fs::remove_all(running);
-    EXPECT_EQ(unlike(held, dest), "");
+    // Looked for before the copy is read: a program that opens its store
+    // (the list below) makes the store's change stamps there.
     for (const std::string& rel : beside) EXPECT_FALSE(fs::exists(dest + "/" + rel)) << rel;
+    EXPECT_EQ(unlike(held, dest), "");
     for (const std::string& name : names_below(base_)) EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
     // The empty folder's mode is the copy's.
     if (empty_folder) {

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/file_stamps.h"
 #include "platform/files/root_store.h"
 #include "tests/e2e/crash_rerun_support.h"
 
@@ -160,7 +161,7 @@ inline Stored root_image(const std::string& root) {
       continue;
     }
     if (!it->is_regular_file() || rel == ".ips-lock" || rel == ".test-ballast" ||
-        rel.rfind(files::store::kStoreFile, 0) == 0 || ends_with(rel, "-wal") || ends_with(rel, "-shm") ||
+        rel.rfind(files::store::kStoreFile, 0) == 0 || rel.rfind(files::kStampsFile, 0) == 0 || ends_with(rel, "-wal") || ends_with(rel, "-shm") ||
         ends_with(rel, "-journal") || ends_with(rel, "-lock"))
       continue;
     const std::string path = it->path().string();

@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,7 +76,12 @@ inline std::string blob(std::string_view bytes) {
 
 // Every process of the system looks the store's catalogue up again.
 inline void catalogue_moved(const std::string& root) {
-  files::NameStamp(root + "/" + files::store::kStoreFile).changed();
+  struct stat st;
+  std::string why;
+  std::unique_ptr<files::StoreStamps> stamps;
+  if (::stat((root + "/" + files::store::kStoreFile).c_str(), &st) == 0)
+    stamps = files::StoreStamps::map(root, st, /*may_make=*/false, &why);
+  if (stamps) stamps->catalogue().changed();
 }
 
 inline const std::string& root_in_use() { return files::config().root; }

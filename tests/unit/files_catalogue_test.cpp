@@ -7,6 +7,7 @@
 // its records; and a request's commit to a file removed since it opened it
 // fails whole and leaves no rows under no file.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -188,7 +189,12 @@ void change_beside(const std::string& root, const std::string& sql) {
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &why), SQLITE_OK) << (why ? why : "");
   sqlite3_free(why);
   sqlite3_close(db);
-  NameStamp(root + "/" + store::kStoreFile).changed();
+  struct stat st;
+  ASSERT_EQ(::stat((root + "/" + store::kStoreFile).c_str(), &st), 0);
+  std::string failed;
+  std::unique_ptr<StoreStamps> stamps = StoreStamps::map(root, st, /*may_make=*/false, &failed);
+  ASSERT_TRUE(stamps) << failed;
+  stamps->catalogue().changed();
 }
 
 // What an open for input of the file answers on the calling thread.

@@ -134,7 +134,7 @@ TEST_P(CommitTurnsTest, CommitsWaitingTogetherLandAsAloneAndARefusedOneLeavesNot
       entries.pop_back();
       continue;
     }
-    under_way.push_back(FileStamp(entries.back()->identity).now() & 0xFFFF);
+    under_way.push_back(store->file_stamp(entries.back()->identity).now() & 0xFFFF);
   }
   bool queued = true;
   {
@@ -163,7 +163,7 @@ TEST_P(CommitTurnsTest, CommitsWaitingTogetherLandAsAloneAndARefusedOneLeavesNot
   // The files' stamps count as many commits under way as before the
   // clerks': each that began ended, refused or not.
   for (size_t i = 0; i < under_way.size(); ++i)
-    EXPECT_EQ(FileStamp(entries[i]->identity).now() & 0xFFFF, under_way[i]) << entries[i]->name;
+    EXPECT_EQ(store->file_stamp(entries[i]->identity).now() & 0xFFFF, under_way[i]) << entries[i]->name;
 
   std::vector<std::string> landed = {"BASE"};
   for (int t = 0; t < kClerks; ++t) {

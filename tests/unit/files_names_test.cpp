@@ -480,7 +480,7 @@ TEST_F(HostileNamesTest, EveryNameMapsInsideTheRootOrIsRefused) {
   std::vector<std::string> beside;
   for (const auto& e : std::filesystem::directory_iterator(base_)) beside.push_back(e.path().filename().string());
   std::sort(beside.begin(), beside.end());
-  EXPECT_EQ(beside, (std::vector<std::string>{store::kStoreFile, "CANARY", "root"}));
+  EXPECT_EQ(beside, (std::vector<std::string>{kStampsFile, store::kStoreFile, "CANARY", "root"}));
 }
 
 }  // namespace

@@ -1,14 +1,25 @@
-// The table of change stamps in shared memory: a word that a process left
-// showing a commit under way when it died is cleared by the next process
-// that maps the table while no other has it, and by no process while
-// another runs.  Each test maps a table of its own, in processes of its own.
+// The tables of change stamps, in shared memory and in a root's stamps file:
+// a word that a process left showing a commit under way when it died is
+// cleared by the next process that maps the table while no other has it,
+// and by no process while another runs.  Each test maps a table of its own,
+// in processes of its own.  A root's stamps file is made whole with the
+// store's mode, shared by every mapping of it, and made anew only by a
+// program that may.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <vector>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <functional>
 #include <string>
 
@@ -119,6 +130,125 @@ TEST_F(StampTableTest, AWordOfCommitsEndedIsLeftAsItIs) {
   const uint64_t ended = peek();
   in_child([](uint64_t*) {});
   EXPECT_EQ(peek(), ended);
+}
+
+
+// A data root with a store file (any file: the stamps go by its owner and
+// mode) and the stamps file beside it, when made.
+class StoreStampsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ips-store-stamps-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    std::ofstream(root_ + "/.ips-store") << "a store";
+    ASSERT_EQ(::chmod((root_ + "/.ips-store").c_str(), 0660), 0);
+    ASSERT_EQ(::stat((root_ + "/.ips-store").c_str(), &store_), 0);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  std::unique_ptr<StoreStamps> map(bool may_make, std::string* why) {
+    return StoreStamps::map(root_, store_, may_make, why);
+  }
+  // Runs `body` in a child process with the stamps as it maps them.
+  void in_child(const std::function<void(StoreStamps&)>& body) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::string why;
+      std::unique_ptr<StoreStamps> t = map(false, &why);
+      if (!t) _exit(2);
+      body(*t);
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int ws = 0;
+    ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+    ASSERT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << "the child failed";
+  }
+  // The word of file 7 as it stands, read without taking part in the lock.
+  uint64_t peek() {
+    std::ifstream in(path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t at = (16 + 7) * sizeof(uint64_t);
+    uint64_t v = 0;
+    if (bytes.size() >= at + sizeof v) std::memcpy(&v, bytes.data() + at, sizeof v);
+    return v;
+  }
+  std::string path() const { return root_ + "/" + kStampsFile; }
+
+  std::string root_;
+  struct stat store_ {};
+};
+
+TEST_F(StoreStampsTest, MadeWholeWithTheStoresModeAndSharedByEveryMapping) {
+  std::string why;
+  EXPECT_FALSE(map(false, &why)) << "none there, and this program may not make it";
+  EXPECT_NE(why.find("missing"), std::string::npos) << why;
+  EXPECT_FALSE(std::filesystem::exists(path()));
+
+  std::unique_ptr<StoreStamps> a = map(true, &why);
+  ASSERT_TRUE(a) << why;
+  struct stat st;
+  ASSERT_EQ(::stat(path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
+  EXPECT_EQ(st.st_uid, store_.st_uid);
+  EXPECT_EQ(st.st_gid, store_.st_gid);
+  std::vector<std::string> beside;
+  for (const auto& e : std::filesystem::directory_iterator(root_)) beside.push_back(e.path().filename().string());
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{kStampsFile, ".ips-store"})) << "nothing half-made left beside";
+
+  std::unique_ptr<StoreStamps> b = map(false, &why);
+  ASSERT_TRUE(b) << why;
+  const uint64_t file = b->file(7).now(), store = b->store().now(), names = b->catalogue().now();
+  a->file(7).before_commit();
+  EXPECT_FALSE(FileStamp::quiet(b->file(7).now()));
+  a->file(7).after_commit();
+  EXPECT_TRUE(FileStamp::quiet(b->file(7).now()));
+  EXPECT_NE(b->file(7).now(), file);
+  EXPECT_EQ(b->file(8).now(), 0u) << "another file's word";
+  a->store().before_commit();
+  a->store().after_commit();
+  EXPECT_NE(b->store().now(), store);
+  a->catalogue().changed();
+  EXPECT_NE(b->catalogue().now(), names);
+  EXPECT_FALSE(a->unlinked());
+  EXPECT_TRUE(a->in_place(&why));
+
+  ASSERT_EQ(::unlink(path().c_str()), 0);
+  EXPECT_TRUE(a->unlinked());
+  EXPECT_FALSE(a->in_place(&why));
+  EXPECT_NE(why.find("removed"), std::string::npos) << why;
+  std::unique_ptr<StoreStamps> c = map(true, &why);
+  ASSERT_TRUE(c) << why;
+  EXPECT_FALSE(a->in_place(&why)) << "another in its place";
+  EXPECT_NE(why.find("replaced"), std::string::npos) << why;
+}
+
+TEST_F(StoreStampsTest, AFileThatIsNoStampsFileIsReplacedOnlyByAProgramThatMay) {
+  std::ofstream(path()) << "something else";
+  std::string why;
+  EXPECT_FALSE(map(false, &why));
+  EXPECT_NE(why.find("not a stamps file"), std::string::npos) << why;
+  std::unique_ptr<StoreStamps> t = map(true, &why);
+  ASSERT_TRUE(t) << why;
+  EXPECT_TRUE(t->in_place(&why));
+  EXPECT_TRUE(FileStamp::quiet(t->file(7).now()));
+}
+
+TEST_F(StoreStampsTest, AWordLeftUnderWayIsClearedByTheNextProcessAloneOnTheFile) {
+  std::string why;
+  auto held = map(true, &why);  // this process maps them, as a host beside would
+  ASSERT_TRUE(held) << why;
+  in_child([](StoreStamps& t) { t.file(7).before_commit(); });  // and dies inside the commit
+  const uint64_t left = peek();
+  ASSERT_FALSE(FileStamp::quiet(left));
+  in_child([](StoreStamps&) {});
+  EXPECT_EQ(peek(), left) << "a commit of the process beside may be under way";
+  held.reset();
+  in_child([](StoreStamps&) {});
+  EXPECT_TRUE(FileStamp::quiet(peek()));
+  EXPECT_GT(peek(), left) << "moved past every value it held";
 }
 
 }  // namespace

@@ -522,6 +522,21 @@ int rename_indexed(const std::string& root, const std::string& from, const std::
   return kDone;
 }
 
+// Whether a change of this program to the root's store would be seen by a
+// host beside it (the store's change stamps mapped and in place); else
+// says why.  A root without a store yet makes its stamps with it.
+bool changes_seen(const std::string& root) {
+  struct stat sb;
+  if (::stat((root + "/" + ips::files::store::kStoreFile).c_str(), &sb) != 0) return true;
+  Status st;
+  std::string error;
+  std::shared_ptr<ips::files::store::Store> s = ips::files::store::Store::of_root(&st, &error);
+  if (!s) return true;  // the command tells why it cannot be had
+  if (s->stamps_for_commit(&error).ok()) return true;
+  std::fprintf(stderr, "ips-data: %s; nothing was changed\n", error.c_str());
+  return false;
+}
+
 // What each command takes after its name: the least and the most words, and
 // how to say it when some are missing.
 struct Command {
@@ -561,11 +576,13 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
   if (cmd == "backup") return backup(root, args[0]);
   if (cmd == "convert") return convert(root);
   if (cmd == "list") return list(root, args);
+  if ((cmd == "remove" || cmd == "rename") && !changes_seen(root)) return kNotDone;
   if (cmd == "remove") return remove_indexed(root, args[0]);
   if (cmd == "rename") return rename_indexed(root, args[0], args[1]);
   if (cmd == "create" || cmd == "load") {
     const Layout* l = layout_or_complain(args[1]);
     if (!l) return kBadUsage;
+    if (l->org == ips::Organization::Indexed && !changes_seen(root)) return kNotDone;
     return cmd == "create" ? create(root, args[0], *l, replace) : load(args[0], *l);
   }
   const Layout* l = nullptr;  // dump

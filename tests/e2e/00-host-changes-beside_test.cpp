@@ -1,0 +1,316 @@
+// Changes made by ips-data beside a host that serves the root, each seen by
+// the host's next request, the answers it kept before among them: made by
+// another user of the service's group, the root named by a relative path,
+// through a symbolic link or with "..", from another mount namespace with a
+// /dev/shm of its own, after the root's change stamps were removed or
+// replaced.  A program that could not move the words the
+// host goes by (stamps it may not write, or gone while the host holds the
+// root) refuses to write, says why, and changes nothing.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/files/file_stamps.h"
+#include "platform/files/root_store.h"
+#include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
+#include "tests/e2e/host_fixture.h"
+
+extern char** environ;
+
+namespace ips::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCities = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
+const std::string kCitiesAway = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD-OLD.DAT'";
+
+// `command` run by the shell (its IPS_ settings left out of the
+// environment: the tests' own), its input `input`: its exit code and what it
+// wrote.
+ToolRun run(const std::string& command, const std::string& input = "") {
+  const std::string dir = make_temp_folder("ips-beside-run");
+  std::ofstream(dir + "/in", std::ios::binary) << input;
+  std::string unset;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "IPS_", 4) == 0) unset += "unset " + std::string(*e).substr(0, std::string(*e).find('=')) + "; ";
+  const int st = std::system((unset + "( " + command + " ) > " + dir + "/out 2> " + dir + "/err < " + dir + "/in").c_str());
+  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
+  fs::remove_all(dir);
+  return r;
+}
+
+// The name as a command line gives it (the constants are in quotes already).
+const std::string& quoted(const std::string& name) { return name; }
+
+// The service's user and group, and an operator's account of that group.
+constexpr uid_t kService = 65534;
+constexpr gid_t kServiceGroup = 65534;
+constexpr uid_t kOperator = 64999;
+
+// The demo root served by a host of one thread (every request on the
+// connection that kept the answers before), as `uid` when given.
+struct Served {
+  explicit Served(int64_t uid = -1, int64_t gid = -1, bool group_writable = false) {
+    EXPECT_EQ(host.stop(), 0) << host.log();
+    copy_demo(host.root());
+    if (uid >= 0) {
+      give(host.root(), static_cast<uid_t>(uid), static_cast<gid_t>(gid), group_writable);
+      fs::permissions(host.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+      host.set_user(uid, gid);
+    }
+    host.set_settings({{"threads", "1"}});
+    host.restart();
+    bogota = city("11001");
+    absent = city("08001");
+  }
+  static void give(const std::string& root, uid_t uid, gid_t gid, bool group_writable) {
+    auto one = [&](const fs::path& p) {
+      EXPECT_EQ(::lchown(p.c_str(), uid, gid), 0) << p;
+      if (group_writable && !fs::is_symlink(p)) fs::permissions(p, fs::perms::group_write, fs::perm_options::add);
+    };
+    one(root);
+    for (const auto& e : fs::recursive_directory_iterator(root)) one(e.path());
+  }
+  std::string city(const char* code) {
+    return host.post("city-code-lookup", {{"datosh", datosh({kSession, kCompany, "01", code, "0000"})}}).body;
+  }
+  // The answers asked again, so that the host answers them from what it kept.
+  void ask_again() {
+    for (int i = 0; i < 2; ++i) {
+      city("11001");
+      city("08001");
+    }
+  }
+  Host host;
+  std::string bogota, absent;
+};
+
+// ips-data as `who` (a prefix of the command: a user, a folder to run in)
+// with the root as `root`.
+struct Tool {
+  std::string who, root;
+  ToolRun operator()(const std::string& args, const std::string& input = "") const {
+    return run(who + data_program() + " --root " + root + " " + args, input);
+  }
+};
+
+// Each change ips-data makes, seen by the host's next request: a city
+// loaded, the file renamed away and back, removed, and made anew empty.
+void expect_each_change_seen(Served& s, const Tool& tool) {
+  ASSERT_EQ(s.bogota, "00|BOGOTA              |S");
+  ASSERT_NE(s.absent.substr(0, 3), "00|") << s.absent;
+  s.ask_again();
+
+  ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(s.city("08001").substr(0, 16), "00|BARRANQUILLA ") << "a city loaded";
+  EXPECT_EQ(s.city("11001"), s.bogota);
+  s.ask_again();
+
+  r = tool("rename " + quoted(kCities) + " " + quoted(kCitiesAway));
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  const std::string gone = s.city("11001");
+  EXPECT_NE(gone.substr(0, 3), "00|") << "the file renamed away";
+  EXPECT_NE(gone, s.absent) << "no file under the old name, where one without the city was";
+  s.ask_again();
+
+  r = tool("rename " + quoted(kCitiesAway) + " " + quoted(kCities));
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(s.city("11001"), s.bogota) << "the file renamed back";
+  EXPECT_EQ(s.city("08001").substr(0, 16), "00|BARRANQUILLA ");
+  s.ask_again();
+
+  r = tool("remove " + quoted(kCities));
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(s.city("11001"), gone) << "the file removed";
+  EXPECT_EQ(s.city("08001"), gone);
+  s.ask_again();
+
+  r = tool("create " + quoted(kCities) + " ARCHIVO-CIUDAD");
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(s.city("11001"), s.absent) << "the file made anew, empty";
+  EXPECT_EQ(s.city("08001"), s.absent);
+}
+
+// The records of the cities' file as the store holds them.
+std::string dumped(const Tool& tool) {
+  const ToolRun r = tool("dump " + quoted(kCities) + " ARCHIVO-CIUDAD");
+  EXPECT_EQ(r.code, 0) << r.err;
+  return r.out;
+}
+
+TEST(ChangesBesideTheHost, ByAnotherUserOfTheServicesGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the tests do not run as root: no other user to run the tool as";
+  Served s(kService, kServiceGroup, /*group_writable=*/true);
+  const std::string as_operator = "setpriv --reuid=" + std::to_string(kOperator) + " --regid=" +
+                                  std::to_string(kOperator) + " --groups=" + std::to_string(kServiceGroup) + " ";
+  expect_each_change_seen(s, Tool{as_operator, s.host.root()});
+  EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+}
+
+TEST(ChangesBesideTheHost, WithTheRootNamedAnotherWay) {
+  const struct Case {
+    const char* what;
+    std::function<Tool(const Host&)> tool;
+  } cases[] = {
+      {"a relative path",
+       [](const Host& h) {
+         const fs::path root(h.root());
+         return Tool{"cd " + root.parent_path().parent_path().string() + " && ",
+                     (root.parent_path().filename() / root.filename()).string()};
+       }},
+      {"a symbolic link",
+       [](const Host& h) {
+         const std::string link = h.folder() + "/link-to-root";
+         fs::create_directory_symlink(h.root(), link);
+         return Tool{"", link};
+       }},
+      {"a path with ..",
+       [](const Host& h) {
+         const fs::path root(h.root());
+         return Tool{"", (root / ".." / root.filename()).string()};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Served s;
+    expect_each_change_seen(s, c.tool(s.host));
+    EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+  }
+}
+
+TEST(ChangesBesideTheHost, FromAMountNamespaceWithADevShmOfItsOwn) {
+  if (run("unshare -m sh -c \"mount -t tmpfs none /dev/shm\"").code != 0)
+    GTEST_SKIP() << "unshare -m with a tmpfs of its own on /dev/shm is not allowed here";
+  Served s;
+  // The root bound to a folder outside /dev/shm (the host's may lie there),
+  // and a /dev/shm of the namespace's own over the machine's.
+  char place[] = "/tmp/ips-other-ns-XXXXXX";
+  ASSERT_NE(::mkdtemp(place), nullptr);
+  const std::string inside = "unshare -m sh -c \"mount --bind " + s.host.root() + " " + place +
+                             " && mount -t tmpfs none /dev/shm && ";
+  struct InNamespace {
+    std::string inside;
+    std::string place;
+    ToolRun operator()(const std::string& args, const std::string& input = "") const {
+      std::string escaped;
+      for (char ch : args) {
+        if (ch == '"' || ch == '\\') escaped += '\\';
+        escaped += ch;
+      }
+      return run(inside + data_program() + " --root " + place + " " + escaped + "\"", input);
+    }
+  };
+  const InNamespace tool{inside, place};
+  ASSERT_EQ(s.bogota, "00|BOGOTA              |S");
+  s.ask_again();
+  ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(s.city("08001").substr(0, 16), "00|BARRANQUILLA ") << "a city loaded from the other namespace";
+  s.ask_again();
+  r = tool("remove " + quoted(kCities));
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(s.city("11001").substr(0, 3), "00|") << "the file removed from the other namespace";
+  r = tool("create " + quoted(kCities) + " ARCHIVO-CIUDAD");
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(s.city("11001"), s.absent) << "the file made anew from the other namespace";
+  EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+  ::rmdir(place);
+}
+
+// The root's change stamps removed while the host serves: the tool refuses
+// to make them anew beside the host, says why and changes nothing; once the
+// host's next request has mapped new ones, the tool's change is seen.
+TEST(ChangesBesideTheHost, StampsRemovedAreRefusedOrSeenNeverStale) {
+  Served s;
+  const Tool tool{"", s.host.root()};
+  const std::string stamps = s.host.root() + "/" + files::kStampsFile;
+  ASSERT_TRUE(fs::exists(stamps)) << "the host made the root's stamps";
+  s.ask_again();
+  const std::string before = dumped(tool);
+  ASSERT_TRUE(fs::remove(stamps));
+
+  ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+  EXPECT_NE(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.err.find(files::kStampsFile), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("a host serves the data root"), std::string::npos) << r.err;
+  EXPECT_EQ(dumped(tool), before) << "nothing loaded";
+  for (const std::string& args : {"remove " + quoted(kCities), "rename " + quoted(kCities) + " " + quoted(kCitiesAway)}) {
+    r = tool(args);
+    EXPECT_NE(r.code, 0) << args << ": " << r.out << r.err;
+    EXPECT_NE(r.err.find(files::kStampsFile), std::string::npos) << args << ": " << r.err;
+  }
+  EXPECT_FALSE(fs::exists(stamps)) << "the tool made none beside the host";
+  EXPECT_EQ(s.city("08001"), s.absent);
+  EXPECT_EQ(s.city("11001"), s.bogota) << "the file neither removed nor renamed";
+  ASSERT_TRUE(fs::exists(stamps)) << "the host's request mapped new stamps";
+  s.ask_again();
+
+  r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(s.city("08001").substr(0, 16), "00|BARRANQUILLA ");
+  s.ask_again();
+  // Replaced by another file of the same size: the host maps it at its next
+  // request and keeps nothing it read under the old words.
+  fs::copy_file(stamps, stamps + ".copy");
+  fs::rename(stamps + ".copy", stamps);
+  r = tool("remove " + quoted(kCities));
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(s.city("11001").substr(0, 3), "00|") << "the file removed after the stamps were replaced";
+  EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+}
+
+// Stamps the operator's account may not write: its changes are refused,
+// with the file, its owner and mode named, and nothing changed.
+TEST(ChangesBesideTheHost, StampsTheToolCannotWriteRefuseItsChanges) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the tests do not run as root: no other user to run the tool as";
+  Served s(kService, kServiceGroup, /*group_writable=*/true);
+  const std::string as_operator = "setpriv --reuid=" + std::to_string(kOperator) + " --regid=" +
+                                  std::to_string(kOperator) + " --groups=" + std::to_string(kServiceGroup) + " ";
+  const Tool tool{as_operator, s.host.root()};
+  const std::string stamps = s.host.root() + "/" + files::kStampsFile;
+  struct stat st;
+  ASSERT_EQ(::stat(stamps.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kService);
+  EXPECT_EQ(st.st_gid, kServiceGroup);
+  EXPECT_EQ(st.st_mode & 0777, 0664u) << "the store's mode";
+  ASSERT_EQ(::chmod(stamps.c_str(), 0644), 0);
+  s.ask_again();
+  const std::string before = dumped(tool);
+  const struct {
+    std::string args, input;
+  } changes[] = {
+      {"load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n"},
+      {"remove " + quoted(kCities), ""},
+      {"rename " + quoted(kCities) + " " + quoted(kCitiesAway), ""},
+      {std::string("create ") + "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-NEW.DAT'" + " ARCHIVO-CIUDAD", ""},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.args);
+    const ToolRun r = tool(c.args, c.input);
+    EXPECT_NE(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find(stamps), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("mode 0644"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(dumped(tool), before) << "nothing changed";
+  EXPECT_EQ(run(as_operator + data_program() + " --root " + s.host.root() + " list").out.find("KQ-NEW"),
+            std::string::npos);
+  EXPECT_EQ(s.city("08001"), s.absent);
+  EXPECT_EQ(s.city("11001"), s.bogota);
+  EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+}
+
+}  // namespace
+}  // namespace ips::test
