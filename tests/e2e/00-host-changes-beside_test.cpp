@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/other_user_support.h"
 
 extern char** environ;
 
@@ -96,14 +98,27 @@ struct Served {
   std::string bogota, absent;
 };
 
-// ips-data as `who` (a prefix of the command: a user, a folder to run in)
-// with the root as `root`.
+// ips-data run after `who` (a prefix of the command: a folder to run in)
+// with the root as `root`; as the operator's account when `as_operator`,
+// the copy of the program that account reaches (`program`).
 struct Tool {
   std::string who, root;
+  bool as_operator = false;
+  std::string program = data_program();
   ToolRun operator()(const std::string& args, const std::string& input = "") const {
-    return run(who + data_program() + " --root " + root + " " + args, input);
+    const std::string command = who + program + " --root " + root + " " + args;
+    return as_operator ? run_as_user(kOperator, kOperator, {kServiceGroup}, command, input) : run(command, input);
   }
 };
+
+// ips-data as the operator's account, a member of the service's group:
+// the programs that account reaches wherever the checkout lies, or none
+// (*why says why: the test skips).
+std::optional<Tool> operators_tool(const std::string& root, std::string* why) {
+  const std::optional<ProgramsForUser> programs = programs_for_user(kOperator, kOperator, {kServiceGroup}, why);
+  if (!programs) return std::nullopt;
+  return Tool{"", root, true, programs->data};
+}
 
 // Each change ips-data makes, seen by the host's next request: a city
 // loaded, the file renamed away and back, removed, and made anew empty.
@@ -153,9 +168,10 @@ std::string dumped(const Tool& tool) {
 TEST(ChangesBesideTheHost, ByAnotherUserOfTheServicesGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "the tests do not run as root: no other user to run the tool as";
   Served s(kService, kServiceGroup, /*group_writable=*/true);
-  const std::string as_operator = "setpriv --reuid=" + std::to_string(kOperator) + " --regid=" +
-                                  std::to_string(kOperator) + " --groups=" + std::to_string(kServiceGroup) + " ";
-  expect_each_change_seen(s, Tool{as_operator, s.host.root()});
+  std::string why;
+  const std::optional<Tool> tool = operators_tool(s.host.root(), &why);
+  if (!tool) GTEST_SKIP() << why;
+  expect_each_change_seen(s, *tool);
   EXPECT_EQ(s.host.stop(), 0) << s.host.log();
 }
 
@@ -276,9 +292,10 @@ TEST(ChangesBesideTheHost, StampsRemovedAreRefusedOrSeenNeverStale) {
 TEST(ChangesBesideTheHost, StampsTheToolCannotWriteRefuseItsChanges) {
   if (::geteuid() != 0) GTEST_SKIP() << "the tests do not run as root: no other user to run the tool as";
   Served s(kService, kServiceGroup, /*group_writable=*/true);
-  const std::string as_operator = "setpriv --reuid=" + std::to_string(kOperator) + " --regid=" +
-                                  std::to_string(kOperator) + " --groups=" + std::to_string(kServiceGroup) + " ";
-  const Tool tool{as_operator, s.host.root()};
+  std::string why;
+  const std::optional<Tool> operators = operators_tool(s.host.root(), &why);
+  if (!operators) GTEST_SKIP() << why;
+  const Tool& tool = *operators;
   const std::string stamps = s.host.root() + "/" + files::kStampsFile;
   struct stat st;
   ASSERT_EQ(::stat(stamps.c_str(), &st), 0);
@@ -305,8 +322,7 @@ TEST(ChangesBesideTheHost, StampsTheToolCannotWriteRefuseItsChanges) {
     EXPECT_NE(r.err.find("mode 0644"), std::string::npos) << r.err;
   }
   EXPECT_EQ(dumped(tool), before) << "nothing changed";
-  EXPECT_EQ(run(as_operator + data_program() + " --root " + s.host.root() + " list").out.find("KQ-NEW"),
-            std::string::npos);
+  EXPECT_EQ(tool("list").out.find("KQ-NEW"), std::string::npos);
   EXPECT_EQ(s.city("08001"), s.absent);
   EXPECT_EQ(s.city("11001"), s.bogota);
   EXPECT_EQ(s.host.stop(), 0) << s.host.log();
