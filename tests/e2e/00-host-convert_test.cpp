@@ -38,6 +38,7 @@
 #include "platform/files/root_store.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
+#include "tests/e2e/small_tmpfs_support.h"
 #include "tests/e2e/host_fixture.h"
 
 extern char** environ;
@@ -395,49 +396,6 @@ TEST_F(ConvertTest, AWholeConversionSaysWhatItDidAndAServedRootOrACommitToComple
 
 // ---------------------------------------- a full disk
 
-// A tmpfs of its own, mounted at a temp folder, and a ballast file
-// (.test-ballast) taking all of its room but what a test leaves.
-// Unmounted at its end.
-class SmallTmpfs {
- public:
-  SmallTmpfs() : folder_(make_temp_folder("ips-convert-disk")) {}
-  ~SmallTmpfs() {
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-  // False, with *why, when the machine does not let the test mount one.
-  bool mount(uint64_t bytes, std::string* why) {
-    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) != 0) {
-      *why = std::string("mounting a tmpfs: ") + std::strerror(errno);
-      return false;
-    }
-    mounted_ = true;
-    return true;
-  }
-  const std::string& folder() const { return folder_; }
-  // The ballast made anew to leave `room` bytes free (to a page).
-  bool leave_room(uint64_t room) {
-    ::unlink(ballast().c_str());
-    const uint64_t free = free_bytes();
-    if (free <= room) return true;
-    const int fd = ::open(ballast().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(free - room));
-    ::close(fd);
-    return err == 0 && free_bytes() <= room + 4096;
-  }
-
- private:
-  uint64_t free_bytes() const {
-    struct statvfs v {};
-    return ::statvfs(folder_.c_str(), &v) == 0 ? static_cast<uint64_t>(v.f_bavail) * v.f_frsize : 0;
-  }
-  std::string ballast() const { return folder_ + "/.test-ballast"; }
-  std::string folder_;
-  bool mounted_ = false;
-};
-
 // Every file below the root with its bytes, the ballast aside; a shared
 // index of a journal (-shm) without them, which every reader writes in.
 std::map<std::string, std::string> every_file(const std::string& root) {
@@ -468,7 +426,7 @@ std::vector<std::string> differences(const std::map<std::string, std::string>& w
 // shared index there), until it has the room it takes and converts the
 // root whole.
 TEST_F(ConvertTest, ARefusedConversionOnAFullDiskLeavesTheOlderFilesAsTheyWereAndNothingBeside) {
-  SmallTmpfs disk;
+  SmallTmpfs disk("ips-convert-disk");
   std::string why;
   if (!disk.mount(4 << 20, &why)) GTEST_SKIP() << "no tmpfs can be mounted here (" << why << ")";
   const std::string root = disk.folder();

@@ -39,6 +39,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/small_tmpfs_support.h"
 #include "tests/e2e/store_support.h"
 
 extern char** environ;
@@ -78,31 +79,6 @@ std::vector<std::string> names_below(const std::string& folder) {
   std::sort(out.begin(), out.end());
   return out;
 }
-
-// A tmpfs of the test's own, mounted at a temp folder; unmounted at its end.
-class SmallDisk {
- public:
-  SmallDisk() : folder_(make_temp_folder("ips-backup-disk")) {}
-  ~SmallDisk() {
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-  // False, with *why, when the machine does not let the test mount one.
-  bool mount(uint64_t bytes, std::string* why) {
-    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) != 0) {
-      *why = std::string("mounting a tmpfs: ") + std::strerror(errno);
-      return false;
-    }
-    mounted_ = true;
-    return true;
-  }
-  const std::string& folder() const { return folder_; }
-
- private:
-  std::string folder_;
-  bool mounted_ = false;
-};
 
 class Backup : public ::testing::Test {
  protected:
@@ -210,7 +186,7 @@ const FullDisk kFullDisks[] = {
 TEST_F(Backup, OnAFullDiskItFailsSayingSoAndLeavesNothingAtDestNorBeside) {
   for (const FullDisk& c : kFullDisks) {
     SCOPED_TRACE(c.what);
-    SmallDisk disk;
+    SmallTmpfs disk("ips-backup-disk");
     std::string why;
     if (!disk.mount(c.disk, &why)) GTEST_SKIP() << "no tmpfs can be mounted here (" << why << ")";
     fs::remove(root_ + "/DEMO/GRANDE.TXT");
@@ -231,7 +207,7 @@ TEST_F(Backup, OnAFullDiskItFailsSayingSoAndLeavesNothingAtDestNorBeside) {
 // The empty top of a mounted file system cannot be replaced by a rename
 // from beside it: refused, saying what to do, and left empty.
 TEST_F(Backup, TheTopOfAMountedFileSystemIsRefusedAsDest) {
-  SmallDisk disk;
+  SmallTmpfs disk("ips-backup-disk");
   std::string why;
   if (!disk.mount(16 << 20, &why)) GTEST_SKIP() << "no tmpfs can be mounted here (" << why << ")";
   const ToolRun r = backup(disk.folder());
