@@ -184,23 +184,21 @@ std::string make_temp_folder(const std::string& stem) {
 
 // ---- The programs for another user ---------------------------------------------
 
-namespace {
-
-namespace fs = std::filesystem;
-
-int wait_for(pid_t pid) {
+int child_exit_code(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// In a child only (async-signal-safe): becomes the user, no other groups
-// than `groups`.
-bool become(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
+bool become_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
   return ::setgroups(groups.size(), groups.empty() ? nullptr : groups.data()) == 0 && ::setgid(gid) == 0 &&
          ::setuid(uid) == 0;
 }
+
+namespace {
+
+namespace fs = std::filesystem;
 
 // The folder the tests make their temp folders in (make_temp_folder's).
 std::string temp_base() {
@@ -318,10 +316,10 @@ bool user_can_reach(const std::string& path, uid_t uid, gid_t gid, const std::ve
   const pid_t pid = ::fork();
   if (pid < 0) return false;
   if (pid == 0) {
-    if (!become(uid, gid, groups)) ::_exit(2);
+    if (!become_user(uid, gid, groups)) ::_exit(2);
     ::_exit(::access(path.c_str(), mode) == 0 ? 0 : 1);
   }
-  return wait_for(pid) == 0;
+  return child_exit_code(pid) == 0;
 }
 
 std::optional<ProgramsForUser> programs_for_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,

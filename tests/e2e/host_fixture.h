@@ -74,6 +74,12 @@ struct ProgramsForUser {
   std::vector<std::string> environment() const;
 };
 
+// The exit code of the child `pid`, once it ended (-1 when it did not exit).
+int child_exit_code(pid_t pid);
+// In a child only (async-signal-safe): becomes the user `uid`:`gid`, with
+// no other groups than `groups`.
+bool become_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups);
+
 // Whether the user `uid`:`gid` with `groups` as its other groups may reach
 // `path` (every folder above it searched) with the access of `mode`
 // (R_OK, W_OK, X_OK, F_OK), as access(2) tells it to a process of that

@@ -15,23 +15,6 @@
 extern char** environ;
 
 namespace ips::test {
-namespace {
-
-int wait_for(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// In a child only (async-signal-safe): becomes the user, no other groups
-// than `groups`.
-bool become(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
-  return ::setgroups(groups.size(), groups.empty() ? nullptr : groups.data()) == 0 && ::setgid(gid) == 0 &&
-         ::setuid(uid) == 0;
-}
-
-}  // namespace
 
 ToolRun run_as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::string& command,
                     const std::string& input) {
@@ -64,14 +47,14 @@ ToolRun run_as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, cons
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    if (!become(uid, gid, groups)) ::_exit(125);
+    if (!become_user(uid, gid, groups)) ::_exit(125);
     if (::chdir("/") != 0) ::_exit(125);  // the test's own folder may be closed to that user
     ::execle("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr), envp.data());
     ::_exit(127);
   }
   for (int fd : {in, out, err})
     if (fd >= 0) ::close(fd);
-  if (pid > 0) r.code = wait_for(pid);
+  if (pid > 0) r.code = child_exit_code(pid);
   r.out = file_bytes(out_path);
   r.err = file_bytes(err_path);
   if (pid < 0) r.err = "cannot run as uid " + std::to_string(uid) + ": " + std::strerror(failure);
