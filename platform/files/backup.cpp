@@ -132,14 +132,14 @@ bool write_all(int fd, const char* data, size_t n, Copied* c) {
 // only at the sync, so that a kill before it leaves what a power cut would.
 Copied copy_plain(const fs::path& from, const fs::path& to) {
   Copied c;
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);  // not SQLite's: a plain file (runtime_file left out)
   if (in < 0) {
     c.failed("reading it", errno);
     return c;
   }
   struct stat st {};
   ::fstat(in, &st);
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);  // not SQLite's: the copy of a plain file
   if (out < 0) {
     c.failed("making the copy", errno);
     ::close(in);
@@ -207,7 +207,7 @@ class Building {
       return "cannot make " + path.string() + ": " + std::strerror(errno);
     }
     made_ = true;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // not SQLite's: the copy's folder
     if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) return "cannot lock " + path.string() + ": " + std::strerror(errno);
     return "";
   }
@@ -245,7 +245,7 @@ void remove_unfinished(const fs::path& to, BackupReport* report) {
     const pid_t pid = static_cast<pid_t>(std::stol(digits));
     const bool gone = pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
     if (!gone) continue;
-    const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);  // not SQLite's: a folder
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       std::error_code re;
