@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,37 +42,50 @@ uid_t table_user(bool* decided) {
   return ::stat(root.c_str(), &st) == 0 ? st.st_uid : me;
 }
 
-uint64_t* map_table(uid_t user) {
+SharedWords* map_table(uid_t user) {
   // Made by the superuser for another user: that user's, as if that user
   // had made it (a table already there keeps its owner).
-  return map_stamp_table("/ips-file-stamps-" + std::to_string(user), ::geteuid() == 0 && user != 0 ? user : 0);
+  return map_stamp_words("/ips-file-stamps-" + std::to_string(user), ::geteuid() == 0 && user != 0 ? user : 0);
 }
 
 // The table, mapped once per process; nullptr when the machine gives no
-// shared memory.  The table's name carries the user, so that two users'
-// processes never share (nor block) one table.
+// shared memory (or no room in it).  The table's name carries the user, so
+// that two users' processes never share (nor block) one table.  A table
+// found faulted (cut short under the process) is mapped anew at the next
+// look, the words of the old one left where they were (shared_words.h).
+std::atomic<uint64_t> g_table_generation{0};
+
 uint64_t* table() {
   static std::atomic<uint64_t*> words{nullptr};
   static std::atomic<bool> done{false};
-  if (done.load(std::memory_order_acquire)) return words.load(std::memory_order_acquire);
+  static std::atomic<SharedWords*> in_use{nullptr};
+  if (done.load(std::memory_order_acquire)) {
+    const SharedWords* t = in_use.load(std::memory_order_acquire);
+    if (!t || !t->faulted()) return words.load(std::memory_order_acquire);
+  }
   static std::mutex m;
   static uid_t mapped_user = 0;
-  static uint64_t* mapped = nullptr;
+  static SharedWords* mapped = nullptr;
   static bool tried = false;
   std::lock_guard<std::mutex> l(m);
-  if (done.load(std::memory_order_relaxed)) return words.load(std::memory_order_relaxed);
+  const SharedWords* now = in_use.load(std::memory_order_relaxed);
+  if (done.load(std::memory_order_relaxed) && (!now || !now->faulted())) return words.load(std::memory_order_relaxed);
   bool decided = false;
   const uid_t user = table_user(&decided);
-  if (!tried || user != mapped_user) {
+  if (!tried || user != mapped_user || (mapped && mapped->faulted())) {
+    // The one let go stays mapped, its pages the process's own: a word
+    // that a thread still holds of it may still be read and moved.
     mapped = map_table(user);
     mapped_user = user;
     tried = true;
+    g_table_generation.fetch_add(1, std::memory_order_acq_rel);
   }
   if (decided) {
-    words.store(mapped, std::memory_order_release);
+    in_use.store(mapped, std::memory_order_release);
+    words.store(mapped ? mapped->words() : nullptr, std::memory_order_release);
     done.store(true, std::memory_order_release);
   }
-  return mapped;
+  return mapped ? mapped->words() : nullptr;
 }
 
 uint64_t* word_of(const FileIdentity& id) {
@@ -127,27 +141,35 @@ void take_words(int fd, uint64_t* words, size_t first, size_t count) {
 
 }  // namespace
 
-uint64_t* map_stamp_table(const std::string& name, uid_t owner) {
+SharedWords* map_stamp_words(const std::string& name, uid_t owner) {
   int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
   if (owner != 0) (void)::fchown(fd, owner, static_cast<gid_t>(-1));
   const off_t size = static_cast<off_t>(kTableWords * sizeof(uint64_t));
   struct stat st;
   // Growing it is harmless when another process did it already: the new
-  // bytes of a shared-memory object are zeros, its words keep theirs.
-  if (::fstat(fd, &st) != 0 || (st.st_size < size && ::ftruncate(fd, size) != 0)) {
+  // bytes of a shared-memory object are zeros, its words keep theirs.  Its
+  // pages are given their room before it is mapped: a /dev/shm without
+  // room for them leaves the process without the table, never a page that
+  // ends it when touched.
+  auto* words = new SharedWords;
+  std::string why;
+  if (::fstat(fd, &st) != 0 || (st.st_size < size && ::ftruncate(fd, size) != 0) ||
+      !words->map(fd, static_cast<size_t>(size), &why)) {
+    delete words;
     ::close(fd);
     return nullptr;
   }
-  void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (p == MAP_FAILED) {
-    ::close(fd);
-    return nullptr;
-  }
-  auto* words = static_cast<uint64_t*>(p);
-  take_words(fd, words, 0, kWords);
-  return words;  // fd stays open: it holds the lock
+  take_words(fd, words->words(), 0, kWords);
+  return words;  // for the life of the process; fd stays open: it holds the lock
 }
+
+uint64_t* map_stamp_table(const std::string& name, uid_t owner) {
+  SharedWords* w = map_stamp_words(name, owner);
+  return w ? w->words() : nullptr;
+}
+
+uint64_t stamp_table_generation() { return g_table_generation.load(std::memory_order_acquire); }
 
 // ------------------------------------------------------------ StoreStamps
 
@@ -164,10 +186,20 @@ std::string mode_text(const struct stat& st) {
 
 std::string runs_as() { return "this process runs as uid " + std::to_string(::geteuid()); }
 
-// Makes the stamps file at `path` whole under a name of its own, with the
-// store's owner (when this process may give it: the superuser), group (when
-// this process is of it) and mode, then links it into place: beside one
-// there already it leaves that one, with `over` it puts itself in its place.
+// A mark of a stamps file of its own: random, never 0.
+uint64_t new_mark() {
+  uint64_t m = 0;
+  while (m == 0 && ::getrandom(&m, sizeof m, 0) != static_cast<ssize_t>(sizeof m)) {
+  }
+  return m ? m : 1;
+}
+
+// Makes the stamps file at `path` whole under a name of its own, every byte
+// of it written (no page of it a hole that a full disk would leave without
+// room), with the store's owner (when this process may give it: the
+// superuser), group (when this process is of it) and mode, then links it
+// into place: beside one there already it leaves that one, with `over` it
+// puts itself in its place.
 bool make_stamps_file(const std::string& path, const struct stat& store, size_t bytes, bool over, std::string* why) {
   static std::atomic<uint64_t> made{0};
   const std::string making = path + ".making-" + std::to_string(::getpid()) + "-" +
@@ -181,10 +213,18 @@ bool make_stamps_file(const std::string& path, const struct stat& store, size_t 
     (void)::fchown(fd, store.st_uid, store.st_gid);
   else if (store.st_gid != ::getegid())
     (void)::fchown(fd, static_cast<uid_t>(-1), store.st_gid);  // refused unless this process is of the group
-  bool ok = ::fchmod(fd, store.st_mode & 0666) == 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+  bool ok = ::fchmod(fd, store.st_mode & 0666) == 0;
   if (ok) {
-    const uint64_t magic = kStampsMagic;
-    ok = ::pwrite(fd, &magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic);
+    std::string image(bytes, '\0');
+    const uint64_t head[2] = {kStampsMagic, new_mark()};
+    std::memcpy(image.data(), head, sizeof head);
+    for (size_t done = 0; ok && done < bytes;) {
+      const ssize_t n = ::pwrite(fd, image.data() + done, bytes - done, static_cast<off_t>(done));
+      if (n > 0) done += static_cast<size_t>(n);
+      else if (n < 0 && errno == EINTR) continue;
+      else ok = false;
+      if (n == 0) errno = ENOSPC;
+    }
   }
   const int err = ok ? 0 : errno;
   ::close(fd);
@@ -192,19 +232,23 @@ bool make_stamps_file(const std::string& path, const struct stat& store, size_t 
   const int link_err = errno;
   ::unlink(making.c_str());
   if (!ok) {
-    *why = "cannot make the store's change stamps " + path + " (" + std::strerror(err ? err : link_err) + "; " +
+    const int e = err ? err : link_err;
+    *why = "cannot make the store's change stamps " + path + " (" +
+           (e == ENOSPC || e == EDQUOT ? std::string("no room left on its disk") : std::string(std::strerror(e))) + "; " +
            runs_as() + ")";
     return false;
   }
   return true;
 }
 
+// The lock on the byte of a stamps file that says its root's owner maps it.
+constexpr off_t kOwnerByte = 1;
+
 }  // namespace
 
 std::unique_ptr<StoreStamps> StoreStamps::map(const std::string& root, const struct stat& store, bool may_make,
-                                              std::string* why) {
+                                              bool owner, const StoreStamps* let_go, std::string* why) {
   const std::string path = root + "/" + kStampsFile;
-  const size_t bytes = kAllWords * sizeof(uint64_t);
   for (int attempt = 0; attempt < 4; ++attempt) {
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
@@ -220,45 +264,105 @@ std::unique_ptr<StoreStamps> StoreStamps::map(const std::string& root, const str
       } else {
         *why = "cannot open the store's change stamps " + path + ": " + std::strerror(err);
       }
-      if (!may_make || !make_stamps_file(path, store, bytes, !missing, why)) return nullptr;
+      if (!may_make || !make_stamps_file(path, store, kBytes, !missing, why)) return nullptr;
       continue;  // the file in place now: this one's, or another program's made meanwhile
     }
+    std::unique_ptr<StoreStamps> s(new StoreStamps);
+    s->fd_ = fd;  // closed by s
     struct stat st;
-    void* p = MAP_FAILED;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(bytes))
-      p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    auto* words = p == MAP_FAILED ? nullptr : static_cast<uint64_t*>(p);
+    std::string room;
+    bool mapped = false;
+    const bool fstat_ok = ::fstat(fd, &st) == 0;
+    if (fstat_ok && let_go && may_make && static_cast<uint64_t>(st.st_dev) == let_go->device_ &&
+        static_cast<uint64_t>(st.st_ino) == let_go->inode_) {
+      s.reset();
+      if (!make_stamps_file(path, store, kBytes, /*over=*/true, why)) return nullptr;
+      let_go = nullptr;
+      continue;
+    }
+    if (fstat_ok && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(kBytes)) {
+      mapped = s->mapped_.map(fd, kBytes, &room);
+      if (!mapped) {
+        // No room for its pages: not a file to make anew, a disk to free.
+        *why = "cannot map the store's change stamps " + path + ": " + room;
+        return nullptr;
+      }
+    }
+    uint64_t* words = mapped ? s->mapped_.words() : nullptr;
     if (words && std::atomic_ref<uint64_t>(words[0]).load(std::memory_order_acquire) == kStampsMagic) {
       take_words(fd, words, kStoreWord, kAllWords - kStoreWord);
-      std::unique_ptr<StoreStamps> s(new StoreStamps);
-      s->fd_ = fd;
+      std::atomic_ref<uint64_t> mark(words[kMarkWord]);
+      uint64_t m = mark.load(std::memory_order_acquire);
+      // A file of an earlier build carries no mark of its own: its owner
+      // gives it one.
+      if (m == 0 && owner && !mark.compare_exchange_strong(m, new_mark(), std::memory_order_acq_rel)) {
+      }
+      if (owner) {
+        struct flock says{};
+        says.l_type = F_RDLCK;
+        says.l_whence = SEEK_SET;
+        says.l_start = kOwnerByte;
+        says.l_len = 1;
+        (void)::fcntl(fd, F_OFD_SETLK, &says);
+      }
       s->words_ = words;
+      s->mark_ = mark.load(std::memory_order_acquire);
+      s->store_seen_.store(std::atomic_ref<uint64_t>(words[kStoreWord]).load(std::memory_order_acquire));
       s->device_ = static_cast<uint64_t>(st.st_dev);
       s->inode_ = static_cast<uint64_t>(st.st_ino);
       s->path_ = path;
       return s;
     }
-    if (words) ::munmap(words, bytes);
-    ::close(fd);
+    s.reset();
     *why = "the store's change stamps " + path + " are not a stamps file of this system";
-    if (!may_make || !make_stamps_file(path, store, bytes, /*over=*/true, why)) return nullptr;
+    if (!may_make || !make_stamps_file(path, store, kBytes, /*over=*/true, why)) return nullptr;
   }
   *why = "the store's change stamps " + path + " keep being replaced";
   return nullptr;
 }
 
-StoreStamps::~StoreStamps() {
-  if (words_) ::munmap(words_, kAllWords * sizeof(uint64_t));
-  if (fd_ >= 0) ::close(fd_);
+StoreStamps::~StoreStamps() { retire(); }
+
+void StoreStamps::retire() {
+  mapped_.retire();
+  const int fd = fd_.exchange(-1);
+  if (fd >= 0) ::close(fd);  // and with it the locks it held on the file
 }
 
 FileStamp StoreStamps::file(int64_t id) const {
   return FileStamp::at(words_ + kFirstFile + (static_cast<uint64_t>(id) & (kFileWords - 1)));
 }
 
+bool StoreStamps::sound(std::string* why) const {
+  // The words read here are the file's while no touch faulted; a touch
+  // that faults puts words in their place that show none of the marks.
+  const uint64_t magic = std::atomic_ref<uint64_t>(words_[0]).load(std::memory_order_acquire);
+  const uint64_t mark = std::atomic_ref<uint64_t>(words_[kMarkWord]).load(std::memory_order_acquire);
+  const uint64_t store = std::atomic_ref<uint64_t>(words_[kStoreWord]).load(std::memory_order_acquire);
+  if (mapped_.faulted()) {
+    *why = "the store's change stamps " + path_ + " were cut short";
+    return false;
+  }
+  if (magic != kStampsMagic || mark != mark_) {
+    *why = "the store's change stamps " + path_ + " were written over";
+    return false;
+  }
+  // Every commit moves the store's word forward: one that went back is a
+  // copy of an earlier moment.
+  uint64_t seen = store_seen_.load(std::memory_order_relaxed);
+  if (store < seen) {
+    *why = "the store's change stamps " + path_ + " were put back to an earlier moment";
+    return false;
+  }
+  while (store > seen && !store_seen_.compare_exchange_weak(seen, store, std::memory_order_relaxed)) {
+  }
+  return true;
+}
+
 bool StoreStamps::unlinked() const {
   struct stat st;
-  return ::fstat(fd_, &st) != 0 || st.st_nlink == 0;
+  const int fd = fd_.load();
+  return fd < 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0 || st.st_size != static_cast<off_t>(kBytes);
 }
 
 bool StoreStamps::in_place(std::string* why) const {
@@ -271,7 +375,22 @@ bool StoreStamps::in_place(std::string* why) const {
     *why = "the store's change stamps " + path_ + " were replaced";
     return false;
   }
-  return true;
+  if (st.st_size != static_cast<off_t>(kBytes)) {
+    *why = "the store's change stamps " + path_ + " were cut short";
+    return false;
+  }
+  return sound(why);
+}
+
+bool StoreStamps::owner_maps() const {
+  const int fd = fd_.load();
+  if (fd < 0) return false;
+  struct flock would{};
+  would.l_type = F_WRLCK;
+  would.l_whence = SEEK_SET;
+  would.l_start = kOwnerByte;
+  would.l_len = 1;
+  return ::fcntl(fd, F_OFD_GETLK, &would) == 0 && would.l_type != F_UNLCK;
 }
 
 NameStamp::NameStamp(std::string_view local_path) : word_(word_of_name(local_path)) {}

@@ -30,16 +30,20 @@
 // path may use it again while both words stay and for a second at most
 // (windows_name.cpp).  The superuser working on a data root of another user
 // uses that user's table.  A table removed while programs run costs them no
-// more than the second a stat answer is used again.
+// more than the second a stat answer is used again; one cut short under a
+// program (shared_words.h) is mapped anew at its next look.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/files/shared_words.h"
 
 namespace ips::files {
 
@@ -85,9 +89,11 @@ class NameStamp {
     return s;
   }
 
-  // Whether the word is there (false without shared memory: nothing that
-  // stat told may then be used again).
-  bool live() const { return word_ != nullptr; }
+  // Whether the word is there and sound (false without shared memory, or
+  // on words that faulted: nothing that stat told may then be used again).
+  // A name's word moves by whole steps; one showing a commit under way is
+  // a faulted one's (shared_words.h), or shares its place with a file's.
+  bool live() const { return word_ != nullptr && (now() & 0xFFFF) == 0; }
   // The word as it stands now.
   uint64_t now() const;
   // After the runtime made or removed the file at the path: the word as it
@@ -107,20 +113,28 @@ void note_files_changed_outside();
 
 // Maps the table of the shared-memory object `name` (made when missing,
 // then given to `owner` unless 0) for the life of the process: its words,
-// or nullptr.  The first process to map it while no other has it mapped
-// clears what the words show under way.  table() maps the user's through
-// this; tests map tables of their own.
+// or nullptr (no shared memory, or no room in it for the table's pages).
+// The first process to map it while no other has it mapped clears what the
+// words show under way.  table() maps the user's through this; tests map
+// tables of their own.
+SharedWords* map_stamp_words(const std::string& name, uid_t owner);
 uint64_t* map_stamp_table(const std::string& name, uid_t owner);
+// Moved each time the process maps its user's table anew (the one it had
+// was cut short under it): what a thread remembers under the old words goes.
+uint64_t stamp_table_generation();
 
 // The file of a data root that holds its store's change stamps, beside the
 // store (root_store.h).
 inline constexpr const char* kStampsFile = ".ips-stamps";
 
 // The change stamps of one data root's store: the file kStampsFile of the
-// root, mapped for as long as this lives.  The file is made whole under a
-// name of its own and then linked into place, so that no program maps a
-// half-made one, with the store's owner, group and mode: whoever may write
-// the store may move its words.
+// root, mapped for as long as this lives (shared_words.h: every page given
+// its room first, a fault on them never a signal).  The file is made whole
+// under a name of its own, every byte written, and then linked into place,
+// so that no program maps a half-made one, with the store's owner, group
+// and mode: whoever may write the store may move its words.  Each file made
+// carries a mark of its own beside its layout's: a copy of another root's
+// is not taken for it.
 class StoreStamps {
  public:
   ~StoreStamps();
@@ -130,29 +144,50 @@ class StoreStamps {
   // The stamps of the root `root`, whose store is `store` as stat tells of
   // it: the file there, or with `may_make` one made when none is there, or
   // the one there is not a stamps file this process can map.  Null, with
-  // *why saying why (what lies there, who may write it, who runs this).
+  // *why saying why (what lies there, who may write it, who runs this, no
+  // room on the disk).  `owner`: this process owns the root (RootLock), and
+  // says so on the file for as long as it maps it (owner_maps).
+  // `let_go`: stamps this process lets go of; with `may_make`, new ones are
+  // made in their place when they are still under the name.
   static std::unique_ptr<StoreStamps> map(const std::string& root, const struct stat& store, bool may_make,
-                                          std::string* why);
+                                          bool owner, const StoreStamps* let_go, std::string* why);
 
   const std::string& path() const { return path_; }
   // The word of the store's file `id`, of the store, of its catalogue.
   FileStamp file(int64_t id) const;
   FileStamp store() const { return FileStamp::at(words_ + kStoreWord); }
   NameStamp catalogue() const { return NameStamp::at(words_ + kCatalogueWord); }
+
+  // Whether the words mapped are still this file's as it was mapped, by
+  // what they hold alone (no system call): no touch faulted (the file cut
+  // short), its layout's mark and its own are there (not zeroed, not a copy
+  // of another root's put over it), and the store's word never went back
+  // (a copy of an earlier moment put over it).  *why says what became of it.
+  bool sound(std::string* why) const;
   // Whether the file mapped is no longer under its name (removed, or
-  // another put in its place): one fstat.
+  // another put in its place), or no longer of its size: one fstat.
   bool unlinked() const;
-  // Whether the file under its name is the one mapped, *why saying what
-  // became of it when it is not: one stat.
+  // Whether the file under its name is the one mapped, whole, *why saying
+  // what became of it when it is not: an fstat and a stat.
   bool in_place(std::string* why) const;
+  // Whether the file mapped is one that the owner of the root (the host
+  // that serves it) maps too: the only words the owner's reads go by.
+  bool owner_maps() const;
+  // Lets go of the file: the words stay where they are, the process's own
+  // (shared_words.h).
+  void retire();
 
  private:
   StoreStamps() = default;
-  static constexpr size_t kStoreWord = 8, kCatalogueWord = 9, kFirstFile = 16;
+  static constexpr size_t kMarkWord = 1, kStoreWord = 8, kCatalogueWord = 9, kFirstFile = 16;
   static constexpr size_t kFileWords = size_t{1} << 15;
   static constexpr size_t kAllWords = kFirstFile + kFileWords;
-  int fd_ = -1;
+  static constexpr size_t kBytes = kAllWords * sizeof(uint64_t);
+  std::atomic<int> fd_{-1};
+  SharedWords mapped_;
   uint64_t* words_ = nullptr;
+  uint64_t mark_ = 0;
+  mutable std::atomic<uint64_t> store_seen_{0};  // the highest the store's word was seen at
   uint64_t device_ = 0, inode_ = 0;
   std::string path_;
 };

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/files/durability.h"
+#include "platform/common/log.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/record_locks.h"
@@ -244,6 +245,28 @@ Status Session::commit(std::string* error) {
   }
   if (changed_.empty()) return status::kOk;
   end_read();
+  // A commit whose stamps were mapped anew while it was being written (the
+  // stamps file removed, replaced or damaged meanwhile) is made again under
+  // the new ones, its changes still pending: twice more at most.
+  for (int attempt = 0;; ++attempt) {
+    may_retry_ = attempt < 2;
+    retry_ = false;
+    Status st = commit_once(error);
+    if (!retry_) return st;
+  }
+}
+
+bool Session::again_under_new_stamps(const std::string& error) {
+  if (!store_->stamps_moved(commit_stamps_)) return false;
+  if (may_retry_) {
+    retry_ = true;
+    return true;
+  }
+  log::line("a commit to the data root's store is not made: " + error);
+  return false;
+}
+
+Status Session::commit_once(std::string* error) {
   // A commit that no other program could see is not made (stamps_for_commit).
   if (Status seen = store_->stamps_for_commit(error); !seen.ok()) {
     rollback();
@@ -287,6 +310,7 @@ Status Session::commit(std::string* error) {
     cache.give_back();
     writer.release();
     for (FileStamp& s : stamps) s.after_commit();
+    if (again_under_new_stamps(*error)) return st;
     rollback();
     return st;
   }

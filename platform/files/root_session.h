@@ -127,6 +127,13 @@ class Session {
   // The commit written in turn with those of the other requests waiting
   // for the writer (Store::CommitTurns).
   Status commit_in_turn(std::vector<FileStamp>& stamps, uint64_t bytes, std::string* error);
+  // One try of commit: with retry_ set on return, the stamps were mapped
+  // anew meanwhile and nothing was written; the changes are still pending.
+  Status commit_once(std::string* error);
+  // After a commit refused: whether it is to be made again (the stamps it
+  // moved were let go meanwhile, and tries are left); said in the log when
+  // no try is left.
+  bool again_under_new_stamps(const std::string& error);
   // Takes the writer and writes the commits waiting (`own` among them, or
   // after them when one transaction cannot take them all): whether others
   // wait still.
@@ -146,6 +153,7 @@ class Session {
   uint64_t snap_stamp_ = 0;
   const StoreStamps* snap_stamps_ = nullptr;   // the stamps the read began under
   const StoreStamps* commit_stamps_ = nullptr;  // the stamps the words of the commit are of
+  bool may_retry_ = false, retry_ = false;  // commit_once
   uint64_t snap_commits_ = 0;
   uint64_t snap_epoch_ = 0;
   uint64_t snap_store_word_ = 0;  // the store's word before the read began

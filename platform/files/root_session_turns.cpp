@@ -90,6 +90,7 @@ Status Session::commit_in_turn(std::vector<FileStamp>& stamps, uint64_t bytes, s
   if (!ticket.st.ok()) {
     *error = ticket.error;
     for (FileStamp& s : stamps) s.after_commit();
+    if (again_under_new_stamps(*error)) return ticket.st;
     rollback();
     return ticket.st;
   }

@@ -383,7 +383,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   s->identity_ = identity_of_path(s->path_);
   {
     std::string why;
-    if (std::unique_ptr<StoreStamps> t = s->map_stamps(&why)) {
+    if (std::unique_ptr<StoreStamps> t = s->map_stamps(nullptr, &why)) {
       s->catalogue_stamp_ = t->catalogue();
       s->stamps_.store(t.get(), std::memory_order_release);
       s->stamp_files_.push_back(std::move(t));
@@ -470,7 +470,7 @@ std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Sta
   return s;
 }
 
-std::unique_ptr<StoreStamps> Store::map_stamps(std::string* why) const {
+std::unique_ptr<StoreStamps> Store::map_stamps(const StoreStamps* let_go, std::string* why) const {
   struct stat st;
   if (::stat(path_.c_str(), &st) != 0) {
     *why = "cannot see the store " + path_ + ": " + std::strerror(errno);
@@ -479,52 +479,108 @@ std::unique_ptr<StoreStamps> Store::map_stamps(std::string* why) const {
   // A program beside a host that serves the root never makes the stamps
   // anew: the host goes on with the words it mapped, and would not see
   // what this program moved in others.
-  const bool may_make = owner_ || RootLock::holder(root_).empty();
-  std::unique_ptr<StoreStamps> t = StoreStamps::map(root_, st, may_make, why);
+  const bool may_make = owner_ || !beside_host();
+  std::unique_ptr<StoreStamps> t = StoreStamps::map(root_, st, may_make, owner_, let_go, why);
   if (!t && !may_make) *why += ", and a host serves the data root: it could not see this program's changes";
   return t;
 }
 
+bool Store::beside_host() const {
+  return !owner_ && !RootLock::held_here(root_) && !RootLock::holder(root_).empty();
+}
+
+namespace {
+int64_t coarse_ms() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+}  // namespace
+
+// Once a request, the words alone (StoreStamps::sound: no system call), and
+// the file under its name at most every kStampsLookMs: a program beside the
+// host commits only through stamps that the host maps (stamps_hold), so
+// that no commit of another program moves words the host does not go by
+// meanwhile, however late the host looks.
 void Store::check_stamps() {
   if (work_) return;
   const StoreStamps* t = stamps();
-  if (t && !t->unlinked()) return;
+  std::string why;
+  if (t && t->sound(&why)) {
+    const int64_t now = coarse_ms();
+    int64_t last = stamps_looked_ms_.load(std::memory_order_relaxed);
+    if (now - last < kStampsLookMs || !stamps_looked_ms_.compare_exchange_strong(last, now)) return;
+    if (t->in_place(&why)) return;
+  }
   if (!t) {
     // None could be made: tried again once a second at most, not at every
     // request (each try takes the store's writer).
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    const int64_t s = now.tv_sec;
+    const int64_t s = coarse_ms() / 1000;
     int64_t last = stamps_tried_s_.load(std::memory_order_relaxed);
     if (s == last || !stamps_tried_s_.compare_exchange_strong(last, s)) return;
   }
-  std::string why;
   (void)renew_stamps(&why);
 }
 
+void Store::look_at_stamps_idle() {
+  std::shared_ptr<Store> s;
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> l(r.m);
+    s = r.store;
+  }
+  if (s && s->owner_) s->check_stamps();
+}
+
+// The stamps a commit may move: mapped, sound and under their name; beside
+// a host, the very ones it maps, waited for a while (the host maps stamps
+// put in place of its own at its next look, kStampsLookMs at most while it
+// runs).
 Status Store::stamps_for_commit(std::string* error) {
   if (work_) return status::kOk;
-  const StoreStamps* t = stamps();
-  if (t && !t->unlinked()) return status::kOk;
-  // The owner of the root without stamps (a disk too full to make them)
-  // keeps nothing it reads, and no other program writes beside it then.
   std::string why;
-  if (Status st = renew_stamps(&why); !st.ok() && !owner_) {
-    *error = why;
-    return st;
+  const int64_t until = coarse_ms() + kStampsWaitMs;
+  for (;;) {
+    const StoreStamps* t = stamps();
+    if (t && t->sound(&why) && !t->unlinked()) {
+      if (owner_ || t->owner_maps() || !beside_host()) return status::kOk;
+      why = "the store's change stamps " + t->path() + " are not those the host that serves the data root maps";
+    }
+    // The owner of the root without stamps (a disk too full to make them)
+    // keeps nothing it reads, and no other program writes beside it then.
+    Status st = renew_stamps(&why);
+    if (owner_) return status::kOk;
+    if (st.ok() && (stamps()->owner_maps() || !beside_host())) return status::kOk;
+    // Waited for while a host serves the root and will map stamps this
+    // program may write: not for stamps it may not write.
+    const std::string file = root_ + "/" + kStampsFile;
+    const bool mended = ::access(file.c_str(), R_OK | W_OK) == 0 || errno == ENOENT;
+    if (!mended || coarse_ms() >= until || !beside_host()) {
+      *error = why;
+      return st.ok() ? status::kPermanent : st;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return status::kOk;
 }
 
 Status Store::stamps_hold(const StoreStamps* under, bool look, std::string* error) {
   if (work_) return status::kOk;
   const StoreStamps* t = stamps();
   std::string why;
-  if (t && t == under && (!look || t->in_place(&why))) return status::kOk;
+  if (t && t == under && (!look || (t->in_place(&why) && (owner_ || t->owner_maps() || !beside_host()))))
+    return status::kOk;
   if (!t && !under && owner_) return status::kOk;  // as stamps_for_commit
-  if (why.empty()) why = "the store's change stamps were mapped anew meanwhile";
+  if (why.empty()) why = t && t == under ? "the store's change stamps " + t->path() + " are not those the host that serves the data root maps"
+                                         : "the store's change stamps were mapped anew meanwhile";
   *error = why + ": the commit is not made, as the programs beside it could not see it";
-  return status::kNoPermission;
+  return status::kPermanent;
+}
+
+bool Store::stamps_moved(const StoreStamps* under) const {
+  if (work_) return false;
+  const StoreStamps* t = stamps();
+  std::string why;
+  return t != under || (t && !t->sound(&why));
 }
 
 // The stamps are mapped anew while no commit of any program is under way:
@@ -532,17 +588,21 @@ Status Store::stamps_hold(const StoreStamps* under, bool look, std::string* erro
 // store's busy wait), so that a commit of another program that moved the
 // words of the stamps let go is visible to every read this process makes
 // under the new ones.  The catalogue is looked up again, and what each
-// connection kept under the old words is let go at its next read.
+// connection kept under the old words is let go at its next read.  The
+// owner puts a new file in the place of the one it lets go, when that one
+// is still there (written over, cut short): the words a commit of this
+// process moved there are in no one's way.
 Status Store::renew_stamps(std::string* error) {
   std::lock_guard<std::mutex> g(stamps_m_);
   std::string why;
-  if (const StoreStamps* t = stamps(); t && t->in_place(&why)) return status::kOk;
+  StoreStamps* old = stamps_.load(std::memory_order_acquire);
+  if (old && old->in_place(&why)) return status::kOk;
   Status st;
   std::string wrote;
   Writer writer(*this, &st, &wrote);
   Connection* c = writer.connection();
   const bool locked = c && c->run(Connection::kBeginWrite) == SQLITE_DONE;
-  std::unique_ptr<StoreStamps> t = map_stamps(&why);
+  std::unique_ptr<StoreStamps> t = map_stamps(old, &why);
   StoreStamps* now = t.get();
   if (t) stamp_files_.push_back(std::move(t));
   {
@@ -553,8 +613,13 @@ Status Store::renew_stamps(std::string* error) {
     catalogue_version_.fetch_add(1, std::memory_order_release);
   }
   read_epoch_.fetch_add(1, std::memory_order_acq_rel);  // every read begins again
+  // Its words stay where they were, the process's own: a thread that still
+  // holds one reads and moves it harmlessly (and compares the stamps it
+  // took against those in use before it keeps anything).
+  if (old) old->retire();
   if (locked) c->roll_back();
   writer.release();
+  if (!now) log::line("the data root's change stamps cannot be mapped (" + why + "): nothing read is kept meanwhile");
   if (now) return status::kOk;
   *error = why;
   return status::kNoPermission;

@@ -331,17 +331,30 @@ class Store {
     const StoreStamps* t = stamps();
     return t ? t->file(static_cast<int64_t>(id.inode)) : FileStamp();
   }
-  // Once a request of the host: the stamps file mapped anew when the one
-  // in use is no longer under its name (removed, or another put there).
+  // Once a request of the host: the stamps mapped anew when the words in
+  // use are no longer sound (cut short, written over, put back), or, looked
+  // at every kStampsLookMs, no longer under their name (removed, or another
+  // put there).
   void check_stamps();
-  // Before a commit to the root's store: "00" when its words are mapped and
-  // still in place (mapped anew first when they are not), else "37" with
-  // *error saying why no other program could see the commit.
+  // The same for the store of the data root that this process owns, when
+  // it has served no request for a while (the checkpoints' thread).
+  static void look_at_stamps_idle();
+  static constexpr int64_t kStampsLookMs = 20;
+  // Before a commit to the root's store: "00" when its words are mapped,
+  // sound and still in place (mapped anew first when they are not) and,
+  // beside a host, those the host maps (waited for kStampsWaitMs at most),
+  // else "37" or "30" with *error saying why no other program could see the
+  // commit.
   Status stamps_for_commit(std::string* error);
+  static constexpr int64_t kStampsWaitMs = 3000;
   // Inside the write transaction of a commit whose words were taken from
   // `under`: "00" while those are the words in use and, with `look`, still
-  // under their name; else "37" with *error (the commit must not be made).
+  // under their name, sound and, beside a host, the host's; else "30" with
+  // *error (the commit must not be made: stamps_moved tells whether to make
+  // it again under the new ones).
   Status stamps_hold(const StoreStamps* under, bool look, std::string* error);
+  // Whether the stamps in use are no longer `under`, or no longer whole.
+  bool stamps_moved(const StoreStamps* under) const;
   // After a commit whose journal now holds `frames` pages.
   void committed(int frames);
 
@@ -372,8 +385,11 @@ class Store {
   // Maps the root's stamps file anew, SQLite's write lock held meanwhile
   // where it can be had (stamps_for_commit).
   Status renew_stamps(std::string* error);
-  // The stamps of the root mapped, or null with *why.
-  std::unique_ptr<StoreStamps> map_stamps(std::string* why) const;
+  // Whether another process serves the root (a host beside this program).
+  bool beside_host() const;
+  // The stamps of the root mapped, or null with *why; the owner makes new
+  // ones in the place of `let_go` when those are still under the name.
+  std::unique_ptr<StoreStamps> map_stamps(const StoreStamps* let_go, std::string* why) const;
 
   std::string root_, path_;
   bool work_ = false;
@@ -389,6 +405,7 @@ class Store {
   std::mutex stamps_m_;
   std::vector<std::unique_ptr<StoreStamps>> stamp_files_;  // under stamps_m_: every one mapped
   std::atomic<int64_t> stamps_tried_s_{0};  // when check_stamps last tried to map some
+  std::atomic<int64_t> stamps_looked_ms_{0};  // when check_stamps last looked at the file
   std::mutex m_;
   std::mutex writer_;
   std::unique_ptr<Connection> writer_conn_;  // under writer_

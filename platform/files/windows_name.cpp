@@ -197,7 +197,8 @@ class ThreadNames {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   void check_generation() {
-    uint64_t g = g_generation.load(std::memory_order_acquire);
+    // Names cleared, or the user's table of words mapped anew.
+    uint64_t g = g_generation.load(std::memory_order_acquire) + (stamp_table_generation() << 40);
     if (g != generation_) {
       clear();
       generation_ = g;

@@ -351,8 +351,16 @@ int main(int argc, char** argv) {
   ips::log::start(static_cast<size_t>(number_setting("log-buffer-lines")), "ips-host");
   log_line("ips-host listening on " + config.host_text + ":" + std::to_string(server.port()));
 
+  // Between the requests, the root's change stamps are looked at as a
+  // request looks at them: stamps removed, replaced or damaged while no
+  // request comes are mapped anew, and a program beside that waits for
+  // them goes on.
   int signal_number = 0;
-  while (sigwait(&stop_signals, &signal_number) != 0) {
+  for (;;) {
+    const timespec look{0, 100'000'000};
+    signal_number = sigtimedwait(&stop_signals, nullptr, &look);
+    if (signal_number > 0) break;
+    if (errno == EAGAIN) ips::files::store::Store::look_at_stamps_idle();
   }
   const char* signal_name = signal_number == SIGINT ? "SIGINT" : signal_number == SIGHUP ? "SIGHUP" : "SIGTERM";
   log_line(std::string("ips-host: ") + signal_name + ", stopping");

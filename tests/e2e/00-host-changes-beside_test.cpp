@@ -17,7 +17,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+#include <atomic>
+#include <chrono>
+#include <mutex>
 
 #include "platform/files/file_stamps.h"
 #include "platform/files/root_store.h"
@@ -245,45 +249,128 @@ TEST(ChangesBesideTheHost, FromAMountNamespaceWithADevShmOfItsOwn) {
   ::rmdir(place);
 }
 
-// The root's change stamps removed while the host serves: the tool refuses
-// to make them anew beside the host, says why and changes nothing; once the
-// host's next request has mapped new ones, the tool's change is seen.
-TEST(ChangesBesideTheHost, StampsRemovedAreRefusedOrSeenNeverStale) {
+// The stamps file's bytes.
+std::string stamps_bytes(const std::string& path) { return file_bytes(path); }
+
+// Writes `bytes` over the file at `path` in place, as cp does: emptied
+// first, then written, its identity kept.
+void write_in_place(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The root's change stamps removed, replaced, cut short or written over
+// while the host serves, its answers kept: the host maps stamps anew at its
+// next look (its next request, or a tenth of a second with none), the
+// tool's change waits for those, the host's next request answers it, and
+// the host goes on.
+TEST(ChangesBesideTheHost, StampsRemovedReplacedOrDamagedAreMendedAndNeverStale) {
   Served s;
   const Tool tool{"", s.host.root()};
   const std::string stamps = s.host.root() + "/" + files::kStampsFile;
   ASSERT_TRUE(fs::exists(stamps)) << "the host made the root's stamps";
-  s.ask_again();
-  const std::string before = dumped(tool);
-  ASSERT_TRUE(fs::remove(stamps));
+  const std::string earlier = stamps_bytes(stamps);
+  // Another root's stamps: a root the tool makes.
+  const std::string other = make_temp_folder("ips-other-root");
+  ASSERT_EQ(run(data_program() + " --root " + other + " create " + quoted(kCities) + " ARCHIVO-CIUDAD").code, 0);
+  const std::string another = stamps_bytes(other + "/" + files::kStampsFile);
+  fs::remove_all(other);
+  ASSERT_EQ(another.size(), earlier.size());
 
-  ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
-  EXPECT_NE(r.code, 0) << r.out << r.err;
-  EXPECT_NE(r.err.find(files::kStampsFile), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("a host serves the data root"), std::string::npos) << r.err;
-  EXPECT_EQ(dumped(tool), before) << "nothing loaded";
-  for (const std::string& args : {"remove " + quoted(kCities), "rename " + quoted(kCities) + " " + quoted(kCitiesAway)}) {
-    r = tool(args);
-    EXPECT_NE(r.code, 0) << args << ": " << r.out << r.err;
-    EXPECT_NE(r.err.find(files::kStampsFile), std::string::npos) << args << ": " << r.err;
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"removed", [&] { fs::remove(stamps); }},
+      {"replaced by a copy", [&] {
+         fs::copy_file(stamps, stamps + ".copy");
+         fs::rename(stamps + ".copy", stamps);
+       }},
+      {"cut short to nothing", [&] { fs::resize_file(stamps, 0); }},
+      {"cut short to a page", [&] { fs::resize_file(stamps, 4096); }},
+      {"written over with zeros", [&] { write_in_place(stamps, std::string(earlier.size(), '\0')); }},
+      {"another root's copied over", [&] { write_in_place(stamps, another); }},
+      {"its own of an earlier moment copied over", [&] { write_in_place(stamps, earlier); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string code = "0800" + std::to_string(++n), name = "CIUDAD NUMERO " + std::to_string(n);
+    const std::string before = s.city(code.c_str());
+    ASSERT_NE(before.substr(0, 3), "00|") << before;
+    s.ask_again();
+    s.city(code.c_str());
+    c.damage();
+    const ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", code + "   " + name + "\n");
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(s.city(code.c_str()).substr(0, 3 + name.size()), "00|" + name) << "the tool's change answered";
+    EXPECT_EQ(s.city("11001"), s.bogota);
+    std::string why;
+    EXPECT_EQ(stamps_bytes(stamps).size(), earlier.size()) << "the host made whole stamps again";
   }
-  EXPECT_FALSE(fs::exists(stamps)) << "the tool made none beside the host";
-  EXPECT_EQ(s.city("08001"), s.absent);
-  EXPECT_EQ(s.city("11001"), s.bogota) << "the file neither removed nor renamed";
-  ASSERT_TRUE(fs::exists(stamps)) << "the host's request mapped new stamps";
-  s.ask_again();
+  EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+}
 
-  r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
-  ASSERT_EQ(r.code, 0) << r.out << r.err;
-  EXPECT_EQ(s.city("08001").substr(0, 16), "00|BARRANQUILLA ");
-  s.ask_again();
-  // Replaced by another file of the same size: the host maps it at its next
-  // request and keeps nothing it read under the old words.
-  fs::copy_file(stamps, stamps + ".copy");
-  fs::rename(stamps + ".copy", stamps);
-  r = tool("remove " + quoted(kCities));
-  ASSERT_EQ(r.code, 0) << r.out << r.err;
-  EXPECT_NE(s.city("11001").substr(0, 3), "00|") << "the file removed after the stamps were replaced";
+// The stamps damaged again and again while four clients read and two
+// save: the host is never ended by a signal (a request that touches words
+// cut short under it goes on), every read answers the city, and every save
+// is done (one whose stamps were mapped anew meanwhile made again under
+// the new ones).
+TEST(ChangesBesideTheHost, StampsDamagedUnderReadersAndWritersEndNoRequest) {
+  Served s;
+  s.host.stop();
+  s.host.set_settings({{"threads", "8"}});
+  s.host.restart();
+  const std::string stamps = s.host.root() + "/" + files::kStampsFile;
+  const std::string earlier = stamps_bytes(stamps);
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0}, answered{0}, saves{0};
+  std::mutex m;
+  std::vector<std::string> refused;
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 4; ++i)
+    clients.emplace_back([&] {
+      while (!stop.load()) {
+        const std::string a = s.city("11001");
+        if (a != s.bogota) ++wrong;
+        ++answered;
+      }
+    });
+  for (int i = 0; i < 2; ++i)
+    clients.emplace_back([&] {
+      const std::string procedure = datosh({kSession, kCompany, "01", "8", "871121",
+                                            "RADIOGRAFIA DE TORAX PA O AP Y LATERAL", "3", "RXTOR", "15", "1", "1",
+                                            "N", "N", "0001", "0", "120", "A", " ", "N", " ", "0", "0", "28150502001",
+                                            "800130907", "41250500001", "43120500001", "48050500001", "01", "02",
+                                            "ADMI", "20240115", "0830", "OPE2", "20240302", "1116"});
+      while (!stop.load()) {
+        const std::string a = s.host.post("procedure-save", {{"datosh", procedure}}).body;
+        if (a.find("\"statuscode\":\"00\"") == std::string::npos) {
+          std::lock_guard<std::mutex> l(m);
+          refused.push_back(a);
+        }
+        ++saves;
+      }
+    });
+  for (int round = 0; round < 60; ++round) {
+    const int before = answered.load();
+    switch (round % 4) {
+      case 0: fs::resize_file(stamps, 0); break;
+      case 1: fs::resize_file(stamps, 4096); break;
+      case 2: write_in_place(stamps, earlier); break;
+      case 3: fs::remove(stamps); break;
+    }
+    // Requests served while the stamps are as the damage left them, then
+    // until the host has made them whole again.
+    while (answered.load() < before + 8) std::this_thread::yield();
+    for (int i = 0; i < 500 && stamps_bytes(stamps).size() != earlier.size(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  stop = true;
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_GT(saves.load(), 0);
+  EXPECT_TRUE(refused.empty()) << refused.size() << " saves refused, the first: " << refused.front();
+  EXPECT_EQ(s.city("11001"), s.bogota) << "the host still serves";
   EXPECT_EQ(s.host.stop(), 0) << s.host.log();
 }
 

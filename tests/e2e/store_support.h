@@ -80,7 +80,7 @@ inline void catalogue_moved(const std::string& root) {
   std::string why;
   std::unique_ptr<files::StoreStamps> stamps;
   if (::stat((root + "/" + files::store::kStoreFile).c_str(), &st) == 0)
-    stamps = files::StoreStamps::map(root, st, /*may_make=*/false, &why);
+    stamps = files::StoreStamps::map(root, st, /*may_make=*/false, /*owner=*/false, nullptr, &why);
   if (stamps) stamps->catalogue().changed();
 }
 

@@ -192,7 +192,7 @@ void change_beside(const std::string& root, const std::string& sql) {
   struct stat st;
   ASSERT_EQ(::stat((root + "/" + store::kStoreFile).c_str(), &st), 0);
   std::string failed;
-  std::unique_ptr<StoreStamps> stamps = StoreStamps::map(root, st, /*may_make=*/false, &failed);
+  std::unique_ptr<StoreStamps> stamps = StoreStamps::map(root, st, /*may_make=*/false, /*owner=*/false, nullptr, &failed);
   ASSERT_TRUE(stamps) << failed;
   stamps->catalogue().changed();
 }

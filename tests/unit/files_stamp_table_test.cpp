@@ -7,12 +7,15 @@
 // program that may.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <vector>
 #include <cstdint>
@@ -148,7 +151,7 @@ class StoreStampsTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(root_); }
 
   std::unique_ptr<StoreStamps> map(bool may_make, std::string* why) {
-    return StoreStamps::map(root_, store_, may_make, why);
+    return StoreStamps::map(root_, store_, may_make, /*owner=*/false, nullptr, why);
   }
   // Runs `body` in a child process with the stamps as it maps them.
   void in_child(const std::function<void(StoreStamps&)>& body) {
@@ -249,6 +252,179 @@ TEST_F(StoreStampsTest, AWordLeftUnderWayIsClearedByTheNextProcessAloneOnTheFile
   in_child([](StoreStamps&) {});
   EXPECT_TRUE(FileStamp::quiet(peek()));
   EXPECT_GT(peek(), left) << "moved past every value it held";
+}
+
+// The words as another program (or an operator) leaves them in place, the
+// file's identity unchanged: each found by the next look at the words
+// alone, the words untouched by the process before it.
+TEST_F(StoreStampsTest, WordsWrittenOverInPlaceAreFoundUnsound) {
+  std::string why;
+  // Another root's stamps, of the same layout but a mark of their own.
+  const std::string other = root_ + "/other";
+  std::filesystem::create_directory(other);
+  std::ofstream(other + "/.ips-store") << "a store";
+  ASSERT_TRUE(StoreStamps::map(other, store_, true, false, nullptr, &why)) << why;
+  const std::string another = [&] {
+    std::ifstream in(other + "/" + kStampsFile, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }();
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* said;
+  } cases[] = {
+      {"zeros", std::string(another.size(), '\0'), "written over"},
+      {"another root's", another, "written over"},
+      {"its own of an earlier moment", "", "earlier moment"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<StoreStamps> t = map(true, &why);
+    ASSERT_TRUE(t) << why;
+    t->store().before_commit();
+    t->store().after_commit();
+    std::string bytes = c.bytes;
+    if (bytes.empty()) {  // the file as it was one commit ago
+      std::ifstream in(path(), std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+      t->store().before_commit();
+      t->store().after_commit();
+    }
+    ASSERT_TRUE(t->sound(&why)) << why;
+    const int fd = ::open(path().c_str(), O_WRONLY);  // in place, as cp writes
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    EXPECT_FALSE(t->sound(&why));
+    EXPECT_NE(why.find(c.said), std::string::npos) << why;
+    EXPECT_FALSE(t->in_place(&why));
+    // Put right for the next case: stamps made anew.
+    ASSERT_EQ(::unlink(path().c_str()), 0);
+  }
+}
+
+// The file cut short under a mapping (truncate, or cp emptying it before it
+// writes): a touch of the words is no signal; the words show a commit under
+// way from then on and the stamps are found faulted.
+TEST_F(StoreStampsTest, CutShortUnderTheMappingTheWordsFaultWithoutASignal) {
+  for (const off_t left : {off_t{0}, off_t{4096}}) {
+    SCOPED_TRACE(left);
+    std::string why;
+    std::unique_ptr<StoreStamps> t = map(true, &why);
+    ASSERT_TRUE(t) << why;
+    ASSERT_EQ(::truncate(path().c_str(), left), 0);
+    // A word past what is left: the file's of the last id.
+    FileStamp last = t->file((int64_t{1} << 15) - 1);
+    EXPECT_FALSE(FileStamp::quiet(last.now()));
+    last.before_commit();
+    last.after_commit();
+    EXPECT_FALSE(FileStamp::quiet(last.now()));
+    EXPECT_FALSE(FileStamp::quiet(t->store().now())) << "every word of the mapping";
+    EXPECT_FALSE(t->sound(&why));
+    EXPECT_NE(why.find("cut short"), std::string::npos) << why;
+    t.reset();
+    ASSERT_EQ(::unlink(path().c_str()), 0);
+  }
+}
+
+// A fault elsewhere than on words mapped so is still the signal it was.
+TEST_F(StoreStampsTest, AFaultOnAnyOtherMappingStillEndsTheProcess) {
+  std::string why;
+  std::unique_ptr<StoreStamps> t = map(true, &why);  // the handler in place
+  ASSERT_TRUE(t) << why;
+  const std::string plain = root_ + "/plain";
+  std::ofstream(plain) << std::string(8192, 'x');
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = ::open(plain.c_str(), O_RDWR);
+    auto* p = static_cast<volatile char*>(::mmap(nullptr, 8192, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    if (p == MAP_FAILED || ::ftruncate(fd, 0) != 0) _exit(2);
+    p[4100] = 'y';
+    _exit(0);
+  }
+  int ws = 0;
+  ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(ws) && WTERMSIG(ws) == SIGBUS) << ws;
+}
+
+// A disk without room: stamps to be made are refused, saying so, and
+// stamps with pages that never had their room (a sparse file, as earlier
+// builds made them) are not mapped, so that no page is touched without
+// disk behind it.
+TEST_F(StoreStampsTest, NoRoomOnTheDiskIsAnErrorNeverAPageWithoutRoom) {
+  const std::string mount = root_ + "/small";
+  std::filesystem::create_directory(mount);
+  if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "mounting a tmpfs: " << std::strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{mount};
+  std::ofstream(mount + "/.ips-store") << "a store";
+  struct stat store;
+  ASSERT_EQ(::stat((mount + "/.ips-store").c_str(), &store), 0);
+  // A sparse stamps file of the layout's size, then the rest of the room
+  // taken by a ballast.
+  {
+    std::string why;
+    auto t = StoreStamps::map(mount, store, true, false, nullptr, &why);
+    ASSERT_TRUE(t) << why;
+  }
+  const std::string stamps = mount + "/" + kStampsFile;
+  std::string head(16, '\0');
+  {
+    std::ifstream in(stamps, std::ios::binary);
+    in.read(head.data(), 16);
+  }
+  const off_t size = static_cast<off_t>(std::filesystem::file_size(stamps));
+  ASSERT_EQ(::unlink(stamps.c_str()), 0);
+  {
+    const int fd = ::open(stamps.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), 16);
+    ::close(fd);
+  }
+  const int ballast = ::open((mount + "/ballast").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(ballast, 0);
+  for (off_t at = 0; ::fallocate(ballast, 0, at, 4096) == 0; at += 4096) {
+  }
+  ::close(ballast);
+
+  std::string why;
+  EXPECT_FALSE(StoreStamps::map(mount, store, /*may_make=*/true, false, nullptr, &why));
+  EXPECT_NE(why.find("no room"), std::string::npos) << why;
+  ASSERT_EQ(::unlink(stamps.c_str()), 0);
+  EXPECT_FALSE(StoreStamps::map(mount, store, /*may_make=*/true, false, nullptr, &why));
+  EXPECT_NE(why.find("no room"), std::string::npos) << why;
+  std::vector<std::string> beside;
+  for (const auto& e : std::filesystem::directory_iterator(mount)) beside.push_back(e.path().filename().string());
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{".ips-store", "ballast"})) << "nothing half-made left beside";
+  // With room again, the stamps are made whole.
+  ASSERT_EQ(::unlink((mount + "/ballast").c_str()), 0);
+  EXPECT_TRUE(StoreStamps::map(mount, store, true, false, nullptr, &why)) << why;
+}
+
+// A table in shared memory without room for its pages is not mapped: the
+// process goes without it.
+TEST_F(StampTableTest, NoRoomForTheTableLeavesTheProcessWithout) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A /dev/shm of the child's own, with a few pages of room.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "size=16k") != 0)
+      _exit(3);
+    if (map_stamp_table(name_, 0) != nullptr) _exit(1);
+    _exit(0);
+  }
+  int ws = 0;
+  ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+  ASSERT_TRUE(WIFEXITED(ws)) << "ended by a signal: " << ws;
+  if (WEXITSTATUS(ws) == 3) GTEST_SKIP() << "no mount namespace with a /dev/shm of its own here";
+  EXPECT_EQ(WEXITSTATUS(ws), 0) << "the table was mapped without room";
 }
 
 }  // namespace
