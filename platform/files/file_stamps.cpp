@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/files/engine.h"
+#include "platform/files/file_owner.h"
 #include "platform/files/file_types.h"
 
 namespace ips::files {
@@ -165,8 +166,8 @@ std::string mode_text(const struct stat& st) {
 std::string runs_as() { return "this process runs as uid " + std::to_string(::geteuid()); }
 
 // Makes the stamps file at `path` whole under a name of its own, with the
-// store's owner (when this process may give it: the superuser), group (when
-// this process is of it) and mode, then links it into place: beside one
+// root's owner and group where this process may give them (give_made) and
+// the store's mode, then links it into place: beside one
 // there already it leaves that one, with `over` it puts itself in its place.
 bool make_stamps_file(const std::string& path, const struct stat& store, size_t bytes, bool over, std::string* why) {
   static std::atomic<uint64_t> made{0};
@@ -177,10 +178,8 @@ bool make_stamps_file(const std::string& path, const struct stat& store, size_t 
     *why = "cannot make the store's change stamps " + path + " (" + std::strerror(errno) + "; " + runs_as() + ")";
     return false;
   }
-  if (::geteuid() == 0)
-    (void)::fchown(fd, store.st_uid, store.st_gid);
-  else if (store.st_gid != ::getegid())
-    (void)::fchown(fd, static_cast<uid_t>(-1), store.st_gid);  // refused unless this process is of the group
+  std::string not_given;
+  (void)give_made(path.substr(0, path.rfind('/')), fd, &not_given);  // the root's owner and group, where it may
   bool ok = ::fchmod(fd, store.st_mode & 0666) == 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
   if (ok) {
     const uint64_t magic = kStampsMagic;
