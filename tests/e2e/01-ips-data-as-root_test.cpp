@@ -4,7 +4,8 @@
 // the owner's ips-data write them afterwards:
 // - the folders that rename, create and load make for a file's new name;
 // - a demo laid into an empty folder of the owner's, served then by the
-//   owner's host.
+//   owner's host;
+// - a backup's copy, which the owner's host serves where it lies.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,28 @@ TEST_F(AsRootOnTheOwnersRoot, ADemoLaidIntoTheOwnersEmptyFolderIsTheOwners) {
   EXPECT_EQ(saved(host), "00") << host.log();
   EXPECT_EQ(host.stop(), 0) << host.log();
   EXPECT_EQ(not_the_owners(host.root()), std::vector<std::string>{});
+}
+
+// A backup taken by root of the owner's root, into a new folder and into
+// an empty folder of root's: the copy is the owner's, whose host serves it
+// where it lies (a restore is a move).
+TEST_F(AsRootOnTheOwnersRoot, ABackupTakenByRootIsTheRootsOwnersAndServedByItsHost) {
+  for (bool empty_folder : {false, true}) {
+    SCOPED_TRACE(empty_folder ? "into an empty folder" : "into a new folder");
+    Host host;
+    ASSERT_EQ(host.stop(), 0) << host.log();
+    fs::remove_all(host.root());
+    if (empty_folder) fs::create_directory(host.root());
+    fs::permissions(host.folder(), fs::perms(0755));
+    const ToolRun r = as_root(root_, "backup " + q(host.root()));
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(not_the_owners(host.root()), std::vector<std::string>{});
+    host.set_user(user_->uid, user_->gid);
+    host.restart();
+    EXPECT_EQ(saved(host), "00") << host.log();
+    EXPECT_EQ(host.stop(), 0) << host.log();
+    EXPECT_EQ(not_the_owners(host.root()), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
