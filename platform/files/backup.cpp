@@ -17,6 +17,7 @@
 #include "platform/files/close_fold.h"
 #include "platform/files/crash_point.h"
 #include "platform/files/durability.h"
+#include "platform/files/file_owner.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/root_lock.h"
@@ -69,7 +70,10 @@ bool is_indexed(const fs::path& p) {
   return in.gcount() == 16 && std::memcmp(head, "SQLite format 3", 16) == 0;
 }
 
-Copied copy_indexed(const fs::path& from, const fs::path& to) {
+// `fold`: nobody holds the root (no host serves it): the read's journal and
+// shared index are folded in and removed at its close, as a host's stop
+// leaves the store, when no other program has the store open then.
+Copied copy_indexed(const fs::path& from, const fs::path& to, bool fold) {
   sqlite3* src = nullptr;
   sqlite3* dst = nullptr;
   Copied c;
@@ -86,9 +90,9 @@ Copied copy_indexed(const fs::path& from, const fs::path& to) {
   };
   if (int rc = sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK)
     return done(false, std::string("opening it: ") + sqlite3_errmsg(src), SQLITE_OK);
-  // Another connection like the host's own: it folds nothing in at its
-  // close, maps nothing, and reads one snapshot.
-  fold_at_close(src, false);
+  // Another connection like the host's own: beside a host it folds nothing
+  // in at its close; it maps nothing, and reads one snapshot.
+  fold_at_close(src, fold);
   sqlite3_exec(src, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
   sqlite3_busy_timeout(src, 10000);
   // The copy lies on the tests' store of unsynced writes when the process
@@ -310,6 +314,12 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
     building.remove();
     return refused(why);
   }
+  // The copy is the root's owner's, made by root as by the owner: a restore
+  // is a move.
+  if (std::string why; !give_made(from.string(), made.string(), &why)) {
+    building.remove();
+    return refused(why);
+  }
   count_change_for_crash();
   // What failed, and removes what the run made.
   auto failed = [&](const std::string& why) {
@@ -337,6 +347,9 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
         }
         report->failed.push_back(rel.string() + ": " + std::strerror(err));
         it.disable_recursion_pending();
+      } else if (std::string why; !give_made(from.string(), target.string(), &why)) {
+        report->failed.push_back(rel.string() + ": " + why);
+        it.disable_recursion_pending();
       } else {
         folders.push_back(target);
       }
@@ -347,7 +360,8 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
     // The root's store is known by its name: no descriptor of it is opened
     // outside SQLite (closing one would let go of this process's locks).
     const bool indexed = name == store::kStoreFile || is_indexed(p);
-    const Copied c = indexed ? copy_indexed(p, target) : copy_plain(p, target);
+    Copied c = indexed ? copy_indexed(p, target, RootLock::holder(from.string()).empty()) : copy_plain(p, target);
+    if (c.ok && !give_made(from.string(), target.string(), &c.why)) c.ok = false;
     if (!c.ok) {
       // Past a file that found no room, the next would find none either.
       if (c.full) {

@@ -33,6 +33,10 @@ struct BackupReport {
 // *error set and the files that failed in the report, when it does not:
 // then nothing was made at `dest` (an empty folder given stays as it was).
 // A destination that had no room is told as "no room left at DEST (...)".
+// The copy, every file and folder of it, is given as what is made in `root`
+// is (give_made, file_owner.h): run as root, it is the root's owner's.  A
+// root that nobody holds (no host serves it) is left as plain files, the
+// journal and shared index of its store's read folded in and removed.
 bool backup_root(const std::string& root, const std::string& dest, BackupReport* report, std::string* error);
 
 // Whether a file of a root, by its name, is one that the engine, the host

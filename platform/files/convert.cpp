@@ -425,7 +425,7 @@ ConvertOutcome convert_root(const std::string& root_in, std::vector<std::string>
     // earlier conversion run as root left root's is given to the root's
     // owner, with its journal and shared index where they are.
     for (const char* tail : {"", "-wal", "-shm"})
-      if (::lstat((store_path + tail).c_str(), &st) == 0 && !give_to_root_owner(root, store_path + tail, error))
+      if (::lstat((store_path + tail).c_str(), &st) == 0 && !give_made(root, store_path + tail, error))
         return ConvertOutcome::kFailed;
     bool left = false;
     {
@@ -482,7 +482,7 @@ ConvertOutcome convert_root(const std::string& root_in, std::vector<std::string>
   };
   // Given to the root's owner before it has a journal: SQLite gives the
   // journals it makes the owner of their database.
-  if (!give_to_root_owner(root, building, error)) return give_up(ConvertOutcome::kFailed);
+  if (!give_made(root, building, error)) return give_up(ConvertOutcome::kFailed);
   std::string list;
   for (const std::string& p : old) list += relative(root, p) + "\n";
   if (!exec(db,

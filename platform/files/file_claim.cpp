@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/files/file_owner.h"
 #include "platform/files/local_fs.h"
 
 namespace ips::files {
@@ -23,6 +24,12 @@ Status FileClaim::open_companion(std::string_view windows_name, int* fd) {
   if (!made.ok()) return made;
   *fd = ::open(companion.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (*fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? status::kNoPermission : status::kPermanent;
+  std::string why;
+  if (!give_made(config().root, *fd, &why)) {
+    ::close(*fd);
+    *fd = -1;
+    return status::kNoPermission;
+  }
   return status::kOk;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/files/engine.h"
+#include "platform/files/file_owner.h"
 #include "platform/files/file_types.h"
 
 namespace ips::files {
@@ -196,10 +197,9 @@ uint64_t new_mark() {
 
 // Makes the stamps file at `path` whole under a name of its own, every byte
 // of it written (no page of it a hole that a full disk would leave without
-// room), with the store's owner (when this process may give it: the
-// superuser), group (when this process is of it) and mode, then links it
-// into place: beside one there already it leaves that one, with `over` it
-// puts itself in its place.
+// room), with the root's owner and group where this process may give them
+// (give_made) and the store's mode, then links it into place: beside one
+// there already it leaves that one, with `over` it puts itself in its place.
 bool make_stamps_file(const std::string& path, const struct stat& store, size_t bytes, bool over, std::string* why) {
   static std::atomic<uint64_t> made{0};
   const std::string making = path + ".making-" + std::to_string(::getpid()) + "-" +
@@ -209,10 +209,8 @@ bool make_stamps_file(const std::string& path, const struct stat& store, size_t 
     *why = "cannot make the store's change stamps " + path + " (" + std::strerror(errno) + "; " + runs_as() + ")";
     return false;
   }
-  if (::geteuid() == 0)
-    (void)::fchown(fd, store.st_uid, store.st_gid);
-  else if (store.st_gid != ::getegid())
-    (void)::fchown(fd, static_cast<uid_t>(-1), store.st_gid);  // refused unless this process is of the group
+  std::string not_given;
+  (void)give_made(path.substr(0, path.rfind('/')), fd, &not_given);  // the root's owner and group, where it may
   bool ok = ::fchmod(fd, store.st_mode & 0666) == 0;
   if (ok) {
     std::string image(bytes, '\0');

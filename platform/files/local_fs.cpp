@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/files/local_fs.h"
+#include "platform/files/file_owner.h"
 
 namespace ips::files {
 namespace {
@@ -104,11 +105,15 @@ Status make_parent_folders(const std::string& path) {
   for (size_t p = 1; p <= dir.size(); ++p) {
     if (p < dir.size() && dir[p] != '/') continue;
     std::string part = dir.substr(0, p);
-    if (::mkdir(part.c_str(), 0775) != 0 && errno != EEXIST) {
+    if (::mkdir(part.c_str(), 0775) != 0) {
+      if (errno == EEXIST) continue;
       if (errno == ENAMETOOLONG) return status::kMissing;
       return errno == EACCES || errno == EPERM || errno == EROFS ? status::kNoPermission
                                                                   : status::kPermanent;
     }
+    // Made: the root's owner's, as everything made in the root.
+    std::string why;
+    if (!give_made(config().root, part, &why)) return status::kNoPermission;
   }
   return status::kOk;
 }

@@ -18,8 +18,9 @@ namespace ips::files {
 Status probe_local(const std::string& path, bool writing, FileIdentity* id,
                    const struct stat* known = nullptr);
 
-// Makes the folders above `path` that do not exist yet.  "00", "37" when the
-// system refuses, "30" otherwise.
+// Makes the folders above `path` that do not exist yet, each given as what
+// is made in the data root is (give_made, file_owner.h).  "00", "37" when
+// the system refuses, "30" otherwise.
 Status make_parent_folders(const std::string& path);
 
 // Syncs a folder to disk, for the names made, renamed or removed in it: 0,

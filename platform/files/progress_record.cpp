@@ -9,6 +9,7 @@
 
 #include "platform/files/crash_point.h"
 #include "platform/files/file_links.h"
+#include "platform/files/file_owner.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
@@ -83,6 +84,11 @@ Status write_line_file_beside(std::string_view windows_name, std::string_view li
   };
   int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return failed("making", -1);
+  if (!give_made(config().root, fd, error)) {
+    ::close(fd);
+    ::unlink(beside.c_str());
+    return status::kPermanent;
+  }
   std::string text(line);
   text += '\n';
   for (size_t done = 0; done < text.size();) {

@@ -42,6 +42,7 @@
 #include "platform/files/commit_hold.h"
 #include "platform/files/engine.h"
 #include "platform/files/file_links.h"
+#include "platform/files/file_owner.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/held_take_back.h"
 #include "platform/files/journal_flush.h"
@@ -176,7 +177,16 @@ Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
   if (!of.fp && of.only_new && errno == EEXIST)
     return fail(error, status::kNameTaken, "a file of that name was made meanwhile");
   if (!of.fp) return fail(error, open_error(errno), std::strerror(errno));
-  if (missing) NameStamp(of.local).changed();  // made here
+  if (missing) {
+    NameStamp(of.local).changed();  // made here, the root's owner's
+    std::string why;
+    if (!give_made(config().root, ::fileno(of.fp), &why)) {
+      std::fclose(of.fp);
+      of.fp = nullptr;
+      ::unlink(of.local.c_str());
+      return fail(error, status::kNoPermission, why);
+    }
+  }
   return missing && of.mode != OpenMode::Output ? status::kOptionalAbsent : status::kOk;
 }
 

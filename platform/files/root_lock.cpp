@@ -11,6 +11,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/files/file_owner.h"
+
 namespace ips::files {
 namespace {
 
@@ -76,6 +78,12 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     *error = "cannot make the lock file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  // Made (or left) by root in a root another user owns: that user's, whose
+  // host takes it.
+  if (!give_made(root, fd, error)) {
+    ::close(fd);
     return false;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -19,7 +19,8 @@ class RootLock {
 
   // Takes the root for `program`.  Returns false when another process holds
   // it (*holder: "ips-host, pid 1234") or the lock file cannot be made
-  // (*error says why, *holder stays empty).
+  // (*error says why, *holder stays empty).  A lock file it makes is the
+  // root's owner's (give_made, file_owner.h).
   bool take(const std::string& root, const std::string& program, std::string* holder, std::string* error);
 
   // Who holds the root now: "ips-host, pid 1234", or "" when nobody does.

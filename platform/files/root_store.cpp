@@ -25,6 +25,7 @@
 #include "platform/common/log.h"
 #include "platform/files/close_fold.h"
 #include "platform/files/durability.h"
+#include "platform/files/file_owner.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/journal_syncer.h"
@@ -375,6 +376,10 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   sqlite3* db = nullptr;
   *st = s->open_connection(&db, error, true);
   if (st->ok()) *st = make_tables(db, s->path_, error);
+  // A store made by root in a root another user owns is that user's, with
+  // the journal and the shared index SQLite made beside it already.
+  for (const char* tail : {"", "-wal", "-shm"})
+    if (fresh && st->ok() && !give_made(s->root_, s->path_ + tail, error)) *st = status::kNoPermission;
   if (!st->ok()) {
     sqlite3_close(db);
     return nullptr;
@@ -457,6 +462,9 @@ std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Sta
   sqlite3* db = nullptr;
   *st = s->open_connection(&db, error, fresh);
   if (st->ok() && fresh) *st = make_tables(db, path, error);
+  // Made by root in a root another user owns: that user's (its journal is
+  // in memory).
+  if (st->ok() && fresh && !give_made(config().root, path, error)) *st = status::kNoPermission;
   if (!st->ok()) {
     sqlite3_close(db);
     return nullptr;

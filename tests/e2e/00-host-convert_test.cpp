@@ -11,7 +11,6 @@
 // host run as the owner serves it; a host refuses a store its user cannot
 // write.
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -40,6 +39,7 @@
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/small_tmpfs_support.h"
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/root_owner_support.h"
 
 extern char** environ;
 
@@ -470,42 +470,6 @@ TEST_F(ConvertTest, ARefusedConversionOnAFullDiskLeavesTheOlderFilesAsTheyWereAn
 }
 
 // ---------------------------------------- the root's owner
-
-// The user a root is given to, as the service's root is to its user:
-// uid and gid 65534 ("nobody" where the system names it).  None when the
-// tests do not run as root (*why).
-struct OtherUser {
-  uid_t uid = 65534;
-  gid_t gid = 65534;
-  std::string name;  // as the system names it, or "uid 65534"
-};
-std::optional<OtherUser> other_user(std::string* why) {
-  if (::geteuid() != 0) {
-    *why = "the tests do not run as root: no other user to give a root to";
-    return std::nullopt;
-  }
-  OtherUser u;
-  const passwd* pw = ::getpwuid(u.uid);
-  u.name = pw ? pw->pw_name : "uid " + std::to_string(u.uid);
-  return u;
-}
-
-void give_tree(const std::string& root, uid_t uid, gid_t gid) {
-  ASSERT_EQ(::lchown(root.c_str(), uid, gid), 0) << root;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    ASSERT_EQ(::lchown(e.path().c_str(), uid, gid), 0) << e.path();
-}
-
-// The paths below `root` that `uid` and `gid` do not own.
-std::vector<std::string> not_owned_by(const std::string& root, uid_t uid, gid_t gid) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    struct stat st;
-    if (::lstat(e.path().c_str(), &st) == 0 && (st.st_uid != uid || st.st_gid != gid))
-      out.push_back(e.path().string().substr(root.size() + 1));
-  }
-  return out;
-}
 
 // The tests of a root given to another user: skipped where there is none,
 // or where that user cannot enter the tests' temp folder.  Its host runs

@@ -275,6 +275,19 @@ TEST_F(Backup, WithRoomTheCopyIsWholeAndNothingIsLeftBeside) {
   }
 }
 
+// A backup of a stopped root, with nobody else on it, leaves it as plain
+// files: the journal and the shared index its read of the store made are
+// folded in and removed at its end, as a host's stop leaves them.
+TEST_F(Backup, OfAStoppedRootItLeavesTheRootAsPlainFiles) {
+  const std::string store = root_ + "/" + files::store::kStoreFile;
+  for (const char* tail : {"-wal", "-shm"}) ASSERT_FALSE(fs::exists(store + tail)) << tail << " before the backup";
+  const ToolRun r = backup(base_ + "/copia");
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const char* tail : {"-wal", "-shm"}) EXPECT_FALSE(fs::exists(store + tail)) << tail << " left behind";
+  for (const char* tail : {"-wal", "-shm"})
+    EXPECT_FALSE(fs::exists(base_ + "/copia/" + files::store::kStoreFile + tail)) << tail << " in the copy";
+}
+
 // A file the backup cannot read fails it whole: the message names the
 // file, and nothing is made at DEST.
 TEST_F(Backup, AFileItCannotReadFailsTheBackupAndLeavesNothing) {

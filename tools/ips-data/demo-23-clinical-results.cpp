@@ -5,8 +5,8 @@
 // demo patient with two imaged procedures, taken in as imaging results with
 // a main text (so the lists, the print data and the text update answer
 // them), and the text file the text update reads.
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
+#include <string>
 
 #include "vocabulary/dates.h"
 #include "vouchers/voucher_file.h"
@@ -120,13 +120,22 @@ void imaging_results(Writer& w) {
     w.put(Writer::data(rec::RESULTADOS_RX.default_name.substr(1)), rec::RESULTADOS_RX, r);
   }
 
-  // The text the screen leaves for the text update.
+  // The text the screen leaves for the text update: one line, its file
+  // (and folders) made as every file of the root is.
   const char* text_name = "C:\\ZELTRIO\\PLANOS\\RESULTADO-RX.TXT";
-  std::string local;
-  if (!w.writes(text_name) || !files::map_windows_name(text_name, &local)) return;
-  std::filesystem::path text(local);
-  std::filesystem::create_directories(text.parent_path());
-  std::ofstream(text, std::ios::binary) << "TEXTO DEL RESULTADO ENVIADO POR EL RADIOLOGO.\r\n";
+  const std::string line = "TEXTO DEL RESULTADO ENVIADO POR EL RADIOLOGO.";
+  if (!w.writes(text_name)) return;
+  files::FileSpec spec;
+  spec.org = Organization::LineSequential;
+  spec.record_length = static_cast<uint32_t>(line.size());
+  files::RecordFile text(spec);
+  files::Status s = text.open(text_name, files::OpenMode::Output);
+  if (s.ok()) s = text.write_line(line.data(), static_cast<uint32_t>(line.size()));
+  if (s.ok()) s = text.close();
+  if (!s.ok()) {
+    std::fprintf(stderr, "ips-data demo: write %s: %.2s\n", text_name, s.str().data());
+    w.ok = false;
+  }
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ constexpr const char* kUsage =
     "change one transaction, and the host's next requests see it; a request\n"
     "of the host that changed the removed file fails at its commit.  create\n"
     "--replace, demo and convert refuse a served root (exit status 3).\n"
+
     "\n"
     "Exit status: 0 done; 1 done in part or not at all (the messages say what);\n"
     "2 the command line is wrong; 3 a host serves the data root.\n";
@@ -177,14 +178,9 @@ void test_pause() {
 // Takes the data root for a command that must not run under a host.
 bool take_root(ips::files::RootLock* lock, const std::string& root, int* rc) {
   std::string holder, error;
-  if (lock->take(root, "ips-data", &holder, &error)) {
-    // Run as root, the lock file it made is given to the root's owner, the
-    // host's user, who takes it at the host's start.
-    if (ips::files::give_to_root_owner(root, root + "/" + ips::files::RootLock::kFileName, &error)) return true;
-    std::fprintf(stderr, "ips-data: %s\n", error.c_str());
-    *rc = kNotDone;
-    return false;
-  }
+  // Run as root, the lock file it makes is the root's owner's, the host's
+  // user, who takes it at the host's start.
+  if (lock->take(root, "ips-data", &holder, &error)) return true;
   std::fprintf(stderr, "ips-data: %s%s\n", error.c_str(), holder.empty() ? "" : "; stop it first");
   *rc = holder.empty() ? kNotDone : kRootInUse;
   return false;
