@@ -128,4 +128,10 @@ bool give_made(const std::string& root, int fd, std::string* error) {
   return true;
 }
 
+std::optional<uid_t> owner_other_than_root(const std::string& root) {
+  struct stat folder;
+  if (::geteuid() != 0 || ::stat(root.c_str(), &folder) != 0 || folder.st_uid == 0) return std::nullopt;
+  return folder.st_uid;
+}
+
 }  // namespace ips::files

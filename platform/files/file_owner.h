@@ -38,6 +38,11 @@ bool give_made(const std::string& root, const std::string& path, std::string* er
 // A file this process made and holds open.
 bool give_made(const std::string& root, int fd, std::string* error);
 
+// The owner of the root's folder when this process runs as root and
+// another user owns the root; none otherwise.  A program that would make
+// files in the root as root and refuses to (ips-host) names that user.
+std::optional<uid_t> owner_other_than_root(const std::string& root);
+
 // A user's name ("ips"), or "uid 1234" when the system knows none.
 std::string user_name(uid_t uid);
 

@@ -75,9 +75,18 @@ bool RootLock::held_here(const std::string& root) {
 bool RootLock::take(const std::string& root, const std::string& program, std::string* holder, std::string* error) {
   holder->clear();
   std::string path = lock_path(root);
+  refused_ = false;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
-    *error = "cannot make the lock file " + path + ": " + std::strerror(errno);
+    const int err = errno;
+    refused_ = err == EACCES || err == EPERM || err == EROFS;
+    if (!refused_)
+      *error = "cannot make the lock file " + path + ": " + std::strerror(err);
+    else if (::access(path.c_str(), F_OK) == 0)
+      *error = cannot_write("the lock file", path, err, false);
+    else
+      *error = "cannot make the lock file " + path + ": " +
+               cannot_write("the data root's folder", plain_root(root), err, true);
     return false;
   }
   // Made (or left) by root in a root another user owns: that user's, whose

@@ -23,6 +23,11 @@ class RootLock {
   // root's owner's (give_made, file_owner.h).
   bool take(const std::string& root, const std::string& program, std::string* holder, std::string* error);
 
+  // Whether the last take failed because this process's user may not open
+  // the lock file, or make it in the root's folder (*error then names the
+  // file or folder, its owner and mode, and the user).
+  bool refused() const { return refused_; }
+
   // Who holds the root now: "ips-host, pid 1234", or "" when nobody does.
   static std::string holder(const std::string& root);
 
@@ -37,6 +42,7 @@ class RootLock {
  private:
   int fd_ = -1;
   std::string root_;  // the root held, as held_here compares it
+  bool refused_ = false;
 };
 
 }  // namespace ips::files

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,9 @@ enum Exit {
   kBadStart = 2,      // the command line or the settings are wrong
   kRootInUse = 3,     // another program holds the data root
   kCannotListen = 4,  // the address cannot be listened on
-  kRootNotServed = 5,  // the root's store cannot be opened or written, or the root is of the older layout
+  // the root's store or lock file cannot be opened or written, the root is
+  // of the older layout, or the host runs as root on another user's root
+  kRootNotServed = 5,
 };
 
 constexpr const char* kUsage =
@@ -81,8 +84,9 @@ constexpr const char* kUsage =
     "Exit status: 0 stopped cleanly; 1 stopped, but requests were cut off at\n"
     "stop-wait-ms or a data file kept its journal; 2 the command line or the\n"
     "settings are wrong; 3 another program holds the data root; 4 the address\n"
-    "cannot be listened on; 5 the root's store cannot be opened or written, or\n"
-    "the root is of the older layout.\n";
+    "cannot be listened on; 5 the root's store or lock file cannot be opened or\n"
+    "written, the root is of the older layout, or the host runs as root on a\n"
+    "root another user owns (run it as that user).\n";
 
 std::string exe_folder() {
   char buf[PATH_MAX];
@@ -289,10 +293,21 @@ int main(int argc, char** argv) {
   config.gather = number_setting("test-gather") == 1;
   long stop_wait_ms = number_setting("stop-wait-ms");
 
+  // Run as root on a root another user owns (the service's user), the host
+  // would make its files there root's, which that user's host could not
+  // write: it is run as that user instead.
+  if (const std::optional<uid_t> owner = ips::files::owner_other_than_root(root)) {
+    const std::string name = ips::files::user_name(*owner);
+    return fail(kRootNotServed, "the data root " + root + " is owned by " + name + ": run ips-host as " + name +
+                                    " (run as root, it would leave the files it makes there root's, which " + name +
+                                    "'s host could not write)");
+  }
+
   // One host per data root.
   ips::files::RootLock root_lock;
   std::string holder;
   if (!root_lock.take(root, "ips-host", &holder, &error)) {
+    if (root_lock.refused()) return fail(kRootNotServed, error);
     if (holder.empty()) return fail(kBadStart, error);
     return fail(kRootInUse, error + "; one host serves a data root at a time");
   }

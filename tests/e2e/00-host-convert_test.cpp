@@ -643,26 +643,33 @@ TEST_F(ConvertOwner, ChangesMadeAsRootBesideTheOwnersHostAreSeenByItsNextRequest
   fs::remove_all(dir);
 }
 
-// A store its owner's host cannot write, each way it can be so: the host
-// refuses to start (status 5), its log naming the file, its owner and mode,
-// and the host's user.
-TEST_F(ConvertOwner, AStoreTheHostsUserCannotWriteIsRefusedAtTheStart) {
+// A store or lock file its owner's host cannot write, each way it can be
+// so: the host refuses to start (status 5), its log naming the file, its
+// owner and mode, and the host's user.
+TEST_F(ConvertOwner, WhatTheHostsUserCannotWriteIsRefusedAtTheStart) {
   const auto& user = user_;
   const std::string store = files::store::kStoreFile;
+  const std::string lock = files::RootLock::kFileName;
   const struct Case {
     const char* what;
     std::string file;   // below the root, left root's ("": the root's folder)
     std::string named;  // what the refusal names
+    bool no_lock;       // the lock file removed first: the host makes it
   } cases[] = {
-      {"the store root's", store, "the store "},
-      {"its journal root's", store + "-wal", "the store's journal "},
-      {"the root's folder root's, the journal to be made", "", "the data root's folder "},
+      {"the store root's", store, "the store ", false},
+      {"its journal root's", store + "-wal", "the store's journal ", false},
+      {"the root's folder root's, the journal to be made", "", "the data root's folder ", false},
+      {"the lock file root's", lock, "the lock file ", false},
+      {"the root's folder root's, the lock file to be made", "", "the data root's folder ", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Host host;
     demo_stopped(host);
     if (::testing::Test::HasFatalFailure()) return;
+    if (c.no_lock) {
+      ASSERT_TRUE(fs::remove(host.root() + "/" + lock));
+    }
     if (c.file == store + "-wal") {
       // A journal a program run as root left beside the store.
       sqlite3* db = nullptr;
@@ -691,6 +698,40 @@ TEST_F(ConvertOwner, AStoreTheHostsUserCannotWriteIsRefusedAtTheStart) {
     EXPECT_NE(refusal.find(c.named + left + " (owned by root:root, mode "), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("this process runs as " + user->name), std::string::npos) << refusal;
   }
+}
+
+// A host started by root on a root another user owns (a person starting it
+// by hand to look at something): it refuses to start (status 5), naming
+// the owner to run it as, and leaves nothing of root's in the root (no lock
+// file made, no journal); the owner's host then serves the root and saves.
+TEST_F(ConvertOwner, AHostRunAsRootOnAnotherUsersRootRefusesToStartNamingTheOwner) {
+  const auto& user = user_;
+  Host host;
+  demo_stopped(host);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(fs::remove(host.root() + "/" + files::RootLock::kFileName));
+  give_tree(host.root(), user->uid, user->gid);
+  if (::testing::Test::HasFatalFailure()) return;
+  open_folder(host);
+  // Outside the fixture, which removes the folder of a host that did not
+  // start; stopped by timeout should it serve.
+  const ToolRun refused = run("timeout 60 " + host_on(host.root()));
+  EXPECT_EQ(refused.code, 5) << refused.err;
+  EXPECT_NE(refused.err.find("the data root " + host.root() + " is owned by " + user->name), std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("run ips-host as " + user->name), std::string::npos) << refused.err;
+  EXPECT_EQ(not_owned_by(host.root(), user->uid, user->gid), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(host.root() + "/" + files::RootLock::kFileName));
+
+  host.set_user(user->uid, user->gid);
+  host.restart();
+  const ErrorPage saved = error_page(
+      host.post("service-group-save",
+                {{"datosh", datosh({kSession, kCompany, "01", "7", "81", "AMBULANCIA", "80", "200", "28150501"})}})
+          .body);
+  EXPECT_EQ(saved.statuscode, "00") << saved.datosrecibidos << host.log();
+  EXPECT_EQ(host.stop(), 0) << host.log();
+  EXPECT_EQ(not_owned_by(host.root(), user->uid, user->gid), std::vector<std::string>{});
 }
 
 }  // namespace
