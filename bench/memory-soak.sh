@@ -190,6 +190,12 @@ sample_row() {
 }
 header_row() { printf '%6s %8s %8s %8s %5s %6s %7s %5s\n' "s" "RSS-MB" "anon-MB" "file-MB" "fds" "stores" "threads" "maps"; }
 
+# Every worker thread keeps a connection of the store once it served a
+# request: 32 clients at once, 400 lookups and lists, so that each has its
+# own before the load begins and what the load adds is told apart from it.
+warm_body="datosh=$(enc "$session|EMPRESA|\\CONTROL\\|01|**|*|")"
+seq 400 | client xargs -P 32 -I{} curl -s -o /dev/null --data-binary "$warm_body" "$url/tariff-table-list"
+
 echo "== $clients clerks for ${total_s} s on $url (host pid $host_pid, $threads worker threads)" >&2
 : >"$work/rows"
 : >"$work/side"
@@ -249,12 +255,14 @@ awk '$1 == "big" {n++; if ($2 == 200) {ok++; s += $3}} $1 == "import" {m++; if (
      END {printf "big list: %d asked, %d answered (%.1f MB each); import of %d lines: %d posted, %d whole\n", n, ok, ok ? s / ok / 1e6 : 0, lines, m, good}' \
   lines="$import_lines" "$work/side"
 
-# The bound of docs/operations.md for this host: each of its store
-# connections (one descriptor of the store each), each worker thread, the
-# requests in flight (the clerks and the one more client), and what the
-# program itself holds.
-bound_mb=$(awk -v c="$conns" -v t="$threads" -v r="$((clients + 1))" \
-  'BEGIN {printf "%.0f", 16 + c * 9 + t * 3 + r * 8 + 64}')
+# The bound of docs/operations.md for this host ("What the host keeps in
+# memory"): the program (50 MB, its code's pages among them), each store
+# connection (one descriptor of the store each) 10 MB, each worker thread
+# 1 MB, and each request in flight three times its answer: a clerk's
+# largest is the list of 3,000 lines (1 MB), the big list 12 MB (its first
+# 4 MB of lines at the moment they go to the request's file).
+bound_mb=$(awk -v c="$conns" -v t="$threads" -v r="$clients" \
+  'BEGIN {printf "%.0f", 50 + c * 10 + t * 1 + r * 3 + 12}')
 verdict=$(awk -v bound="$bound_mb" '
   {t[NR] = $1; rss[NR] = $2}
   END {

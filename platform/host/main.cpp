@@ -6,6 +6,7 @@
 // over the environment and the settings file.
 #include <arpa/inet.h>
 #include <getopt.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -170,6 +171,21 @@ bool parse_listen(const std::string& text, ips::host::ServerConfig* config, std:
 // the settings were read.
 long number_setting(const char* name) { return std::strtol(ips::settings::get(name).c_str(), nullptr, 10); }
 
+// glibc gives a block of 128 KB or more a mapping of its own, handed back
+// to the system when the block is freed; but at each such block freed it
+// raises that size to the block's (up to 32 MB), so that once a large answer
+// was freed (a list of megabytes), the blocks of every later one come from
+// the heap of the thread that serves it, and each worker thread's heap keeps
+// the room of the largest answers it ever made, free but resident.  The size
+// stays at 256 KB, unless the environment sets it (MALLOC_MMAP_THRESHOLD_,
+// or GLIBC_TUNABLES naming glibc.malloc.mmap_threshold).
+void give_large_blocks_back() {
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (std::getenv("MALLOC_MMAP_THRESHOLD_") || (tunables && std::strstr(tunables, "glibc.malloc.mmap_threshold")))
+    return;
+  ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
 int fail(int status, const std::string& message) {
   log_line("ips-host: " + message);
   return status;
@@ -179,6 +195,7 @@ int fail(int status, const std::string& message) {
 
 int main(int argc, char** argv) {
   namespace settings = ips::settings;
+  give_large_blocks_back();
 
   // The command line.
   enum { kRoot = 1000, kListen, kModules, kPages, kSettings, kPrintSettings, kDescribe, kHelp, kVersion };
