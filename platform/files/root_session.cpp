@@ -351,6 +351,12 @@ Status Session::committed(std::vector<FileStamp>& stamps) {
   for (FileStore* f : changed_) f->after_commit(true, n);
   changed_.clear();
   for (FileStamp& s : stamps) s.after_commit();
+  // The store's word as this commit left it: stamps put back to a moment
+  // before it are found so at the next request (StoreStamps::sound).
+  if (const StoreStamps* t = store_->stamps()) {
+    std::string why;
+    (void)t->sound(&why);
+  }
   if (const std::shared_ptr<JournalFlush>& flush = store_->flush()) note_unflushed(flush, flush->note_commit());
   return status::kOk;
 }

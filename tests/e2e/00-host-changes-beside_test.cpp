@@ -310,6 +310,46 @@ TEST(ChangesBesideTheHost, StampsRemovedReplacedOrDamagedAreMendedAndNeverStale)
   EXPECT_EQ(s.host.stop(), 0) << s.host.log();
 }
 
+// A read kept under the words of one moment, then a change answered done
+// (and read by the host), then the stamps put back in place as they were at
+// that moment (a copy of them, zeros, another root's): the host never
+// answers what it kept before the change.
+TEST(ChangesBesideTheHost, StampsPutBackNeverBringBackAnAnswerOlderThanAChange) {
+  Served s;
+  // Several connections, each keeping the answers it read.
+  s.host.stop();
+  s.host.set_settings({{"threads", "4"}});
+  s.host.restart();
+  const Tool tool{"", s.host.root()};
+  const std::string stamps = s.host.root() + "/" + files::kStampsFile;
+  int n = 0;
+  for (const char* what : {"its own of that moment", "zeros", "another root's"}) {
+    SCOPED_TRACE(what);
+    const std::string code = "0810" + std::to_string(++n), name = "CIUDAD PUESTA " + std::to_string(n);
+    const std::string absent = s.city(code.c_str());
+    ASSERT_NE(absent.substr(0, 3), "00|") << absent;
+    for (int i = 0; i < 32; ++i) s.city(code.c_str());  // kept by every connection
+    const std::string then = stamps_bytes(stamps);
+    const ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", code + "   " + name + "\n");
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(s.city(code.c_str()).substr(0, 3 + name.size()), "00|" + name) << "the change";
+    std::string put = then;
+    if (std::string(what) == "zeros") put.assign(then.size(), '\0');
+    if (std::string(what) == "another root's") {
+      const std::string other = make_temp_folder("ips-other-root");
+      ASSERT_EQ(run(data_program() + " --root " + other + " create " + quoted(kCities) + " ARCHIVO-CIUDAD").code, 0);
+      put = stamps_bytes(other + "/" + files::kStampsFile);
+      fs::remove_all(other);
+    }
+    write_in_place(stamps, put);
+    int older = 0;
+    for (int i = 0; i < 16; ++i)
+      if (s.city(code.c_str()).substr(0, 3 + name.size()) != "00|" + name) ++older;
+    EXPECT_EQ(older, 0) << "of 16 reads answered what was kept before the change";
+  }
+  EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+}
+
 // The stamps damaged again and again while four clients read and two
 // save: the host is never ended by a signal (a request that touches words
 // cut short under it goes on), every read answers the city, and every save
@@ -327,6 +367,16 @@ TEST(ChangesBesideTheHost, StampsDamagedUnderReadersAndWritersEndNoRequest) {
   std::mutex m;
   std::vector<std::string> refused;
   std::vector<std::thread> clients;
+  // The clients stopped and waited for however the test ends.
+  struct Joined {
+    std::atomic<bool>& stop;
+    std::vector<std::thread>& threads;
+    ~Joined() {
+      stop = true;
+      for (std::thread& t : threads)
+        if (t.joinable()) t.join();
+    }
+  } joined{stop, clients};
   for (int i = 0; i < 4; ++i)
     clients.emplace_back([&] {
       while (!stop.load()) {
@@ -353,17 +403,19 @@ TEST(ChangesBesideTheHost, StampsDamagedUnderReadersAndWritersEndNoRequest) {
     });
   for (int round = 0; round < 60; ++round) {
     const int before = answered.load();
+    std::error_code ec;  // the stamps may be made anew under the damage
     switch (round % 4) {
-      case 0: fs::resize_file(stamps, 0); break;
-      case 1: fs::resize_file(stamps, 4096); break;
+      case 0: fs::resize_file(stamps, 0, ec); break;
+      case 1: fs::resize_file(stamps, 4096, ec); break;
       case 2: write_in_place(stamps, earlier); break;
-      case 3: fs::remove(stamps); break;
+      case 3: fs::remove(stamps, ec); break;
     }
     // Requests served while the stamps are as the damage left them, then
     // until the host has made them whole again.
-    while (answered.load() < before + 8) std::this_thread::yield();
+    for (int i = 0; i < 100000 && answered.load() < before + 8; ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
     for (int i = 0; i < 500 && stamps_bytes(stamps).size() != earlier.size(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(s.city("11001"), s.bogota) << "round " << round << ": the host no longer answers\n" << s.host.log();
   }
   stop = true;
   for (std::thread& t : clients) t.join();
