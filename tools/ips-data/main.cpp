@@ -88,7 +88,11 @@ constexpr const char* kUsage =
     "change one transaction, and the host's next requests see it; a request\n"
     "of the host that changed the removed file fails at its commit.  create\n"
     "--replace, demo and convert refuse a served root (exit status 3).\n"
-
+    "Run as root on a root another user owns (the host's user), every file and\n"
+    "folder it makes there is that user's, with the root folder's group, and\n"
+    "backup gives DEST to the owner of the root it copies.  A command that\n"
+    "writes indexed files refuses a store, journal or shared index this user\n"
+    "may not write, naming it with its owner and mode.\n"
     "\n"
     "Exit status: 0 done; 1 done in part or not at all (the messages say what);\n"
     "2 the command line is wrong; 3 a host serves the data root.\n";
