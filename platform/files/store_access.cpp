@@ -32,7 +32,8 @@ Status check_store_writable(const std::string& root_in, std::string* error) {
       return status::kNoPermission;
     }
   }
-  if (to_make && ::faccessat(AT_FDCWD, root.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+  // A root still to be made (by ips-data) says its own when it cannot be.
+  if (to_make && ::faccessat(AT_FDCWD, root.c_str(), W_OK | X_OK, AT_EACCESS) != 0 && errno != ENOENT) {
     *error = cannot_write("the data root's folder", root, errno, true);
     return status::kNoPermission;
   }

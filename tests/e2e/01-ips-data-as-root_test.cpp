@@ -5,7 +5,9 @@
 // - the folders that rename, create and load make for a file's new name;
 // - a demo laid into an empty folder of the owner's, served then by the
 //   owner's host;
-// - a backup's copy, which the owner's host serves where it lies.
+// - a backup's copy, which the owner's host serves where it lies;
+// and what the owner's ips-data is refused by: a shared index left root's
+// is named with its owner and mode, as the host names it.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +159,38 @@ TEST_F(AsRootOnTheOwnersRoot, ABackupTakenByRootIsTheRootsOwnersAndServedByItsHo
     EXPECT_EQ(saved(host), "00") << host.log();
     EXPECT_EQ(host.stop(), 0) << host.log();
     EXPECT_EQ(not_the_owners(host.root()), std::vector<std::string>{});
+  }
+}
+
+// A shared index of the store left root's (a command run by root killed
+// while no host served the root): the owner's ips-data refuses to write,
+// naming the file, its owner and mode and the user it runs as, as the host
+// does, and changes nothing.
+TEST_F(AsRootOnTheOwnersRoot, AJournalOrSharedIndexLeftRootsIsNamedByTheOwnersTool) {
+  const std::string store = root_ + "/" + files::store::kStoreFile;
+  for (const char* tail : {"-shm", "-wal"}) {
+    SCOPED_TRACE(tail);
+    const std::string left = store + tail;
+    std::ofstream(left, std::ios::binary).flush();
+    ASSERT_EQ(::chmod(left.c_str(), 0644), 0);
+    const std::vector<std::pair<std::string, std::string>> changes = {
+        {"load " + kCities + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n"},
+        {"create '\\\\DEMO\\DATOS\\KQ-NUEVA.DAT' ARCHIVO-CIUDAD", ""},
+        {"remove " + kCities, ""},
+    };
+    for (const auto& [args, input] : changes) {
+      SCOPED_TRACE(args);
+      const ToolRun r = as_owner(root_, args, input);
+      EXPECT_EQ(r.code, 1) << r.out << r.err;
+      EXPECT_NE(r.err.find(left + " (owned by root:root, mode 0644) cannot be written: this process runs as " +
+                           user_->name),
+                std::string::npos)
+          << r.err;
+    }
+    ASSERT_EQ(::unlink(left.c_str()), 0);
+    const ToolRun listed = as_owner(root_, "dump " + kCities);
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.out.find("BARRANQUILLA"), std::string::npos) << "nothing loaded";
   }
 }
 

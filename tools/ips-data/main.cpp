@@ -88,7 +88,11 @@ constexpr const char* kUsage =
     "change one transaction, and the host's next requests see it; a request\n"
     "of the host that changed the removed file fails at its commit.  create\n"
     "--replace, demo and convert refuse a served root (exit status 3).\n"
-
+    "Run as root on a root another user owns (the host's user), every file and\n"
+    "folder it makes there is that user's, with the root folder's group, and\n"
+    "backup gives DEST to the owner of the root it copies.  A command that\n"
+    "writes indexed files refuses a store, journal or shared index this user\n"
+    "may not write, naming it with its owner and mode.\n"
     "\n"
     "Exit status: 0 done; 1 done in part or not at all (the messages say what);\n"
     "2 the command line is wrong; 3 a host serves the data root.\n";
@@ -533,6 +537,18 @@ bool changes_seen(const std::string& root) {
   return false;
 }
 
+// Whether this program may write the root's store, its journal and shared
+// index, and the root's folder where one of them is still to be made; else
+// says which it may not, its owner and mode and this program's user, as the
+// host does (SQLite would open the store read only and refuse each write
+// for want of room or as a read-only database).
+bool store_writable(const std::string& root) {
+  std::string why;
+  if (ips::files::check_store_writable(root, &why).ok()) return true;
+  std::fprintf(stderr, "ips-data: %s; nothing was changed\n", why.c_str());
+  return false;
+}
+
 // What each command takes after its name: the least and the most words, and
 // how to say it when some are missing.
 struct Command {
@@ -567,18 +583,19 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
     if (Status made = ips::files::make_parent_folders(root + "/.ips-lock"); !made.ok())
       return fail("cannot make the data root", root, made);
     if (!take_root(&lock, root, &rc)) return rc;
+    if (!store_writable(root)) return kNotDone;
     return ips::demo::build(root, replace) == 0 ? kDone : kNotDone;
   }
   if (cmd == "backup") return backup(root, args[0]);
   if (cmd == "convert") return convert(root);
   if (cmd == "list") return list(root, args);
-  if ((cmd == "remove" || cmd == "rename") && !changes_seen(root)) return kNotDone;
+  if ((cmd == "remove" || cmd == "rename") && (!store_writable(root) || !changes_seen(root))) return kNotDone;
   if (cmd == "remove") return remove_indexed(root, args[0]);
   if (cmd == "rename") return rename_indexed(root, args[0], args[1]);
   if (cmd == "create" || cmd == "load") {
     const Layout* l = layout_or_complain(args[1]);
     if (!l) return kBadUsage;
-    if (l->org == ips::Organization::Indexed && !changes_seen(root)) return kNotDone;
+    if (l->org == ips::Organization::Indexed && (!store_writable(root) || !changes_seen(root))) return kNotDone;
     return cmd == "create" ? create(root, args[0], *l, replace) : load(args[0], *l);
   }
   const Layout* l = nullptr;  // dump
