@@ -6,7 +6,11 @@
 // replaced.  A program that could not move the words the
 // host goes by (stamps it may not write, or gone while the host holds the
 // root) refuses to write, says why, and changes nothing.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -247,6 +251,53 @@ TEST(ChangesBesideTheHost, FromAMountNamespaceWithADevShmOfItsOwn) {
   EXPECT_EQ(s.city("11001"), s.absent) << "the file made anew from the other namespace";
   EXPECT_EQ(s.host.stop(), 0) << s.host.log();
   ::rmdir(place);
+}
+
+// A /dev/shm with little room left, as a container's filled by another
+// program: the host starts and serves, and the tool beside it writes, each
+// without the user's table (nothing of what the system tells of a file
+// used again) where there is no room for it.
+TEST(ChangesBesideTheHost, WithADevShmOfLittleRoomLeft) {
+  if (run("unshare -m sh -c \"mount -t tmpfs none /dev/shm\"").code != 0)
+    GTEST_SKIP() << "unshare -m with a tmpfs of its own on /dev/shm is not allowed here";
+  for (const uint64_t left : {uint64_t{0}, uint64_t{8192}, uint64_t{2} << 20}) {
+    SCOPED_TRACE(left);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // A mount namespace of its own, its /dev/shm a tmpfs of 4 MB with
+      // `left` bytes free, the test's folders outside it.
+      char tmp[] = "/tmp/ips-small-shm-XXXXXX";
+      if (!::mkdtemp(tmp) || ::unshare(CLONE_NEWNS) != 0 ||
+          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "size=4m") != 0)
+        _exit(3);
+      ::setenv("TMPDIR", tmp, 1);
+      const int fd = ::open("/dev/shm/ballast", O_RDWR | O_CREAT, 0600);
+      struct statvfs v {};
+      if (fd < 0 || ::statvfs("/dev/shm", &v) != 0) _exit(3);
+      const uint64_t free = static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
+      if (free > left && ::posix_fallocate(fd, 0, static_cast<off_t>(free - left)) != 0) _exit(3);
+      ::close(fd);
+      bool ok = false;
+      {
+        Served s;
+        const Tool tool{"", s.host.root()};
+        const ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+        ok = s.bogota == "00|BOGOTA              |S" && r.code == 0 &&
+             s.city("08001").substr(0, 16) == "00|BARRANQUILLA " && s.city("11001") == s.bogota;
+        if (!ok) std::fprintf(stderr, "%s%s\n%s\n", r.out.c_str(), r.err.c_str(), s.host.log().c_str());
+        ok = s.host.stop() == 0 && ok;
+      }
+      fs::remove_all(tmp);
+      _exit(ok && !::testing::Test::HasFailure() ? 0 : 1);
+    }
+    int ws = 0;
+    ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+    ASSERT_TRUE(WIFEXITED(ws)) << "ended by a signal: " << ws;
+    if (WEXITSTATUS(ws) == 3) GTEST_SKIP() << "no /dev/shm of the test's own with little room";
+    EXPECT_EQ(WEXITSTATUS(ws), 0);
+  }
 }
 
 // The stamps file's bytes.
