@@ -253,6 +253,9 @@ TEST(ChangesBesideTheHost, FromAMountNamespaceWithADevShmOfItsOwn) {
   ::rmdir(place);
 }
 
+// The stamps file's bytes.
+std::string stamps_bytes(const std::string& path) { return file_bytes(path); }
+
 // A /dev/shm with little room left, as a container's filled by another
 // program: the host starts and serves, and the tool beside it writes, each
 // without the user's table (nothing of what the system tells of a file
@@ -300,8 +303,102 @@ TEST(ChangesBesideTheHost, WithADevShmOfLittleRoomLeft) {
   }
 }
 
-// The stamps file's bytes.
-std::string stamps_bytes(const std::string& path) { return file_bytes(path); }
+// The served root on a tmpfs of its own, `left` bytes free once a ballast
+// takes the rest; unmounted at its end.
+class RootOnSmallDisk {
+ public:
+  explicit RootOnSmallDisk(std::string root) : root_(std::move(root)), aside_(root_ + ".aside") {}
+  ~RootOnSmallDisk() {
+    if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
+    std::error_code ec;
+    fs::remove_all(aside_, ec);
+  }
+  bool mount(std::string* why) {
+    std::error_code ec;
+    fs::copy(root_, aside_, fs::copy_options::recursive, ec);
+    if (!ec && ::mount("tmpfs", root_.c_str(), "tmpfs", 0, "size=16m") == 0) {
+      mounted_ = true;
+      fs::copy(aside_, root_, fs::copy_options::recursive, ec);
+      if (!ec) return true;
+    }
+    *why = ec ? ec.message() : std::strerror(errno);
+    return false;
+  }
+  // The ballast made to leave `left` bytes free (to a page).
+  bool fill(uint64_t left = 0) {
+    give_room();
+    struct statvfs v {};
+    if (::statvfs(root_.c_str(), &v) != 0) return false;
+    const uint64_t free = static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
+    const int fd = ::open(ballast().c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0) return false;
+    off_t at = 0;
+    while (static_cast<uint64_t>(at) + left < free && ::fallocate(fd, 0, at, 4096) == 0) at += 4096;
+    ::close(fd);
+    return true;
+  }
+  void give_room() { ::unlink(ballast().c_str()); }
+
+ private:
+  std::string ballast() const { return root_ + "/.test-ballast"; }
+  std::string root_, aside_;
+  bool mounted_ = false;
+};
+
+// A disk with no room left: stamps of an earlier build (a sparse file,
+// pages that never had room) are not mapped and stamps to be made anew are
+// not made, so that no program touches a page without disk behind it: the
+// host serves keeping nothing, a save is answered as on any full disk, the
+// tool refuses saying there is no room; with room again, all as before.
+TEST(ChangesBesideTheHost, OnAFullDiskStampsWithoutRoomAreNeverTouched) {
+  Served s;
+  const Tool tool{"", s.host.root()};
+  const std::string stamps = s.host.root() + "/" + files::kStampsFile;
+  ASSERT_EQ(s.host.stop(), 0);
+  RootOnSmallDisk disk(s.host.root());
+  std::string why;
+  if (!disk.mount(&why)) GTEST_SKIP() << "no tmpfs can be mounted here (" << why << ")";
+  // As an earlier build made them: the layout's first word, the rest holes.
+  const std::string whole = stamps_bytes(stamps);
+  ASSERT_EQ(::unlink(stamps.c_str()), 0);
+  {
+    const int fd = ::open(stamps.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(whole.size())), 0);
+    ASSERT_EQ(::pwrite(fd, whole.data(), 8, 0), 8);
+    ::close(fd);
+  }
+  // Room for the store's journal and shared index to open, not for the
+  // stamps' pages; then none at all.
+  ASSERT_TRUE(disk.fill(96 << 10));
+  s.host.restart();
+  ASSERT_TRUE(disk.fill());
+  EXPECT_EQ(s.city("11001"), s.bogota) << s.host.log();
+  EXPECT_EQ(s.city("11001"), s.bogota);
+  ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+  EXPECT_EQ(r.code, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("no room"), std::string::npos) << r.err;
+  EXPECT_EQ(s.city("08001"), s.absent);
+
+  // Stamps removed while the disk is full: none can be made.
+  ASSERT_EQ(::unlink(stamps.c_str()), 0);
+  EXPECT_EQ(s.city("11001"), s.bogota);
+  EXPECT_FALSE(fs::exists(stamps));
+  EXPECT_NE(s.host.log().find("no room"), std::string::npos) << s.host.log();
+
+  disk.give_room();
+  // The host makes them again within a second or so (its tries at most once
+  // a second), then the tool's change goes through and is answered.
+  for (int i = 0; i < 300 && !fs::exists(stamps); ++i) {
+    s.city("11001");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(stamps));
+  r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(s.city("08001").substr(0, 16), "00|BARRANQUILLA ");
+  EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+}
 
 // Writes `bytes` over the file at `path` in place, as cp does: emptied
 // first, then written, its identity kept.
