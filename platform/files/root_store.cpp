@@ -627,7 +627,7 @@ Status Store::renew_stamps(std::string* error) {
   if (old) old->retire();
   if (locked) c->roll_back();
   writer.release();
-  if (!now) log::line("the data root's change stamps cannot be mapped (" + why + "): nothing read is kept meanwhile");
+  if (!now && owner_) log::line("the data root's change stamps cannot be mapped (" + why + "): nothing read is kept meanwhile");
   if (now) return status::kOk;
   *error = why;
   return status::kNoPermission;
