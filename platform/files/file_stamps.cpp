@@ -332,6 +332,10 @@ FileStamp StoreStamps::file(int64_t id) const {
 }
 
 bool StoreStamps::sound(std::string* why) const {
+  // The highest value seen first: any thread saw it in the word before it
+  // put it here, so that the word read after it is at least as high while
+  // the file is whole, however threads overtake each other.
+  uint64_t seen = store_seen_.load(std::memory_order_acquire);
   // The words read here are the file's while no touch faulted; a touch
   // that faults puts words in their place that show none of the marks.
   const uint64_t magic = std::atomic_ref<uint64_t>(words_[0]).load(std::memory_order_acquire);
@@ -347,12 +351,12 @@ bool StoreStamps::sound(std::string* why) const {
   }
   // Every commit moves the store's word forward: one that went back is a
   // copy of an earlier moment.
-  uint64_t seen = store_seen_.load(std::memory_order_relaxed);
   if (store < seen) {
     *why = "the store's change stamps " + path_ + " were put back to an earlier moment";
     return false;
   }
-  while (store > seen && !store_seen_.compare_exchange_weak(seen, store, std::memory_order_relaxed)) {
+  while (store > seen && !store_seen_.compare_exchange_weak(seen, store, std::memory_order_release,
+                                                           std::memory_order_acquire)) {
   }
   return true;
 }

@@ -533,9 +533,11 @@ void Store::check_stamps() {
 void Store::look_at_stamps_idle() {
   std::shared_ptr<Store> s;
   {
+    // A store that files replaced by other means may have left is looked at
+    // by the next request, which opens the one there now (open_root).
     Registry& r = registry();
     std::lock_guard<std::mutex> l(r.m);
-    s = r.store;
+    if (outside_changes() == r.outside) s = r.store;
   }
   if (s && s->owner_) s->check_stamps();
 }
@@ -605,6 +607,14 @@ Status Store::renew_stamps(std::string* error) {
   std::string why;
   StoreStamps* old = stamps_.load(std::memory_order_acquire);
   if (old && old->in_place(&why)) return status::kOk;
+  // A store that another took the place of (a root copied over the served
+  // one) maps no stamps of that other, nor opens a connection to it: its
+  // sessions go at their next request.
+  struct stat there;
+  if (::stat(path_.c_str(), &there) != 0 || static_cast<uint64_t>(there.st_ino) != identity_.device) {
+    *error = "the store " + path_ + " was replaced";
+    return status::kPermanent;
+  }
   Status st;
   std::string wrote;
   Writer writer(*this, &st, &wrote);
