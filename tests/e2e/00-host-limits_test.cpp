@@ -1,5 +1,6 @@
-// ips-host: the POST body limit.
+// ips-host: the POST body limit, and the room of a large body given back.
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -70,6 +71,43 @@ class HostDefaultBodyLimit : public HostTest {};
 TEST_F(HostDefaultBodyLimit, FourMegabytes) {
   EXPECT_EQ(host().request("POST", "/fixed-page", body_of(4194304), kForm).status, 200);
   EXPECT_EQ(host().request("POST", "/fixed-page", body_of(4194305), kForm).status, 413);
+}
+
+// The room of large requests is given back to the system once they ended.
+// glibc raises the size of the blocks it maps apart to the largest one
+// freed, so that every large body after the first would be read into the
+// heap of the worker thread that serves it, which would keep its room for
+// good: each thread's heap would hold the largest requests it ever served.
+// One worker thread, whose heap every body passes through.
+class HostLargeBlocks : public HostTest {
+ public:
+  static void SetUpTestSuite() { start({.settings = {{"threads", "1"}}}); }
+};
+
+// The host's anonymous resident memory in kB (the heaps and mappings of
+// its own, no file's pages).
+long anonymous_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  long kb = -1;
+  while (status >> key)
+    if (key == "RssAnon:") status >> kb;
+  return kb;
+}
+
+TEST_F(HostLargeBlocks, TheRoomOfLargeBodiesIsGivenBack) {
+  ASSERT_EQ(host().request("POST", "/form-echo", body_of(100), kForm).status, 200);
+  const long before = anonymous_kb(host().pid());
+  ASSERT_GT(before, 0);
+  for (int i = 0; i < 3; ++i) {
+    Response r = host().request("POST", "/form-echo", body_of(size_t{3} << 20), kForm);
+    ASSERT_EQ(r.status, 200) << r.error;
+    EXPECT_EQ(r.body.substr(0, 4), "a=xx");
+  }
+  // A small request after them, on the one thread: the large ones have
+  // ended and let their bodies go.
+  ASSERT_EQ(host().request("POST", "/form-echo", body_of(100), kForm).status, 200);
+  EXPECT_LT(anonymous_kb(host().pid()) - before, 1024) << "kB before: " << before;
 }
 
 }  // namespace
