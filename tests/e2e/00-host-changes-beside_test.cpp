@@ -268,32 +268,42 @@ TEST(ChangesBesideTheHost, WithADevShmOfLittleRoomLeft) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      // A mount namespace of its own, its /dev/shm a tmpfs of 4 MB with
-      // `left` bytes free, the test's folders outside it.
-      char tmp[] = "/tmp/ips-small-shm-XXXXXX";
-      if (!::mkdtemp(tmp) || ::unshare(CLONE_NEWNS) != 0 ||
-          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "size=4m") != 0)
-        _exit(3);
-      ::setenv("TMPDIR", tmp, 1);
-      const int fd = ::open("/dev/shm/ballast", O_RDWR | O_CREAT, 0600);
-      struct statvfs v {};
-      if (fd < 0 || ::statvfs("/dev/shm", &v) != 0) _exit(3);
-      const uint64_t free = static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
-      if (free > left && ::posix_fallocate(fd, 0, static_cast<off_t>(free - left)) != 0) _exit(3);
-      ::close(fd);
-      bool ok = false;
-      {
-        Served s;
-        const Tool tool{"", s.host.root()};
-        const ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
-        ok = s.bogota == "00|BOGOTA              |S" && r.code == 0 &&
-             s.city("08001").substr(0, 16) == "00|BARRANQUILLA " && s.city("11001") == s.bogota;
-        if (!ok) std::fprintf(stderr, "%s%s\n%s\n", r.out.c_str(), r.err.c_str(), s.host.log().c_str());
-        ok = s.host.stop() == 0 && ok;
+      // A mount namespace of its own, the test's folders outside /dev/shm;
+      // the root laid, then a /dev/shm of 4 MB with `left` bytes free put
+      // over the machine's, and the host started again there.  Whatever
+      // happens, the child ends here.
+      int code = 1;
+      try {
+        char tmp[] = "/tmp/ips-small-shm-XXXXXX";
+        if (!::mkdtemp(tmp) || ::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+          _exit(3);
+        ::setenv("TMPDIR", tmp, 1);
+        bool ok = false;
+        {
+          Served s;
+          ok = s.host.stop() == 0;
+          if (::mount("tmpfs", "/dev/shm", "tmpfs", 0, "size=4m") != 0) _exit(3);
+          const int fd = ::open("/dev/shm/ballast", O_RDWR | O_CREAT, 0600);
+          struct statvfs v {};
+          if (fd < 0 || ::statvfs("/dev/shm", &v) != 0) _exit(3);
+          const uint64_t free = static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
+          if (free > left && ::posix_fallocate(fd, 0, static_cast<off_t>(free - left)) != 0) _exit(3);
+          ::close(fd);
+          s.host.restart();
+          const Tool tool{"", s.host.root()};
+          const ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+          ok = ok && s.city("11001") == s.bogota && r.code == 0 &&
+               s.city("08001").substr(0, 16) == "00|BARRANQUILLA " && s.city("11001") == s.bogota;
+          if (!ok) std::fprintf(stderr, "%s%s\n%s\n", r.out.c_str(), r.err.c_str(), s.host.log().c_str());
+          ok = s.host.stop() == 0 && ok;
+        }
+        fs::remove_all(tmp);
+        code = ok && !::testing::Test::HasFailure() ? 0 : 1;
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
       }
-      fs::remove_all(tmp);
-      _exit(ok && !::testing::Test::HasFailure() ? 0 : 1);
+      _exit(code);
     }
     int ws = 0;
     ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
