@@ -323,6 +323,11 @@ FileIdentity identity_of_path(const std::string& path) {
 
 }  // namespace
 
+namespace {
+// Set while the host looks at its stamps between requests (look_at_stamps_idle).
+thread_local bool t_idle_look = false;
+}  // namespace
+
 std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   Registry& r = registry();
   std::lock_guard<std::mutex> l(r.m);
@@ -359,6 +364,11 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   s->owner_ = RootLock::held_here(s->root_);
   struct stat sb;
   const bool fresh = ::stat(s->path_.c_str(), &sb) != 0;
+  if (fresh && t_idle_look) {
+    *st = status::kMissing;
+    *error = "no store at " + s->path_;
+    return nullptr;
+  }
   if (fresh) {
     std::vector<std::string> old = old_layout_files(s->root_, 1);
     if (!old.empty()) {
@@ -531,14 +541,15 @@ void Store::check_stamps() {
 }
 
 void Store::look_at_stamps_idle() {
-  std::shared_ptr<Store> s;
-  {
-    // A store that files replaced by other means may have left is looked at
-    // by the next request, which opens the one there now (open_root).
-    Registry& r = registry();
-    std::lock_guard<std::mutex> l(r.m);
-    if (outside_changes() == r.outside) s = r.store;
-  }
+  // The store as a request finds it: the one there now when files were
+  // replaced by other means (a root copied over the served one), whose
+  // stamps a program beside may be waiting for the host to map.  A root
+  // moved away is left as it is: only a request makes a store anew.
+  Status st;
+  std::string why;
+  t_idle_look = true;
+  const std::shared_ptr<Store>& s = of_root(&st, &why);
+  t_idle_look = false;
   if (s && s->owner_) s->check_stamps();
 }
 

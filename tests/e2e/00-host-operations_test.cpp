@@ -164,7 +164,7 @@ TEST(HostOperations, CleanStopLeavesPlainFilesThatCopyAlone) {
   EXPECT_FALSE(files_under(host.root(), "-wal").empty());  // while it serves, the journals are in use
 
   EXPECT_EQ(host.stop(), 0);
-  EXPECT_EQ(files_under(host.root(), "-wal"), std::vector<std::string>{});
+  EXPECT_EQ(files_under(host.root(), "-wal"), std::vector<std::string>{}) << host.log();
   EXPECT_EQ(files_under(host.root(), "-shm"), std::vector<std::string>{});
 
   std::string copy = ips::test::make_temp_folder("ips-copy");
