@@ -1,5 +1,6 @@
 // ips-host: the POST body limit, and the room of a large body given back.
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -96,6 +97,10 @@ long anonymous_kb(pid_t pid) {
 }
 
 TEST_F(HostLargeBlocks, TheRoomOfLargeBodiesIsGivenBack) {
+  // The sanitizer pass's host (IPS_E2E_BUILD) takes its memory from the
+  // sanitizer's own allocator, which keeps what is freed for a while.
+  if (const char* other = std::getenv("IPS_E2E_BUILD"); other && *other)
+    GTEST_SKIP() << "a sanitized host: its allocator is not glibc's";
   ASSERT_EQ(host().request("POST", "/form-echo", body_of(100), kForm).status, 200);
   const long before = anonymous_kb(host().pid());
   ASSERT_GT(before, 0);
