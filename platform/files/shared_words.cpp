@@ -39,6 +39,10 @@ bool own_pages(void* p, size_t bytes, uint64_t fill) {
   return true;
 }
 
+// The address of the last fault of the thread that no slot held, if the
+// one before it: the same again is a fault of another mapping.
+__attribute__((tls_model("initial-exec"))) thread_local uintptr_t t_unheld = 0;
+
 void on_bus(int sig, siginfo_t* info, void* context) {
   const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
   for (Slot& s : g_slots) {
@@ -48,13 +52,23 @@ void on_bus(int sig, siginfo_t* info, void* context) {
     if (s.state.compare_exchange_strong(live, kSwapping, std::memory_order_acq_rel)) {
       if (!own_pages(reinterpret_cast<void*>(b), s.bytes.load(std::memory_order_relaxed), kFaultedWord)) break;
       s.state.store(kFaulted, std::memory_order_release);
+      t_unheld = 0;
       return;  // the touch is made again, on the process's own page
     }
     // Another thread puts the pages in place: the touch waits for them.
     while (s.state.load(std::memory_order_acquire) == kSwapping) {
     }
+    t_unheld = 0;
     return;
   }
+  // A touch of words let go while it faulted finds the process's own pages
+  // when it is made again: made once more before the fault is taken for
+  // one of another mapping.
+  if (t_unheld != at) {
+    t_unheld = at;
+    return;
+  }
+  t_unheld = 0;
   // Not the words: SIGBUS as it was handled before.
   if (g_before.sa_flags & SA_SIGINFO) {
     if (g_before.sa_sigaction) return g_before.sa_sigaction(sig, info, context);

@@ -573,7 +573,8 @@ TEST(ChangesBesideTheHost, StampsDamagedUnderReadersAndWritersEndNoRequest) {
     for (int i = 0; i < 100000 && answered.load() < before + 8; ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
     for (int i = 0; i < 500 && stamps_bytes(stamps).size() != earlier.size(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(s.city("11001"), s.bogota) << "round " << round << ": the host no longer answers\n" << s.host.log();
+    ASSERT_EQ(s.city("11001"), s.bogota) << "round " << round << ": the host no longer answers\n"
+                                         << s.host.log() << "\nits end: " << s.host.stop() << " (128 + a signal)";
   }
   stop = true;
   for (std::thread& t : clients) t.join();

@@ -102,6 +102,8 @@ class PowerCut : public DemoTest {
     std::atomic<uint64_t> clock{1};
     std::atomic<bool> cut{false};
     std::atomic<int> answered{0};
+    std::mutex first_m;
+    std::string first_refused;  // under first_m
     std::vector<std::vector<Sent>> sent(kClients);
     std::vector<std::thread> clerks;
     const uint16_t port = host().port();
@@ -123,6 +125,8 @@ class PowerCut : public DemoTest {
           if (r.status == 200 && error_page(r.body).datosrecibidos == want) {
             s.saved = clock++;
             ++answered;
+          } else if (std::lock_guard<std::mutex> l(first_m); first_refused.empty()) {
+            first_refused = std::to_string(r.status) + " " + r.body.substr(0, 300) + r.error;
           }
           sent[c].push_back(s);
           if (r.status == 0) break;  // the host is gone
@@ -131,6 +135,12 @@ class PowerCut : public DemoTest {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (answered.load() < saves && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (answered.load() == 0) {  // what the host said, for the failure below
+      const std::string log = host().log();
+      std::lock_guard<std::mutex> l(first_m);
+      std::printf("no save answered in round %d (the first answer: %s); the host's log ends:\n%s\n", number,
+                  first_refused.c_str(), log.substr(log.size() > 4000 ? log.size() - 4000 : 0).c_str());
+    }
     host().kill();
     cut = true;
     for (auto& t : clerks) t.join();
