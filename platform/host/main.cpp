@@ -368,8 +368,21 @@ int main(int argc, char** argv) {
   ips::log::start(static_cast<size_t>(number_setting("log-buffer-lines")), "ips-host");
   log_line("ips-host listening on " + config.host_text + ":" + std::to_string(server.port()));
 
+  // Between the stop signals, every kTrimSeconds the free pages of every
+  // thread's heap go back to the system (malloc_trim).  glibc keeps what a
+  // thread frees in that thread's heap, for its next allocations only; the
+  // pages of a connection that several threads use in turn (the writer's,
+  // whose cache is filled by whichever request commits, and emptied when
+  // the journal begins anew) would otherwise come to stand, free, in the
+  // heap of every worker thread that ever committed.
+  constexpr long kTrimSeconds = 30;
   int signal_number = 0;
-  while (sigwait(&stop_signals, &signal_number) != 0) {
+  for (;;) {
+    const timespec wait{kTrimSeconds, 0};
+    siginfo_t info;
+    signal_number = sigtimedwait(&stop_signals, &info, &wait);
+    if (signal_number > 0) break;
+    if (errno == EAGAIN) ::malloc_trim(0);
   }
   const char* signal_name = signal_number == SIGINT ? "SIGINT" : signal_number == SIGHUP ? "SIGHUP" : "SIGTERM";
   log_line(std::string("ips-host: ") + signal_name + ", stopping");
