@@ -47,6 +47,7 @@ import_lines=500
 host_cpus=
 wrk_cpus=
 keep_log=
+only=
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --duration) duration=$2; shift 2 ;;
@@ -59,6 +60,7 @@ while [[ $# -gt 0 && $1 == --* ]]; do
     --host-cpus) host_cpus=$2; shift 2 ;;
     --wrk-cpus) wrk_cpus=$2; shift 2 ;;
     --keep-log) keep_log=$2; shift 2 ;;
+    --only) only=",$2,"; shift 2 ;;
     *) sed -n '2,38p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
@@ -160,6 +162,11 @@ patient|patient-record-save|1|REGISTRO MODIFICADO|$(enc "$session|EMPRESA|01|8|"
 receipt|cash-receipt-posting|1|PROCESO TERMINADO|$(enc "$session|EMPRESA|\\CONTROL\\|7|Q0|||||||")
 EOF
 receipt_tail=$(enc "|BNCH||||240315||")
+if [[ -n $only ]]; then
+  awk -F'|' -v only="$only" 'index(only, "," $1 ",")' "$work/mix" >"$work/mix-only"
+  mv "$work/mix-only" "$work/mix"
+  [[ -s $work/mix ]] || { echo "--only: none of the clerks' requests is named so" >&2; exit 2; }
+fi
 while IFS='|' read -r name module times expect datosh; do
   body="datosh=$datosh"
   case $name in
@@ -208,7 +215,7 @@ t0=$(date +%s)
 # The one more client: the big list, and every fifth time the import.
 (
   k=0
-  while (($(date +%s) - t0 < total_s)); do
+  while (($(date +%s) - t0 < total_s)) && [[ -z $only || $only == *,side,* ]]; do
     k=$((k + 1))
     if ((k % 5 == 0)); then
       import_lines_of "$k"
