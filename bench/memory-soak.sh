@@ -17,7 +17,8 @@
 #     list, and every fifth time instead posts a patient import
 #     (patient-csv-import) of --import-lines lines (500), whose patients'
 #     names change from one import to the next.
-# Every --sample seconds (30) it reads the host's /proc/PID/status
+# Before the load 32 clients at once give every worker thread its store
+# connection.  Every --sample seconds (30) it reads the host's /proc/PID/status
 # (VmRSS, RssAnon, RssFile), its descriptors (and among them those of the
 # store's file: one a connection), threads and maps,
 # and prints them as it goes; at the end the table again, the requests
@@ -29,12 +30,15 @@
 # usage: bench/memory-soak.sh [--duration 1h] [--sample 30] [--threads 16] [--clients 8]
 #                             [--every 3] [--big-entries 17500] [--import-lines 500]
 #                             [--host-cpus LIST] [--wrk-cpus LIST] [--keep-log FILE]
-#                             [BUILD]
+#                             [--only NAME,...] [BUILD]
 # BUILD: a build folder with ips-host, ips-data and modules/ (default
 # build). --host-cpus and --wrk-cpus pin the host and the clients to those
 # CPUs (taskset), so that other work on the machine moves them less.
 # Settings of the host (IPS_...) in the environment reach it as they are:
-# a smaller bound can be tried so (IPS_THREADS is --threads).
+# a smaller bound can be tried so (IPS_THREADS is --threads).  --only: those
+# of the clerks' requests alone (city, record, full, search, list3000,
+# procedure, patient, receipt), and the big list and the import only when
+# "side" is named among them.
 set -euo pipefail
 
 duration=1h
@@ -47,6 +51,7 @@ import_lines=500
 host_cpus=
 wrk_cpus=
 keep_log=
+only=
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --duration) duration=$2; shift 2 ;;
@@ -59,7 +64,8 @@ while [[ $# -gt 0 && $1 == --* ]]; do
     --host-cpus) host_cpus=$2; shift 2 ;;
     --wrk-cpus) wrk_cpus=$2; shift 2 ;;
     --keep-log) keep_log=$2; shift 2 ;;
-    *) sed -n '2,38p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    --only) only=",$2,"; shift 2 ;;
+    *) sed -n '2,41p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 ((clients <= 10)) || { echo "--clients: ten at most (the invoice keys hold one digit of the clerk)" >&2; exit 2; }
@@ -160,6 +166,11 @@ patient|patient-record-save|1|REGISTRO MODIFICADO|$(enc "$session|EMPRESA|01|8|"
 receipt|cash-receipt-posting|1|PROCESO TERMINADO|$(enc "$session|EMPRESA|\\CONTROL\\|7|Q0|||||||")
 EOF
 receipt_tail=$(enc "|BNCH||||240315||")
+if [[ -n $only ]]; then
+  awk -F'|' -v only="$only" 'index(only, "," $1 ",")' "$work/mix" >"$work/mix-only"
+  mv "$work/mix-only" "$work/mix"
+  [[ -s $work/mix ]] || { echo "--only: none of the clerks' requests is named so" >&2; exit 2; }
+fi
 while IFS='|' read -r name module times expect datosh; do
   body="datosh=$datosh"
   case $name in
@@ -208,7 +219,7 @@ t0=$(date +%s)
 # The one more client: the big list, and every fifth time the import.
 (
   k=0
-  while (($(date +%s) - t0 < total_s)); do
+  while (($(date +%s) - t0 < total_s)) && [[ -z $only || $only == *,side,* ]]; do
     k=$((k + 1))
     if ((k % 5 == 0)); then
       import_lines_of "$k"

@@ -43,6 +43,10 @@ struct FileLink {
   int handles = 0;                   // open handles using the link
   std::vector<LockKey> dirty;        // locks of changed records, kept until the commit
   std::vector<LockKey> spare_keys;   // names given up at a commit: buffers for the next locks' names
+  // A link keeps this many spare names at most (with the link from one
+  // request to the next): enough for the changes of a request's commit,
+  // never the names of every record a thread ever wrote.
+  static constexpr size_t kSpareKeys = 64;
   Status failed = status::kOk;       // a commit that failed before the handles learnt of it
   std::string failed_detail;
   uint64_t read_since = 0;           // the lock stamp taken before the held read began
@@ -55,9 +59,19 @@ struct FileLink {
   void release_dirty() {
     for (LockKey& n : dirty) {
       locks().unlock(n, owner, /*changed=*/true);
-      spare_keys.push_back(std::move(n));
+      keep_spare(std::move(n));
     }
     dirty.clear();
+  }
+  void keep_spare(LockKey&& n) {
+    if (spare_keys.size() < kSpareKeys) spare_keys.push_back(std::move(n));
+  }
+  // A name's buffer for the next lock: a spare one when there is one.
+  LockKey take_spare() {
+    if (spare_keys.empty()) return LockKey{};
+    LockKey n = std::move(spare_keys.back());
+    spare_keys.pop_back();
+    return n;
   }
 
   void end_read() {
@@ -191,7 +205,7 @@ struct RequestState final : WaitListener {
       link->failed_detail.clear();
       for (LockKey& n : link->dirty) {
         locks().unlock(n, link->owner);
-        link->spare_keys.push_back(std::move(n));
+        link->keep_spare(std::move(n));
       }
       link->dirty.clear();
     }

@@ -78,10 +78,7 @@ void settle_lock(OpenFile& of, Status st) {
     FileLink& link = *of.link;
     link.dirty.push_back(std::move(of.lock));
     of.holds_lock = false;
-    if (!link.spare_keys.empty()) {
-      of.lock = std::move(link.spare_keys.back());
-      link.spare_keys.pop_back();
-    }
+    of.lock = link.take_spare();
   } else {
     release_lock(of);
   }
@@ -95,7 +92,7 @@ Status lock_unique_values(const FileSpec& spec, OpenFile& of, const char* area, 
   for (size_t k = 1; k < spec.keys.size(); ++k) {
     const KeySpec& ks = spec.keys[k];
     if (ks.duplicates) continue;
-    LockKey name;
+    LockKey name = of.link->take_spare();
     std::string file = of.local;
     file += '\x01';
     file += std::to_string(k);

@@ -383,16 +383,27 @@ int main(int argc, char** argv) {
   ips::log::start(static_cast<size_t>(number_setting("log-buffer-lines")), "ips-host");
   log_line("ips-host listening on " + config.host_text + ":" + std::to_string(server.port()));
 
-  // Between the requests, the root's change stamps are looked at as a
-  // request looks at them: stamps removed, replaced or damaged while no
-  // request comes are mapped anew, and a program beside that waits for
-  // them goes on.
+  // Between the stop signals, every tenth of a second, the root's change
+  // stamps are looked at as a request looks at them: stamps removed,
+  // replaced or damaged while no request comes are mapped anew, and a
+  // program beside that waits for them goes on.  And every kTrimSeconds
+  // the free pages of every thread's heap go back to the system
+  // (malloc_trim).  glibc keeps what a thread frees in that thread's heap,
+  // for its next allocations only; the pages of a connection that several
+  // threads use in turn (the writer's, whose cache is filled by whichever
+  // request commits, and emptied when the journal begins anew) would
+  // otherwise come to stand, free, in the heap of every worker thread that
+  // ever committed.
+  constexpr int kTrimSeconds = 30, kLooksPerSecond = 10;
   int signal_number = 0;
-  for (;;) {
-    const timespec look{0, 100'000'000};
-    signal_number = sigtimedwait(&stop_signals, nullptr, &look);
+  for (long long looks = 1;; ++looks) {
+    const timespec look{0, 1'000'000'000 / kLooksPerSecond};
+    siginfo_t info;
+    signal_number = sigtimedwait(&stop_signals, &info, &look);
     if (signal_number > 0) break;
-    if (errno == EAGAIN) ips::files::store::Store::look_at_stamps_idle();
+    if (errno != EAGAIN) continue;
+    ips::files::store::Store::look_at_stamps_idle();
+    if (looks % (kTrimSeconds * kLooksPerSecond) == 0) ::malloc_trim(0);
   }
   const char* signal_name = signal_number == SIGINT ? "SIGINT" : signal_number == SIGHUP ? "SIGHUP" : "SIGTERM";
   log_line(std::string("ips-host: ") + signal_name + ", stopping");

@@ -15,6 +15,7 @@
 
 #include "tests/unit/files_test_util.h"
 #include "platform/files/commit_hold.h"
+#include "platform/files/file_links.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/record_locks.h"
 
@@ -355,6 +356,45 @@ TEST_F(RecordLockTest, RewriteByKeyKeepsTheRecordLockedUntilTheCommit) {
   });
   u.join();
   EXPECT_EQ(other.str(), "00");
+}
+
+// The names of the locks a request gave up at its commits are kept as
+// buffers for its next locks, with its links from one request of the thread
+// to the next: so many at most, however many records the thread writes.
+// Each write of the test's layout locks its record and its unique key's
+// value; committed one by one, in request after request.
+TEST_F(RecordLockTest, AThreadKeepsFewNamesOfTheLocksItGaveUp) {
+  constexpr const char* kMain = "D:\\DATA\\M.DAT";
+  {
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::Output).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  auto spare_names = [] {
+    size_t n = 0;
+    for (const auto& link : RequestScope::current()->state()->links) n += link->spare_keys.size();
+    return n;
+  };
+  int next = 0;
+  for (int request = 0; request < 4; ++request) {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::InputOutput).ok());
+    for (int i = 0; i < 300; ++i, ++next) {
+      char prime[16];
+      std::snprintf(prime, sizeof prime, "K%07d", next);
+      ASSERT_TRUE(f.write(rec(prime, "A").data()).successful()) << next;
+      ASSERT_TRUE(scope.commit().ok()) << next;
+    }
+    EXPECT_LE(spare_names(), FileLink::kSpareKeys) << "request " << request;
+    ASSERT_TRUE(f.close().ok());
+  }
+  RecordFile f(test_spec());
+  ASSERT_TRUE(f.open(kMain, OpenMode::Input).ok());
+  int records = 0;
+  std::string area(40, ' ');
+  while (f.read_next(area.data()).ok()) ++records;
+  EXPECT_EQ(records, next);
 }
 
 // A request that changes more records than one commit holds commits as it
