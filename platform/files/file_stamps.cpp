@@ -179,11 +179,6 @@ namespace {
 // The first word of a stamps file: what it is, and its layout's number.
 constexpr uint64_t kStampsMagic = 0x3153504D54535049ull;  // "IPSTMPS1"
 
-std::string mode_text(const struct stat& st) {
-  char mode[8];
-  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-  return mode;
-}
 
 std::string runs_as() { return "this process runs as uid " + std::to_string(::geteuid()); }
 
@@ -253,10 +248,8 @@ std::unique_ptr<StoreStamps> StoreStamps::map(const std::string& root, const str
       const int err = errno;
       struct stat there;
       const bool missing = err == ENOENT;
-      if (!missing && ::lstat(path.c_str(), &there) == 0 && (err == EACCES || err == EPERM)) {
-        *why = "the store's change stamps " + path + " (owned by uid " + std::to_string(there.st_uid) + ", gid " +
-               std::to_string(there.st_gid) + ", mode " + mode_text(there) + ") cannot be written: " + runs_as() +
-               " (" + std::strerror(err) + ")";
+      if (!missing && ::lstat(path.c_str(), &there) == 0 && (err == EACCES || err == EPERM || err == EROFS)) {
+        *why = cannot_write("the store's change stamps", path, err, false);
       } else if (missing) {
         *why = "the store's change stamps " + path + " are missing";
       } else {

@@ -253,9 +253,6 @@ TEST(ChangesBesideTheHost, FromAMountNamespaceWithADevShmOfItsOwn) {
   ::rmdir(place);
 }
 
-// The stamps file's bytes.
-std::string stamps_bytes(const std::string& path) { return file_bytes(path); }
-
 // A /dev/shm with little room left, as a container's filled by another
 // program: the host starts and serves, and the tool beside it writes, each
 // without the user's table (nothing of what the system tells of a file
@@ -369,7 +366,7 @@ TEST(ChangesBesideTheHost, OnAFullDiskStampsWithoutRoomAreNeverTouched) {
   std::string why;
   if (!disk.mount(&why)) GTEST_SKIP() << "no tmpfs can be mounted here (" << why << ")";
   // As an earlier build made them: the layout's first word, the rest holes.
-  const std::string whole = stamps_bytes(stamps);
+  const std::string whole = file_bytes(stamps);
   ASSERT_EQ(::unlink(stamps.c_str()), 0);
   {
     const int fd = ::open(stamps.c_str(), O_RDWR | O_CREAT, 0644);
@@ -410,6 +407,23 @@ TEST(ChangesBesideTheHost, OnAFullDiskStampsWithoutRoomAreNeverTouched) {
   EXPECT_EQ(s.host.stop(), 0) << s.host.log();
 }
 
+// The change stamps of another root, which the tool makes anew.
+std::string another_roots_stamps() {
+  const std::string other = make_temp_folder("ips-other-root");
+  const ToolRun r = run(data_program() + " --root " + other + " create " + quoted(kCities) + " ARCHIVO-CIUDAD");
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::string bytes = file_bytes(other + "/" + files::kStampsFile);
+  fs::remove_all(other);
+  return bytes;
+}
+
+// The host of `s` started again with `threads` worker threads.
+void with_threads(Served& s, int threads) {
+  EXPECT_EQ(s.host.stop(), 0);
+  s.host.set_settings({{"threads", std::to_string(threads)}});
+  s.host.restart();
+}
+
 // Writes `bytes` over the file at `path` in place, as cp does: emptied
 // first, then written, its identity kept.
 void write_in_place(const std::string& path, const std::string& bytes) {
@@ -426,12 +440,8 @@ TEST(ChangesBesideTheHost, StampsRemovedReplacedOrDamagedAreMendedAndNeverStale)
   const Tool tool{"", s.host.root()};
   const std::string stamps = s.host.root() + "/" + files::kStampsFile;
   ASSERT_TRUE(fs::exists(stamps)) << "the host made the root's stamps";
-  const std::string earlier = stamps_bytes(stamps);
-  // Another root's stamps: a root the tool makes.
-  const std::string other = make_temp_folder("ips-other-root");
-  ASSERT_EQ(run(data_program() + " --root " + other + " create " + quoted(kCities) + " ARCHIVO-CIUDAD").code, 0);
-  const std::string another = stamps_bytes(other + "/" + files::kStampsFile);
-  fs::remove_all(other);
+  const std::string earlier = file_bytes(stamps);
+  const std::string another = another_roots_stamps();
   ASSERT_EQ(another.size(), earlier.size());
 
   const struct {
@@ -462,8 +472,7 @@ TEST(ChangesBesideTheHost, StampsRemovedReplacedOrDamagedAreMendedAndNeverStale)
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(s.city(code.c_str()).substr(0, 3 + name.size()), "00|" + name) << "the tool's change answered";
     EXPECT_EQ(s.city("11001"), s.bogota);
-    std::string why;
-    EXPECT_EQ(stamps_bytes(stamps).size(), earlier.size()) << "the host made whole stamps again";
+    EXPECT_EQ(file_bytes(stamps).size(), earlier.size()) << "the host made whole stamps again";
   }
   EXPECT_EQ(s.host.stop(), 0) << s.host.log();
 }
@@ -474,10 +483,7 @@ TEST(ChangesBesideTheHost, StampsRemovedReplacedOrDamagedAreMendedAndNeverStale)
 // answers what it kept before the change.
 TEST(ChangesBesideTheHost, StampsPutBackNeverBringBackAnAnswerOlderThanAChange) {
   Served s;
-  // Several connections, each keeping the answers it read.
-  s.host.stop();
-  s.host.set_settings({{"threads", "4"}});
-  s.host.restart();
+  with_threads(s, 4);  // several connections, each keeping the answers it read
   const Tool tool{"", s.host.root()};
   const std::string stamps = s.host.root() + "/" + files::kStampsFile;
   int n = 0;
@@ -487,18 +493,13 @@ TEST(ChangesBesideTheHost, StampsPutBackNeverBringBackAnAnswerOlderThanAChange) 
     const std::string absent = s.city(code.c_str());
     ASSERT_NE(absent.substr(0, 3), "00|") << absent;
     for (int i = 0; i < 32; ++i) s.city(code.c_str());  // kept by every connection
-    const std::string then = stamps_bytes(stamps);
+    const std::string then = file_bytes(stamps);
     const ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", code + "   " + name + "\n");
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(s.city(code.c_str()).substr(0, 3 + name.size()), "00|" + name) << "the change";
     std::string put = then;
     if (std::string(what) == "zeros") put.assign(then.size(), '\0');
-    if (std::string(what) == "another root's") {
-      const std::string other = make_temp_folder("ips-other-root");
-      ASSERT_EQ(run(data_program() + " --root " + other + " create " + quoted(kCities) + " ARCHIVO-CIUDAD").code, 0);
-      put = stamps_bytes(other + "/" + files::kStampsFile);
-      fs::remove_all(other);
-    }
+    if (std::string(what) == "another root's") put = another_roots_stamps();
     write_in_place(stamps, put);
     int older = 0;
     for (int i = 0; i < 16; ++i)
@@ -515,11 +516,9 @@ TEST(ChangesBesideTheHost, StampsPutBackNeverBringBackAnAnswerOlderThanAChange) 
 // the new ones).
 TEST(ChangesBesideTheHost, StampsDamagedUnderReadersAndWritersEndNoRequest) {
   Served s;
-  s.host.stop();
-  s.host.set_settings({{"threads", "8"}});
-  s.host.restart();
+  with_threads(s, 8);
   const std::string stamps = s.host.root() + "/" + files::kStampsFile;
-  const std::string earlier = stamps_bytes(stamps);
+  const std::string earlier = file_bytes(stamps);
   std::atomic<bool> stop{false};
   std::atomic<int> wrong{0}, answered{0}, saves{0};
   std::mutex m;
@@ -571,7 +570,7 @@ TEST(ChangesBesideTheHost, StampsDamagedUnderReadersAndWritersEndNoRequest) {
     // Requests served while the stamps are as the damage left them, then
     // until the host has made them whole again.
     for (int i = 0; i < 100000 && answered.load() < before + 8; ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
-    for (int i = 0; i < 500 && stamps_bytes(stamps).size() != earlier.size(); ++i)
+    for (int i = 0; i < 500 && file_bytes(stamps).size() != earlier.size(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(s.city("11001"), s.bogota) << "round " << round << ": the host no longer answers\n"
                                          << s.host.log() << "\nits end: " << s.host.stop() << " (128 + a signal)";
