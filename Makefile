@@ -2,11 +2,17 @@
 # make test:  install what the tests need too, build, every test, and every
 #             test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 # make bench: install the benchmark tools too, build, run the benchmarks.
+# make install: what `make build` built, into PREFIX (the programs, their
+#             libraries, the modules and the pages), the settings file into
+#             /etc/ips and the systemd unit into /etc/systemd/system, each
+#             below DESTDIR (docs/operations.md, "Serving it").
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 DEMO_ROOT ?= $(CURDIR)/demo-root
 LISTEN ?= 127.0.0.1:8080
+PREFIX ?= /opt/ips
+DESTDIR ?=
 # What the end-to-end tests' hosts record of the modules they loaded, and
 # what the modules note of the files and answers their tables do not declare.
 LOADS = $(abspath $(BUILD))/module-loads
@@ -15,7 +21,7 @@ UNDECLARED = $(abspath $(BUILD))/undeclared-notes
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 CONFIGURE = cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-test deps-bench build test-build test asan serve bench-serve demo bench clean
+.PHONY: deps deps-test deps-bench build test-build test asan install serve bench-serve demo bench clean
 
 deps:
 	@bash scripts/install-deps.sh serve
@@ -57,6 +63,12 @@ test: test-build
 	bash tests/descriptions-checked.sh $(BUILD) $(UNDECLARED)
 	bash tests/fast-clock.sh $(BUILD) $(JOBS)
 	$(MAKE) asan
+
+# Installs the build as it is (run `make build` first; as root for the
+# system's folders).
+install:
+	@test -x $(BUILD)/ips-host -a -x $(BUILD)/ips-data || { echo "$(BUILD) holds no build: run make build first"; exit 2; }
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A fresh demo root; not under a host that serves it (the host holds the
 # root's lock file while it runs).

@@ -5,7 +5,7 @@
 #   scripts/install-deps.sh bench   and the benchmarks (make bench, make bench-serve)
 # Several may be named; none names all three.
 set -euo pipefail
-serve=(build-essential cmake pkg-config ninja-build lld libsqlite3-dev libmicrohttpd-dev curl)
+serve=(build-essential cmake pkg-config ninja-build lld libsqlite3-dev libmicrohttpd-dev curl tzdata)
 test=(libgtest-dev libgmock-dev nlohmann-json3-dev faketime)
 bench=(libbenchmark-dev wrk gnucobol3 sqlite3)
 [ $# -eq 0 ] && set -- serve test bench

@@ -38,10 +38,6 @@
 #include "platform/host/modules.h"
 #include "platform/host/server.h"
 
-#ifndef IPS_DEFAULT_PAGES
-#define IPS_DEFAULT_PAGES "pages"
-#endif
-
 namespace {
 
 using ips::host::log_line;
@@ -70,7 +66,7 @@ constexpr const char* kUsage =
     "  --root DIR         the data root (required here or in the settings)\n"
     "  --listen HOST:PORT address and port, default 127.0.0.1:8080 (port 0: any free one)\n"
     "  --modules DIR      folder of the NAME.so modules, default modules/ beside ips-host\n"
-    "  --pages DIR        folder of the page templates, default the source tree's pages/\n"
+    "  --pages DIR        folder of the page templates, default pages/ beside ips-host\n"
     "  --settings FILE    the settings file (one \"name = value\" a line)\n"
     "  --print-settings   print every setting with its default, as a settings file\n"
     "  --describe [NAME ...]  print what each module named (none: every module of\n"
@@ -294,7 +290,7 @@ int main(int argc, char** argv) {
     return fail(kBadStart, "the modules folder " + modules_dir + " (from " + settings::source_of("modules") + ") is not a folder");
   std::string pages_dir = settings::get("pages");
   bool default_pages = pages_dir.empty();
-  if (default_pages) pages_dir = IPS_DEFAULT_PAGES;
+  if (default_pages) pages_dir = exe_folder() + "/pages";
   if (!is_dir(pages_dir))
     return fail(kBadStart, "the pages folder " + pages_dir + " (from " + settings::source_of("pages") + ") is not a folder");
   root = absolute(root);

@@ -268,11 +268,14 @@ TEST(HostOperations, FlagsOverrideTheEnvironment) {
   EXPECT_TRUE(has(why, "IPS_THREADS")) << why;  // and the environment over the file
 }
 
-TEST(HostOperations, DefaultPagesFolderIsTheSourceTreesAndIsNamed) {
+// pages/ beside ips-host: in a build folder, a link to the source tree's.
+TEST(HostOperations, DefaultPagesFolderIsBesideTheHostAndIsNamed) {
   Host host({.args = {"--pages="}});
   EXPECT_EQ(host.post("fixed-page", {}).body, "00|FIXED");
   std::string log = host.log();
-  EXPECT_TRUE(has(log, "; pages " + fs::canonical(IPS_PAGES_DIR).string() + " (the default)")) << log;
+  const fs::path beside = fs::path(host_program()).parent_path() / "pages";
+  EXPECT_EQ(fs::canonical(beside), fs::canonical(IPS_PAGES_DIR));
+  EXPECT_TRUE(has(log, "; pages " + fs::canonical(beside).string() + " (the default)")) << log;
   EXPECT_TRUE(has(log, ": data root " + host.root() + ";")) << log;
 }
 

@@ -1,0 +1,399 @@
+// The installed copy: `cmake --install` of the build the tests run (the
+// sanitizer pass's, IPS_E2E_BUILD, there) into a temp DESTDIR at the docs'
+// prefix /opt/ips, as `make install` makes it: what it holds, that nothing
+// in it leads into the build or the source tree, the operator's settings
+// file kept at a second install, and the copy run from there alone, as the
+// service user under the example unit's settings.
+#include <elf.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
+#include "tests/e2e/host_fixture.h"
+#include "tests/e2e/root_owner_support.h"
+
+namespace ips::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPrefix = "/opt/ips";
+constexpr const char* kSettings = "/etc/ips/ips-host.conf";
+constexpr const char* kUnit = "/etc/systemd/system/ips-host.service";
+const std::vector<std::string> kLibraries = {"libipsplatform.so", "libipsvocabulary.so", "libipsrecords.so",
+                                             "libipsframe.so", "libipsvouchers.so"};
+
+std::string sh_quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// `command` run by the shell, its output and errors caught apart.
+ToolRun run(const std::string& command) {
+  const std::string dir = make_temp_folder("ips-run");
+  const int st = std::system((command + " > " + dir + "/out 2> " + dir + "/err < /dev/null").c_str());
+  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
+  fs::remove_all(dir);
+  return r;
+}
+
+// The build folder whose programs the tests run.
+std::string build_folder() { return fs::canonical(fs::path(host_program()).parent_path()).string(); }
+
+bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+// What the dynamic linker reads of an ELF file, and the strings of what it
+// loads (the sections mapped into the process, the debug information left
+// out) that name a path below one of `dirs`.
+struct Elf {
+  bool read = false;
+  std::vector<std::string> needed, runpath, rpath;
+  std::vector<std::string> loaded_paths_below;
+};
+Elf elf_of(const std::string& path, const std::vector<std::string>& dirs) {
+  Elf e;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string b(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
+  in.seekg(0);
+  if (!in.read(b.data(), static_cast<std::streamsize>(b.size()))) return e;
+  if (b.size() < sizeof(Elf64_Ehdr) || b.compare(0, 4, ELFMAG) != 0 || b[EI_CLASS] != ELFCLASS64) return e;
+  Elf64_Ehdr h;
+  std::memcpy(&h, b.data(), sizeof h);
+  if (h.e_shoff == 0 || h.e_shoff + uint64_t{h.e_shnum} * sizeof(Elf64_Shdr) > b.size()) return e;
+  std::vector<Elf64_Shdr> sections(h.e_shnum);
+  std::memcpy(sections.data(), b.data() + h.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+  auto in_file = [&](const Elf64_Shdr& s) { return s.sh_type != SHT_NOBITS && s.sh_offset + s.sh_size <= b.size(); };
+  for (const Elf64_Shdr& s : sections) {
+    if (!in_file(s)) continue;
+    if (s.sh_type == SHT_DYNAMIC && s.sh_link < sections.size() && in_file(sections[s.sh_link])) {
+      const Elf64_Shdr& strings = sections[s.sh_link];
+      auto text = [&](uint64_t at) { return std::string(b.c_str() + strings.sh_offset + at); };
+      for (uint64_t at = s.sh_offset; at + sizeof(Elf64_Dyn) <= s.sh_offset + s.sh_size; at += sizeof(Elf64_Dyn)) {
+        Elf64_Dyn d;
+        std::memcpy(&d, b.data() + at, sizeof d);
+        if (d.d_tag == DT_NEEDED) e.needed.push_back(text(d.d_un.d_val));
+        if (d.d_tag == DT_RUNPATH) e.runpath.push_back(text(d.d_un.d_val));
+        if (d.d_tag == DT_RPATH) e.rpath.push_back(text(d.d_un.d_val));
+      }
+    }
+    if (!(s.sh_flags & SHF_ALLOC)) continue;
+    const std::string_view bytes(b.data() + s.sh_offset, s.sh_size);
+    for (const std::string& dir : dirs)
+      for (size_t at = bytes.find(dir); at != std::string_view::npos; at = bytes.find(dir, at + 1)) {
+        size_t start = bytes.rfind('\0', at);
+        start = start == std::string_view::npos ? 0 : start + 1;
+        const size_t end = std::min(bytes.find('\0', at), bytes.size());
+        e.loaded_paths_below.emplace_back(bytes.substr(start, end - start));
+        at = end;
+      }
+  }
+  e.read = true;
+  return e;
+}
+
+// A source file's name, as a message of where it was raised names it
+// (`frame/request.cpp:88`, a sanitizer's report): it leads nowhere.
+bool names_a_source_file(const std::string& s) {
+  static const std::regex source(".*\\.(cpp|cc|c|h|hpp|inc)(:[0-9]+)?");
+  return std::regex_match(s, source);
+}
+
+// The unit's settings: the last value of each name, and every assignment
+// of its Environment= lines (assignments without blanks or quotes).
+struct Unit {
+  std::map<std::string, std::string> value;
+  std::vector<std::string> environment;
+};
+Unit unit_of(const std::string& text) {
+  Unit u;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#' || line[0] == '[' || line.find('=') == std::string::npos) continue;
+    const std::string name = line.substr(0, line.find('=')), value = line.substr(line.find('=') + 1);
+    u.value[name] = value;
+    if (name == "Environment") {
+      std::istringstream words(value);
+      for (std::string w; words >> w;) u.environment.push_back(w);
+    }
+  }
+  return u;
+}
+
+class InstalledCopy : public ::testing::Test {
+ protected:
+  // One install for the suite: the build copied into DESTDIR.
+  static void SetUpTestSuite() {
+    folder_ = new std::string(make_temp_folder("ips-installed"));
+    fs::permissions(*folder_, fs::perms(0755));
+    install_ = new ToolRun(install());
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(*folder_, ec);
+    delete folder_;
+    delete install_;
+  }
+  static ToolRun install() {
+    return run("DESTDIR=" + sh_quoted(stage()) + " cmake --install " + sh_quoted(build_folder()) + " --prefix " +
+               kPrefix);
+  }
+  static std::string stage() { return *folder_ + "/stage"; }
+  // A path of the installed tree, by its name once installed.
+  static std::string staged(const std::string& path) { return stage() + path; }
+  void SetUp() override { ASSERT_EQ(install_->code, 0) << install_->out << install_->err; }
+
+  static std::string* folder_;
+  static ToolRun* install_;
+};
+std::string* InstalledCopy::folder_ = nullptr;
+ToolRun* InstalledCopy::install_ = nullptr;
+
+// The programs, the libraries, every deliverable module, the pages, the
+// settings file with the unit's data root and the unit with the install's
+// folders; every program, library and module finds the libraries beside
+// itself ($ORIGIN), and nothing it loads names the build or the source
+// tree (the default modules and pages folders are beside ips-host).
+TEST_F(InstalledCopy, HoldsWhatItRunsByAndLeadsNowhereIntoTheBuild) {
+  const std::string prefix = staged(kPrefix);
+  std::vector<std::pair<std::string, std::string>> elves;  // file, its RUNPATH
+  for (const char* p : {"ips-host", "ips-data"}) elves.emplace_back(prefix + "/" + p, "$ORIGIN/lib");
+  for (const std::string& l : kLibraries) elves.emplace_back(prefix + "/lib/" + l, "$ORIGIN");
+  std::ifstream areas(build_folder() + "/module-areas.list");
+  size_t modules = 0;
+  for (std::string name, area; areas >> name >> area; ++modules)
+    elves.emplace_back(prefix + "/modules/" + name + ".so", "$ORIGIN/../lib");
+  ASSERT_GT(modules, 500u);
+  size_t so_files = 0;
+  for (const auto& e : fs::directory_iterator(prefix + "/modules")) so_files += e.path().extension() == ".so";
+  EXPECT_EQ(so_files, modules) << "the deliverables alone";
+
+  const std::string source = fs::canonical(IPS_SOURCE_DIR).string(), build = build_folder();
+  for (const auto& [file, runpath] : elves) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(fs::is_regular_file(file));
+    const Elf e = elf_of(file, {source, build});
+    ASSERT_TRUE(e.read);
+    EXPECT_EQ(e.runpath, std::vector<std::string>{runpath});
+    EXPECT_EQ(e.rpath, std::vector<std::string>{});
+    for (const std::string& n : e.needed) {
+      if (n.rfind("libips", 0) == 0) {
+        EXPECT_TRUE(fs::exists(prefix + "/lib/" + n)) << n;
+      }
+    }
+    for (const std::string& s : e.loaded_paths_below) EXPECT_TRUE(names_a_source_file(s)) << s;
+  }
+  for (const auto& page : fs::recursive_directory_iterator(std::string(IPS_SOURCE_DIR) + "/pages")) {
+    if (!page.is_regular_file()) continue;
+    const std::string rel = fs::relative(page.path(), std::string(IPS_SOURCE_DIR) + "/pages").string();
+    EXPECT_EQ(file_bytes(prefix + "/pages/" + rel), file_bytes(page.path())) << rel;
+  }
+
+  const std::string conf = file_bytes(staged(kSettings)), unit_text = file_bytes(staged(kUnit));
+  const Unit unit = unit_of(unit_text);
+  EXPECT_EQ(unit.value.at("ExecStart"), std::string(kPrefix) + "/ips-host --settings " + kSettings);
+  EXPECT_TRUE(has(conf, "\nroot = " + unit.value.at("ReadWritePaths") + "\n")) << conf;
+  EXPECT_EQ(unit.value.at("ReadWritePaths"), "/srv/ips/root");
+  for (const std::string& text : {conf, unit_text}) EXPECT_FALSE(has(text, source)) << text;
+  EXPECT_FALSE(has(install_->err, "CMake Error")) << install_->err;
+}
+
+// A second install keeps the operator's settings file as it stands, this
+// build's example beside it, and replaces the unit.
+TEST_F(InstalledCopy, ASecondInstallKeepsTheOperatorsSettingsFile) {
+  const std::string settings = staged(kSettings), unit = staged(kUnit);
+  const std::string fresh = file_bytes(settings), fresh_unit = file_bytes(unit);
+  const std::string edited = fresh + "threads = 4\n";
+  std::ofstream(settings, std::ios::binary | std::ios::trunc) << edited;
+  std::ofstream(unit, std::ios::binary | std::ios::app) << "# changed here\n";
+  const ToolRun again = install();
+  EXPECT_EQ(again.code, 0) << again.out << again.err;
+  EXPECT_EQ(file_bytes(settings), edited);
+  EXPECT_EQ(file_bytes(settings + ".dist"), fresh);
+  EXPECT_TRUE(has(again.out, "Kept: " + settings)) << again.out;
+  EXPECT_EQ(file_bytes(unit), fresh_unit);
+  // As the suite found it.
+  std::ofstream(settings, std::ios::binary | std::ios::trunc) << fresh;
+  fs::remove(settings + ".dist");
+}
+
+// The installed copy, at /opt/ips, /etc/ips and /srv/ips/root of a mount
+// namespace of its own, where the build and the source tree are hidden
+// under empty folders, served as the unit serves it, each of its settings
+// made by the kernel's own means: User=, Group= and NoNewPrivileges= by
+// setpriv (the service's user is uid 65534), LimitNOFILE= by prlimit,
+// ProtectSystem=strict with ReadWritePaths= by every mount remounted read
+// only (/proc, /sys and /dev left as they are) but the data root,
+// ProtectHome= by empty mode-000 tmpfs over /home, /root and /run/user,
+// PrivateTmp= by fresh tmpfs on /tmp and /var/tmp, Environment= (the time
+// zone) and a clean environment by env -i.  The settings file is the
+// installed one; the environment gives the one setting more a test needs,
+// a free port (IPS_LISTEN).  The installed ips-data lays the demo as that
+// user; a lookup and a save are answered, ips-data lists the root beside
+// the host, and the host stops cleanly.  The sanitizer pass passes its
+// sanitizer options on (its programs take the sanitizer's runtime from the
+// system, as the plain build takes libstdc++).
+TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOutOfReach) {
+  std::string why;
+  const std::optional<OtherUser> user = other_user(&why);
+  if (!user) GTEST_SKIP() << why;
+  if (run("unshare -m sh -c 'mount -t tmpfs none /tmp && setpriv --help && prlimit --help && nsenter --help'").code != 0)
+    GTEST_SKIP() << "no mount namespace with a tmpfs of its own here, or no setpriv, prlimit or nsenter";
+  const Unit unit = unit_of(file_bytes(staged(kUnit)));
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"User", "ips"}, {"Group", "ips"}, {"NoNewPrivileges", "yes"}, {"ProtectSystem", "strict"},
+           {"ProtectHome", "yes"}, {"PrivateTmp", "yes"}, {"ReadWritePaths", "/srv/ips/root"}})
+    ASSERT_EQ(unit.value.count(name) ? unit.value.at(name) : "(none)", value) << name << ": emulated as it was";
+  ASSERT_TRUE(unit.value.count("LimitNOFILE") && unit.value.count("ExecStart"));
+  EXPECT_TRUE(std::find(unit.environment.begin(), unit.environment.end(), "TZ=America/Bogota") !=
+              unit.environment.end());
+
+  // /srv/ips/root made as the docs make it: the service user's, empty; and
+  // /etc/ips laid over the machine's /etc.
+  const std::string srv = *folder_ + "/srv", root = srv + "/ips/root";
+  fs::create_directories(root);
+  ASSERT_EQ(::chown(root.c_str(), user->uid, user->gid), 0);
+  const std::string upper = *folder_ + "/etc-upper", work = *folder_ + "/etc-work";
+  fs::create_directories(upper);
+  fs::create_directories(work);
+  fs::copy(staged("/etc/ips"), upper + "/ips", fs::copy_options::recursive);
+  // The build and the source tree (and this test program's build), hidden.
+  std::vector<std::string> hidden;
+  for (const std::string& d :
+       {fs::canonical(IPS_SOURCE_DIR).string(), build_folder(), fs::canonical(IPS_HOST_BIN).parent_path().string()})
+    hidden.push_back(d);
+  std::sort(hidden.begin(), hidden.end());
+  std::string hide;
+  for (size_t i = 0; i < hidden.size(); ++i) {
+    bool below = false;
+    for (size_t j = 0; j < i; ++j) below = below || hidden[i] == hidden[j] || hidden[i].rfind(hidden[j] + "/", 0) == 0;
+    if (!below) hide += "mount -t tmpfs -o mode=000 tmpfs " + sh_quoted(hidden[i]) + "\n";
+  }
+  std::string env = "env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin HOME=/ LANG=C.UTF-8";
+  for (const std::string& e : unit.environment) env += " " + sh_quoted(e);
+  for (const char* v : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* s = std::getenv(v)) env += " " + sh_quoted(std::string(v) + "=" + s);
+  const std::string as_user = "setpriv --reuid=" + std::to_string(user->uid) + " --regid=" +
+                              std::to_string(user->gid) + " --clear-groups --no-new-privs ";
+  const std::string data = std::string(kPrefix) + "/ips-data --root " + unit.value.at("ReadWritePaths");
+  // LimitNOFILE=, or the hard limit of a machine that does not let this
+  // process raise it (a container without CAP_SYS_RESOURCE), said so.
+  std::string nofile = unit.value.at("LimitNOFILE");
+  if (run("prlimit --nofile=" + nofile + ":" + nofile + " true").code != 0) {
+    rlimit lim{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &lim), 0);
+    std::printf("LimitNOFILE=%s emulated as %llu, the hard limit this test may give\n", nofile.c_str(),
+                static_cast<unsigned long long>(lim.rlim_max));
+    nofile = std::to_string(lim.rlim_max);
+  }
+  const std::string script =
+      "set -e\n"
+      "mount -t tmpfs -o mode=755 tmpfs /opt && mkdir /opt/ips && mount --bind " + sh_quoted(staged(kPrefix)) +
+      " /opt/ips\n"
+      "mount -t overlay overlay -o lowerdir=/etc,upperdir=" + upper + ",workdir=" + work + " /etc\n"
+      "mount --bind " + sh_quoted(srv) + " /srv\n" + hide +
+      // ProtectSystem=strict, ReadWritePaths=
+      "for m in $(awk '{print $5}' /proc/self/mountinfo | sort -u); do\n"
+      "  case $m in /proc|/proc/*|/sys|/sys/*|/dev|/dev/*) ;; *) mount -o remount,bind,ro $m ;; esac\n"
+      "done\n"
+      "mount --bind /srv/ips/root /srv/ips/root && mount -o remount,bind,rw /srv/ips/root\n"
+      // ProtectHome=yes, PrivateTmp=yes
+      "for d in /home /root /run/user; do [ ! -d $d ] || mount -t tmpfs -o mode=000 tmpfs $d; done\n"
+      "mount -t tmpfs -o mode=1777 tmpfs /tmp && mount -t tmpfs -o mode=1777 tmpfs /var/tmp\n"
+      // What the remounts made read only, where a write would land in the
+      // test's folder.
+      "for d in /etc /srv /opt/ips; do ! touch $d/.ips-probe 2>/dev/null || { echo $d is not read only >&2; exit 91; }; done\n"
+      "cd /\n" +
+      as_user + env + " " + data + " demo >&2 || exit 90\n"
+      "echo namespace ready >&2\n"
+      "exec prlimit --nofile=" + nofile + ":" + nofile + " " + as_user +
+      env + " IPS_LISTEN=127.0.0.1:0 " + unit.value.at("ExecStart") + "\n";
+
+  const std::string log = *folder_ + "/host.log";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // unshare makes the namespace and runs the shell in this process, which
+    // ends as the host: the host's pid is this one.
+    if (!std::freopen(log.c_str(), "w", stderr) || !std::freopen("/dev/null", "r", stdin)) _exit(127);
+    ::dup2(2, 1);
+    ::execlp("unshare", "unshare", "-m", "--propagation", "private", "sh", "-c", script.c_str(), nullptr);
+    _exit(127);
+  }
+  // Its port, once it listens (the demo first: a few seconds, more under
+  // the sanitizers); whether it ended before.
+  const std::string marker = "ips-host listening on 127.0.0.1:";
+  int status = 0;
+  bool ended = false;
+  uint16_t port = 0;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+       !port && std::chrono::steady_clock::now() < until;) {
+    const std::string text = file_bytes(log);
+    if (const size_t at = text.find(marker); at != std::string::npos && text.find('\n', at) != std::string::npos)
+      port = static_cast<uint16_t>(std::stoi(text.substr(at + marker.size())));
+    else if (::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+    if (ended) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!port) {
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    FAIL() << "the installed host did not come up (status " << status << "):\n" << file_bytes(log);
+  }
+
+  std::string text = file_bytes(log);
+  EXPECT_TRUE(has(text, ": data root /srv/ips/root; modules /opt/ips/modules (the default); pages /opt/ips/pages "
+                        "(the default); settings /etc/ips/ips-host.conf"))
+      << text;
+  HttpConnection http(port);
+  auto post = [&](const std::string& module, const std::string& d) {
+    return http.request("POST", "/" + module, url_encode(Fields{{"datosh", d}}),
+                        {{"Content-Type", "application/x-www-form-urlencoded"}});
+  };
+  Response r = post("city-code-lookup", datosh({kSession, kCompany, "01", "11001", "0000"}));
+  EXPECT_EQ(r.status, 200) << r.error;
+  EXPECT_EQ(r.body.substr(0, 16), "00|BOGOTA       ") << r.body;
+  const std::string group = datosh({kSession, kCompany, "01", "7", "81", "SERVICIOS DE AMBULANCIA", "80", "200",
+                                    "28150501"});
+  ErrorPage saved = error_page(post("service-group-save", group).body);
+  EXPECT_EQ(saved.statuscode, "00") << saved.datosrecibidos;
+  EXPECT_EQ(saved.datosrecibidos, "Proceso terminado!");
+  // Stored: a second create of the group is refused.
+  EXPECT_EQ(error_page(post("service-group-save", group).body).statuscode, "KQ-1");
+  // The installed ips-data beside the host, in its namespace, as its user.
+  const ToolRun listed = run("nsenter -t " + std::to_string(pid) + " -m -- " + as_user + env + " " + data + " list");
+  EXPECT_EQ(listed.code, 0) << listed.out << listed.err;
+  EXPECT_TRUE(has(listed.out, "KQ-GRUPOSER.DAT")) << listed.out;
+  http.close();
+
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  text = file_bytes(log);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << text;
+  EXPECT_TRUE(has(text, "ips-host: stopped\n")) << text;
+  std::printf("%s", text.c_str());
+  EXPECT_EQ(not_owned_by(root, user->uid, user->gid), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace ips::test
