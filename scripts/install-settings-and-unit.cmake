@@ -11,7 +11,7 @@
 # ips-host.conf.dist.  DESTDIR is put before both, as before every file of
 # the install.
 
-foreach(v IPS_SOURCE_DIR IPS_BINARY_DIR IPS_SETTINGS_DIR IPS_UNIT_DIR)
+foreach(v IPS_SOURCE_DIR IPS_SETTINGS_DIR IPS_UNIT_DIR)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "install-settings-and-unit.cmake: ${v} is not set")
   endif()
@@ -32,39 +32,36 @@ if(at LESS 0)
 endif()
 string(REPLACE "\n# root =\n" "\nroot = ${data_root}\n" conf "${conf}")
 
-set(made ${IPS_BINARY_DIR}/install-made)
-file(MAKE_DIRECTORY ${made})
-file(WRITE ${made}/ips-host.service "${unit}")
-file(WRITE ${made}/ips-host.conf "${conf}")
-
-# file(INSTALL) takes a file of the same second as up to date: one that
-# differs is removed first.
-function(remove_if_other path made_file)
-  if(EXISTS "${path}")
-    file(READ "${path}" there)
-    file(READ "${made_file}" wanted)
-    if(NOT there STREQUAL wanted)
-      file(REMOVE "${path}")
+# Writes `text` to `path` (below DESTDIR) unless it holds it already, as
+# file(INSTALL) writes a file, and lists it in the install's manifest.
+function(install_text path text)
+  set(at "$ENV{DESTDIR}${path}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${path}")
+  set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
+  if(EXISTS "${at}")
+    file(READ "${at}" there)
+    if(there STREQUAL text)
+      message(STATUS "Up-to-date: ${at}")
+      return()
     endif()
   endif()
+  message(STATUS "Installing: ${at}")
+  get_filename_component(folder "${at}" DIRECTORY)
+  file(MAKE_DIRECTORY "${folder}")
+  file(WRITE "${at}" "${text}")
+  file(CHMOD "${at}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endfunction()
 
-remove_if_other("$ENV{DESTDIR}${IPS_UNIT_DIR}/ips-host.service" ${made}/ips-host.service)
-file(INSTALL ${made}/ips-host.service DESTINATION ${IPS_UNIT_DIR}
-     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-
-set(settings "$ENV{DESTDIR}${IPS_SETTINGS_DIR}/ips-host.conf")
-if(EXISTS "${settings}")
-  file(READ "${settings}" present)
+install_text("${IPS_UNIT_DIR}/ips-host.service" "${unit}")
+set(settings "${IPS_SETTINGS_DIR}/ips-host.conf")
+if(EXISTS "$ENV{DESTDIR}${settings}")
+  file(READ "$ENV{DESTDIR}${settings}" present)
   if(present STREQUAL conf)
-    message(STATUS "Up-to-date: ${settings}")
+    message(STATUS "Up-to-date: $ENV{DESTDIR}${settings}")
   else()
-    remove_if_other("${settings}.dist" ${made}/ips-host.conf)
-    file(INSTALL ${made}/ips-host.conf DESTINATION ${IPS_SETTINGS_DIR} RENAME ips-host.conf.dist
-         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-    message(STATUS "Kept: ${settings} (this build's example is ips-host.conf.dist beside it)")
+    install_text("${settings}.dist" "${conf}")
+    message(STATUS "Kept: $ENV{DESTDIR}${settings} (this build's example is ips-host.conf.dist beside it)")
   endif()
 else()
-  file(INSTALL ${made}/ips-host.conf DESTINATION ${IPS_SETTINGS_DIR}
-       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  install_text("${settings}" "${conf}")
 endif()

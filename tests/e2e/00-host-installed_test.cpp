@@ -285,7 +285,8 @@ TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOut
   for (size_t i = 0; i < hidden.size(); ++i) {
     bool below = false;
     for (size_t j = 0; j < i; ++j) below = below || hidden[i] == hidden[j] || hidden[i].rfind(hidden[j] + "/", 0) == 0;
-    if (!below) hide += "mount -t tmpfs -o mode=000 tmpfs " + sh_quoted(hidden[i]) + "\n";
+    // (one below /opt or /srv is hidden already)
+    if (!below) hide += "[ ! -d " + sh_quoted(hidden[i]) + " ] || mount -t tmpfs -o mode=000 tmpfs " + sh_quoted(hidden[i]) + "\n";
   }
   std::string env = "env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin HOME=/ LANG=C.UTF-8";
   for (const std::string& e : unit.environment) env += " " + sh_quoted(e);
