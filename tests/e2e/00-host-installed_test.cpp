@@ -255,8 +255,11 @@ TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOut
   std::string why;
   const std::optional<OtherUser> user = other_user(&why);
   if (!user) GTEST_SKIP() << why;
-  if (run("unshare -m sh -c 'mount -t tmpfs none /tmp && setpriv --help && prlimit --help && nsenter --help'").code != 0)
-    GTEST_SKIP() << "no mount namespace with a tmpfs of its own here, or no setpriv, prlimit or nsenter";
+  if (run("unshare -m sh -c 'mount -t tmpfs none /tmp && mkdir /tmp/u /tmp/w && mount -t overlay overlay -o "
+          "lowerdir=/etc,upperdir=/tmp/u,workdir=/tmp/w /etc && setpriv --help && prlimit --help && nsenter --help'")
+          .code != 0)
+    GTEST_SKIP() << "no mount namespace with a tmpfs and an overlay of /etc of its own here, or no setpriv, prlimit "
+                    "or nsenter";
   const Unit unit = unit_of(file_bytes(staged(kUnit)));
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
            {"User", "ips"}, {"Group", "ips"}, {"NoNewPrivileges", "yes"}, {"ProtectSystem", "strict"},
@@ -267,7 +270,7 @@ TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOut
               unit.environment.end());
 
   // /srv/ips/root made as the docs make it: the service user's, empty; and
-  // /etc/ips laid over the machine's /etc.
+  // /etc/ips laid over the machine's /etc (an overlay of the namespace's).
   const std::string srv = *folder_ + "/srv", root = srv + "/ips/root";
   fs::create_directories(root);
   ASSERT_EQ(::chown(root.c_str(), user->uid, user->gid), 0);
