@@ -2,8 +2,8 @@
 // 99 (what a later build's store says after a downgrade), one whose table
 // ips_meta names no layout, another program's SQLite database named so,
 // and a file that is no SQLite database.  The host refuses to start, exit
-// 5, and every command of ips-data that writes the store, and the reads
-// list and dump, refuse, exit 1, each naming the layout found and the one
+// 5, and every command of ips-data that writes the store (convert among
+// them), and the reads list and dump, refuse, exit 1, each naming the layout found and the one
 // this build writes; none of them changes anything in the root (the store's
 // bytes, the stamps, every file beside; no table made in another's
 // database).  A store of this build's layout, and an empty file where a
@@ -132,6 +132,7 @@ TEST_F(UnknownStore, IsRefusedByTheHostAndEveryCommandNamingTheLayoutsAndLeftAsI
       {"remove", "remove " + kCities, ""},
       {"rename", "rename " + kCities + " '\\\\SRV\\DATOS\\OTRO.DAT'", ""},
       {"demo --replace", "demo --replace", ""},
+      {"convert", "convert", ""},
       {"list", "list", ""},
       {"dump", "dump " + kCities, ""},
   };
