@@ -388,6 +388,10 @@ bool finish_conversion(const std::string& root_in, std::vector<std::string>* sai
     if (sqlite3_open_v2(store_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return failed("open");
     fold_at_close(db, false);
     sqlite3_busy_timeout(db, 5000);
+    // A store of a layout this build does not know is no conversion's: left
+    // as it is (the opening of the store refuses it, saying why).
+    std::string unknown;
+    if (!store::check_layout(db, store_path, nullptr, &unknown).ok()) return true;
     Stmt meta;
     if (!meta.prepare(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'ips_meta'") ||
         sqlite3_step(meta.s) != SQLITE_ROW)
@@ -421,9 +425,22 @@ ConvertOutcome convert_root(const std::string& root_in, std::vector<std::string>
     return ConvertOutcome::kRefused;
   }
   if (::stat(store_path.c_str(), &st) == 0) {
-    // Converted already, perhaps with the removals cut short.  A store an
-    // earlier conversion run as root left root's is given to the root's
-    // owner, with its journal and shared index where they are.
+    // Converted already, perhaps with the removals cut short: unless the
+    // store is of a layout this build does not know (nothing done to it
+    // then).  A store an earlier conversion run as root left root's is
+    // given to the root's owner, with its journal and shared index where
+    // they are.
+    {
+      sqlite3* db = nullptr;
+      Status known = status::kOk;
+      if (sqlite3_open_v2(store_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        known = store::check_layout(db, store_path, nullptr, error);
+      }
+      sqlite3_close(db);
+      if (known == status::kAttributes) return ConvertOutcome::kRefused;
+      error->clear();
+    }
     for (const char* tail : {"", "-wal", "-shm"})
       if (::lstat((store_path + tail).c_str(), &st) == 0 && !give_made(root, store_path + tail, error))
         return ConvertOutcome::kFailed;

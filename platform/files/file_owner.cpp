@@ -2,6 +2,7 @@
 // (file_owner.h).
 #include "platform/files/file_owner.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -126,6 +127,31 @@ bool give_made(const std::string& root, int fd, std::string* error) {
     return false;
   }
   return true;
+}
+
+bool give_back_left(const std::string& root, const std::string& path, bool* given, std::string* error) {
+  *given = false;
+  const std::optional<uid_t> owner = owner_other_than_root(root);
+  if (!owner) return true;
+  struct stat folder;
+  if (::stat(root.c_str(), &folder) != 0) return true;
+  // A handle on the name itself, not followed: a symbolic link there is
+  // the link, seen as one and left.
+  const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return true;
+  struct stat st;
+  bool ok = true;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == 0) {
+    if (::fchownat(fd, "", *owner, folder.st_gid, AT_EMPTY_PATH) == 0) {
+      *given = true;
+    } else {
+      *error = "cannot give " + path + ", left root's, back to " + user_name(*owner) + ", the owner of the data root: " +
+               std::strerror(errno);
+      ok = false;
+    }
+  }
+  ::close(fd);
+  return ok;
 }
 
 std::optional<uid_t> owner_other_than_root(const std::string& root) {

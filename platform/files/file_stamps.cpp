@@ -237,6 +237,20 @@ bool make_stamps_file(const std::string& path, const struct stat& store, size_t 
 // The lock on the byte of a stamps file that says its root's owner maps it.
 constexpr off_t kOwnerByte = 1;
 
+// Whether the file `fd` has a hole among its first `bytes` (stamps of an
+// earlier build, made sparse) that its file system cannot give room to (no
+// fallocate: ext2): such a file is made anew whole.  A hole that fallocate
+// can fill is filled here, and one it cannot fill for want of room is left
+// to the mapping, which refuses it so (shared_words.h).
+bool holes_without_room(int fd, size_t bytes) {
+  const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+  if (hole < 0 || hole >= static_cast<off_t>(bytes)) return false;
+  int rc;
+  while ((rc = ::fallocate(fd, 0, 0, static_cast<off_t>(bytes))) != 0 && errno == EINTR) {
+  }
+  return rc != 0 && (errno == EOPNOTSUPP || errno == EINVAL);
+}
+
 }  // namespace
 
 std::unique_ptr<StoreStamps> StoreStamps::map(const std::string& root, const struct stat& store, bool may_make,
@@ -272,6 +286,14 @@ std::unique_ptr<StoreStamps> StoreStamps::map(const std::string& root, const str
       continue;
     }
     if (fstat_ok && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(kBytes)) {
+      // Stamps of an earlier build whose holes this file system cannot
+      // give room to: made anew whole in their place, as missing ones are.
+      if (may_make && holes_without_room(fd, kBytes)) {
+        s.reset();
+        *why = "the store's change stamps " + path + " have holes that their file system cannot give room to";
+        if (!make_stamps_file(path, store, kBytes, /*over=*/true, why)) return nullptr;
+        continue;
+      }
       mapped = s->mapped_.map(fd, kBytes, &room);
       if (!mapped) {
         // No room for its pages: not a file to make anew, a disk to free.

@@ -54,6 +54,9 @@ bool name_files_below_root(sqlite3* db, std::string* error) {
                          nullptr) == SQLITE_OK)
     catalogue = sqlite3_step(s) == SQLITE_ROW;
   sqlite3_finalize(s);
+  // A copy of a store of a layout this build does not know is left as it is.
+  std::string unknown;
+  if (catalogue && !check_layout(db, "", nullptr, &unknown).ok()) catalogue = false;
   // The tail of the name's length, as stored_path takes it, where it folds
   // to the name.
   if (catalogue && sqlite3_exec(db,

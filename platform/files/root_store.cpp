@@ -234,6 +234,65 @@ Status sql_failure(sqlite3* db, const std::string& what, std::string* error) {
   return status::kPermanent;
 }
 
+Status check_layout(sqlite3* db, const std::string& path, bool* empty, std::string* error) {
+  if (empty) *empty = false;
+  const std::string ours = std::string(" (this build writes layout ") + kLayoutVersion + ")";
+  const std::string untouched =
+      ": this build neither reads nor writes it, as it could misread what it holds; nothing in it was changed";
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db,
+                              "SELECT count(*), count(CASE WHEN type = 'table' AND name = 'ips_meta' THEN 1 END) "
+                              "FROM sqlite_master",
+                              -1, &s, nullptr);
+  int64_t objects = 0, meta = 0;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+    objects = sqlite3_column_int64(s, 0);
+    meta = sqlite3_column_int64(s, 1);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(s);
+  if ((rc & 0xff) == SQLITE_NOTADB) {
+    *error = "the store " + path + " is no SQLite database (" + sqlite3_errmsg(db) + "), so of no layout" + ours +
+             untouched;
+    return status::kAttributes;
+  }
+  if (rc != SQLITE_OK) return sql_failure(db, "cannot read the store " + path, error);
+  if (objects == 0) {
+    if (empty) *empty = true;
+    return status::kOk;
+  }
+  if (meta == 0) {
+    *error = "the store " + path + " is an SQLite database that names no layout (it has no table ips_meta: another "
+             "program's database?)" + ours + untouched;
+    return status::kAttributes;
+  }
+  std::string found;
+  bool named = false;
+  if (sqlite3_prepare_v2(db, "SELECT value FROM ips_meta WHERE name = 'layout'", -1, &s, nullptr) != SQLITE_OK)
+    return sql_failure(db, "cannot read the store " + path, error);
+  rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    named = true;
+    const unsigned char* v = sqlite3_column_text(s, 0);
+    found = v ? reinterpret_cast<const char*>(v) : "";
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sql_failure(db, "cannot read the store " + path, error);
+  if (named && found == kLayoutVersion) return status::kOk;
+  if (!named) {
+    *error = "the store " + path + " names no layout in its table ips_meta" + ours + untouched;
+    return status::kAttributes;
+  }
+  // Shown as one short line, whatever another program put there.
+  std::string shown;
+  for (char c : found.substr(0, 40)) shown += static_cast<unsigned char>(c) < 0x20 || c == '\x7f' ? '?' : c;
+  if (found.size() > 40) shown += "...";
+  *error = "the store " + path + " is of layout " + shown +
+           ", which this build does not know (a later build's store, or another program's; this build writes "
+           "layout " + kLayoutVersion + ")" + untouched + ": serve it with the build that made it";
+  return status::kAttributes;
+}
+
 std::shared_ptr<Store> root_store_now() {
   Registry& r = registry();
   std::lock_guard<std::mutex> l(r.m);
@@ -244,7 +303,10 @@ namespace {
 
 // A connection of the store at `path` set up as every connection of a store
 // is (open_connection adds what the store itself needs).
-Status open_db(const std::string& path, bool work, bool owner, bool create, sqlite3** out, std::string* error) {
+// With `look`, the store's layout is looked at first (check_layout), before
+// any setting of the connection writes in it (the journal's mode would).
+Status open_db(const std::string& path, bool work, bool owner, bool create, sqlite3** out, std::string* error,
+               bool look = false) {
   sqlite_settings_taken();
   // The store's connections write its journal through the gathering layer
   // (wal_writes.h), over the test store of unsynced writes when the tests
@@ -271,6 +333,10 @@ Status open_db(const std::string& path, bool work, bool owner, bool create, sqli
   pragmas += "PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY; PRAGMA cache_size = -8192;";
   if (create) pragmas = "PRAGMA page_size = " + std::to_string(kPageSize) + ";" + pragmas;
   sqlite3_busy_handler(db, busy_wait, nullptr);
+  if (look) {
+    const Status known = check_layout(db, path, nullptr, error);
+    if (!known.ok()) return known;
+  }
   if (sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
     return sql_failure(db, "cannot set up the store " + path, error);
   return status::kOk;
@@ -278,25 +344,26 @@ Status open_db(const std::string& path, bool work, bool owner, bool create, sqli
 
 }  // namespace
 
-Status Store::open_connection(sqlite3** out, std::string* error, bool create) {
-  Status st = open_db(path_, work_, owner_, create, out, error);
+Status Store::open_connection(sqlite3** out, std::string* error, bool create, bool look) {
+  Status st = open_db(path_, work_, owner_, create, out, error, look);
   if (st.ok() && !work_) sqlite3_wal_hook(*out, on_wal, this);
   return st;
 }
 
 namespace {
 
-// Makes the store's tables unless they are there, in one transaction.
+// Makes the store's tables unless they are there, in one transaction: in a
+// database that holds no table yet, never beside another program's tables.
 Status make_tables(sqlite3* db, const std::string& path, std::string* error) {
   if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
     return sql_failure(db, "cannot make the store " + path, error);
-  sqlite3_stmt* s = nullptr;
-  bool there = false;
-  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'ips_files'", -1, &s, nullptr) == SQLITE_OK)
-    there = sqlite3_step(s) == SQLITE_ROW;
-  sqlite3_finalize(s);
+  bool empty = false;
+  if (const Status known = check_layout(db, path, &empty, error); !known.ok()) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return known;
+  }
   int rc = SQLITE_OK;
-  if (!there) {
+  if (empty) {
     rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
       rc = sqlite3_exec(db, (std::string("INSERT INTO ips_meta VALUES ('layout', '") + kLayoutVersion + "')").c_str(),
@@ -384,7 +451,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
     }
   }
   sqlite3* db = nullptr;
-  *st = s->open_connection(&db, error, true);
+  *st = s->open_connection(&db, error, true, /*look=*/true);
   if (st->ok()) *st = make_tables(db, s->path_, error);
   // A store made by root in a root another user owns is that user's, with
   // the journal and the shared index SQLite made beside it already.

@@ -84,6 +84,18 @@ inline constexpr const char* kSchema =
     "PRIMARY KEY(file, name)) WITHOUT ROWID;"
     "CREATE TABLE ips_meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
+// Whether the database open on `db` (the store at `path`) is a store of the
+// layout this build writes (kLayoutVersion), looked at before anything is
+// set or written in it: "00", with *empty (when given) telling a database
+// that holds no table yet (a store whose making was cut short: its tables
+// are made then); "39" with *error naming the layout found and this build's
+// for any other: a store of another layout (a later build's, after a
+// downgrade), an SQLite database that names no layout (another program's),
+// a file that is no SQLite database.  This build neither reads nor writes
+// such a store: what its records mean is that layout's, which it could
+// misread.  "30" when the database cannot be read.
+Status check_layout(sqlite3* db, const std::string& path, bool* empty, std::string* error);
+
 // A file's keys as ips_files keeps them ("offset:length:dup,...").
 std::string encode_keys(const std::vector<KeySpec>& keys);
 
@@ -203,7 +215,9 @@ class Store {
   // The store of the data root `root` (config().root), opened at its first
   // use: "30" with *error when it cannot be opened or made, "39" when the
   // root holds the indexed files of the older layout, a database a file,
-  // which `ips-data convert` brings into the store.
+  // which `ips-data convert` brings into the store, or when its store is
+  // not one of the layout this build writes (check_layout: nothing is set,
+  // made or written in it then, nor its change stamps made).
   static const std::shared_ptr<Store>& of_root(Status* st, std::string* error);
   // The store of a work file at `path`, made anew (whatever lay there is
   // removed) or, with `fresh` false, opened as it stands.
@@ -371,7 +385,8 @@ class Store {
  private:
   Store() = default;
   static std::shared_ptr<Store> open_root(Status* st, std::string* error);
-  Status open_connection(sqlite3** out, std::string* error, bool create);
+  // With `look`, the store's layout looked at first (check_layout).
+  Status open_connection(sqlite3** out, std::string* error, bool create, bool look = false);
   // A connection to the store of its own, none of the pool's (null when it
   // could not be opened, *st and *error saying why).
   std::unique_ptr<Connection> new_connection(Status* st, std::string* error);

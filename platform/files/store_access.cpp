@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/files/file_stamps.h"
+#include "platform/files/root_lock.h"
 #include "platform/files/root_store.h"
 
 namespace ips::files {
@@ -38,6 +40,22 @@ Status check_store_writable(const std::string& root_in, std::string* error) {
     return status::kNoPermission;
   }
   return status::kOk;
+}
+
+void give_back_root_files(const std::string& root_in, std::vector<std::string>* given,
+                          std::vector<std::string>* errors) {
+  std::string root = root_in;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  const std::string store = root + "/" + store::kStoreFile;
+  // The store first: SQLite run as root gives the journal and shared index
+  // it makes the owner of their store.
+  for (const std::string& path : {store, store + "-wal", store + "-shm", root + "/" + kStampsFile,
+                                  root + "/" + RootLock::kFileName}) {
+    bool done = false;
+    std::string error;
+    if (!give_back_left(root, path, &done, &error)) errors->push_back(error);
+    if (done) given->push_back(path);
+  }
 }
 
 }  // namespace ips::files

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/files/file_owner.h"
 #include "platform/files/file_types.h"
@@ -19,5 +20,13 @@ namespace ips::files {
 // one of them is still to be made there; "37" with *error naming the first
 // it cannot write, its owner and mode, and the user this process runs as.
 Status check_store_writable(const std::string& root, std::string* error);
+
+// Run as root on a root that another user owns (file_owner.h): the root's
+// own files that root owns (the store, its journal and shared index, the
+// change stamps, the lock file: left so by a program run as root that was
+// killed before it gave them, which the owner's host would refuse) given
+// back to the root's owner, each as give_back_left gives it.  *given: the
+// paths given back; *errors: why one could not be.
+void give_back_root_files(const std::string& root, std::vector<std::string>* given, std::vector<std::string>* errors);
 
 }  // namespace ips::files

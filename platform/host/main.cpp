@@ -50,7 +50,8 @@ enum Exit {
   kRootInUse = 3,     // another program holds the data root
   kCannotListen = 4,  // the address cannot be listened on
   // the root's store or lock file cannot be opened or written, the root is
-  // of the older layout, or the host runs as root on another user's root
+  // of the older layout, its store is of a layout this build does not know,
+  // or the host runs as root on another user's root
   kRootNotServed = 5,
 };
 
@@ -82,8 +83,9 @@ constexpr const char* kUsage =
     "stop-wait-ms or a data file kept its journal; 2 the command line or the\n"
     "settings are wrong; 3 another program holds the data root; 4 the address\n"
     "cannot be listened on; 5 the root's store or lock file cannot be opened or\n"
-    "written, the root is of the older layout, or the host runs as root on a\n"
-    "root another user owns (run it as that user).\n";
+    "written, the root is of the older layout, its store is of a layout this\n"
+    "build does not know, or the host runs as root on a root another user owns\n"
+    "(run it as that user).\n";
 
 std::string exe_folder() {
   char buf[PATH_MAX];

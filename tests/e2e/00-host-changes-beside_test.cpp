@@ -407,6 +407,109 @@ TEST(ChangesBesideTheHost, OnAFullDiskStampsWithoutRoomAreNeverTouched) {
   EXPECT_EQ(s.host.stop(), 0) << s.host.log();
 }
 
+// The served root on a loop disk of its own with a file system of `type`
+// (made by mkfs.TYPE in a file of the tests' temp folder), what the root
+// held copied onto it; unmounted at its end.
+class RootOnLoopDisk {
+ public:
+  explicit RootOnLoopDisk(std::string root) : root_(std::move(root)), aside_(root_ + ".aside"), image_(root_ + ".img") {}
+  ~RootOnLoopDisk() {
+    if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
+    std::error_code ec;
+    fs::remove_all(aside_, ec);
+    fs::remove(image_, ec);
+  }
+  bool mount(const std::string& type, std::string* why) {
+    if (::geteuid() != 0) {
+      *why = "the tests do not run as root";
+      return false;
+    }
+    std::error_code ec;
+    fs::copy(root_, aside_, fs::copy_options::recursive, ec);
+    if (ec) {
+      *why = ec.message();
+      return false;
+    }
+    const ToolRun made = run("truncate -s 64M " + image_ + " && mkfs." + type + " -q -F " + image_);
+    const ToolRun mounted = made.code == 0 ? run("mount -o loop " + image_ + " " + root_) : ToolRun{};
+    if (mounted.code != 0) {
+      *why = "a loop disk of " + type + ": " + made.err + mounted.err;
+      return false;
+    }
+    mounted_ = true;
+    fs::remove(root_ + "/lost+found", ec);
+    fs::copy(aside_, root_, fs::copy_options::recursive, ec);
+    if (ec) *why = ec.message();
+    return !ec;
+  }
+
+ private:
+  std::string root_, aside_, image_;
+  bool mounted_ = false;
+};
+
+// Whether the file at `path` has a hole among its bytes.
+bool has_hole(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool hole = ::fstat(fd, &st) == 0 && ::lseek(fd, 0, SEEK_HOLE) < st.st_size;
+  ::close(fd);
+  return hole;
+}
+
+// The root's stamps made as an earlier build made them: the layout's first
+// word, the rest holes; false where the file system fills the holes, or
+// gives them room (fallocate), which would not show the case.
+bool earlier_builds_stamps(const std::string& stamps) {
+  const std::string whole = file_bytes(stamps);
+  if (whole.size() < 8 || ::unlink(stamps.c_str()) != 0) return false;
+  const int fd = ::open(stamps.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = ::ftruncate(fd, static_cast<off_t>(whole.size())) == 0 && ::pwrite(fd, whole.data(), 8, 0) == 8 &&
+            ::lseek(fd, 0, SEEK_HOLE) < static_cast<off_t>(whole.size());
+  if (ok && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(whole.size())) == 0) ok = false;
+  ::close(fd);
+  return ok;
+}
+
+// A root on ext2, whose file system has no fallocate, holding the sparse
+// stamps of an earlier build: the first program to open the store (the
+// tool with no host, the host at its start) makes them anew whole in their
+// place, as missing ones, so that the tool's load is made and the host
+// keeps what it reads and sees the tool's change.
+TEST(ChangesBesideTheHost, AnEarlierBuildsSparseStampsOnExt2AreMadeAnewWhole) {
+  Served s;
+  const Tool tool{"", s.host.root()};
+  const std::string stamps = s.host.root() + "/" + files::kStampsFile;
+  ASSERT_EQ(s.host.stop(), 0);
+  RootOnLoopDisk disk(s.host.root());
+  std::string why;
+  if (!disk.mount("ext2", &why)) GTEST_SKIP() << "no ext2 loop disk here (" << why << ")";
+  if (!earlier_builds_stamps(stamps)) GTEST_SKIP() << "this ext2 gives holes their room";
+  const std::string head = file_bytes(stamps).substr(0, 8);
+
+  // No host: the tool makes them anew and loads.
+  ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_FALSE(has_hole(stamps));
+  EXPECT_EQ(file_bytes(stamps).substr(0, 8), head);
+
+  // The host at its start, and the tool's change beside it seen.
+  ASSERT_TRUE(earlier_builds_stamps(stamps));
+  s.host.restart();
+  EXPECT_FALSE(has_hole(stamps));
+  EXPECT_EQ(s.city("08001").substr(0, 16), "00|BARRANQUILLA ") << s.host.log();
+  // Asked twice: the second answer is the one the host kept.
+  for (int i = 0; i < 2; ++i) EXPECT_NE(s.city("13001").substr(0, 13), "00|CARTAGENA ");
+  r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "13001   CARTAGENA\n");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(s.city("13001").substr(0, 13), "00|CARTAGENA ") << s.host.log();
+  EXPECT_EQ(s.city("11001"), s.bogota);
+  EXPECT_EQ(s.host.log().find("cannot be mapped"), std::string::npos) << s.host.log();
+  EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+}
+
 // The change stamps of another root, which the tool makes anew.
 std::string another_roots_stamps() {
   const std::string other = make_temp_folder("ips-other-root");

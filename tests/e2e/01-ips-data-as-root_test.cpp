@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/common/settings.h"
+#include "platform/files/file_stamps.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/root_store.h"
 #include "tests/e2e/demo_support.h"
@@ -192,6 +193,117 @@ TEST_F(AsRootOnTheOwnersRoot, AJournalOrSharedIndexLeftRootsIsNamedByTheOwnersTo
     EXPECT_EQ(listed.code, 0) << listed.err;
     EXPECT_EQ(listed.out.find("BARRANQUILLA"), std::string::npos) << "nothing loaded";
   }
+}
+
+// What a command run by root and killed leaves root's (the store, its
+// journal and shared index, the change stamps, the lock file: made by
+// SQLite and the tool before it could give them), which the owner's host
+// refuses: the next command run by root to its end, whichever it is, gives
+// them back to the owner, whose host then serves the root.  Only root's
+// files of the root's own are given, never through a link: a symbolic link
+// or a second link to a file of root's elsewhere, and a file of a third
+// user, are left as they are.
+TEST_F(AsRootOnTheOwnersRoot, WhatAKilledCommandLeftRootsIsGivenBackByTheNextOne) {
+  Host host;
+  ASSERT_EQ(host.stop(), 0) << host.log();
+  fs::remove_all(host.root());
+  fs::rename(root_, host.root());
+  fs::permissions(host.folder(), fs::perms(0755));
+  host.set_user(user_->uid, user_->gid);
+  const std::string root = host.root();
+  const std::string store = root + "/" + files::store::kStoreFile;
+  const std::vector<std::string> left = {store, store + "-wal", store + "-shm", root + "/" + files::kStampsFile,
+                                         root + "/" + files::RootLock::kFileName};
+  // A save of the owner's host, of a group of its own each time.
+  int saves = 0;
+  auto saves_one = [&] {
+    const std::string code = "6" + std::to_string(saves++);
+    EXPECT_EQ(error_page(host.post("service-group-save",
+                                   {{"datosh", datosh({kSession, kCompany, "01", "7", code, "AMBULANCIA", "80", "200",
+                                                       "28150501"})}})
+                             .body)
+                  .statuscode,
+              "00")
+        << host.log();
+  };
+  // The owner's host killed: its journal and shared index stay beside.
+  auto killed_owners_host = [&] {
+    host.restart();
+    saves_one();
+    host.kill();
+    for (const std::string& f : left) ASSERT_TRUE(fs::exists(f)) << f;
+  };
+  auto left_roots = [&] {
+    for (const std::string& f : left) ASSERT_EQ(::lchown(f.c_str(), 0, 0), 0) << f;
+  };
+  killed_owners_host();
+  if (HasFatalFailure()) return;
+  left_roots();
+  if (HasFatalFailure()) return;
+  const ToolRun refused =
+      run_as_user(user_->uid, user_->gid, {},
+                  "timeout -s KILL 60 " + programs_->host + " --root " + q(root) + " --listen 127.0.0.1:0 --modules " +
+                      q(programs_->modules) + " --pages " + q(programs_->pages));
+  EXPECT_EQ(refused.code, 5) << refused.err;
+  EXPECT_NE(refused.err.find("(owned by root:root"), std::string::npos) << refused.err;
+
+  const std::string clock = std::string(settings::kTestSwitch) + "=1 " + settings::env_name_of("test-clock") + "=" +
+                            kDemoClock + " ";
+  const struct Command {
+    const char* what;
+    std::string line, input;
+  } commands[] = {
+      {"list", data_program() + " --root " + q(root) + " list", ""},
+      {"dump", data_program() + " --root " + q(root) + " dump " + kCities, ""},
+      {"load", data_program() + " --root " + q(root) + " load " + kCities + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n"},
+      {"demo --replace", clock + data_program() + " --root " + q(root) + " demo --replace", ""},
+      {"backup", data_program() + " --root " + q(root) + " backup " + q(base_ + "/copy"), ""},
+  };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.what);
+    if (c.what != std::string("list")) {
+      killed_owners_host();
+      if (HasFatalFailure()) return;
+      left_roots();
+      if (HasFatalFailure()) return;
+    }
+    const ToolRun r = run_as_user(0, 0, {}, c.line, c.input);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find(store + " was left root's: given back to " + user_->name), std::string::npos) << r.err;
+    EXPECT_EQ(not_the_owners(root), std::vector<std::string>{});
+    host.restart();
+    saves_one();
+    EXPECT_EQ(host.stop(), 0) << host.log();
+  }
+
+  // Given only where the name is the root's own file and root's: a link to
+  // a file of root's elsewhere (symbolic, or a second name of it) and a
+  // file of a third user are left as they are.
+  const std::string linked = base_ + "/roots-linked", named = base_ + "/roots-named";
+  for (const std::string& f : {linked, named}) {
+    std::ofstream(f) << "root's own file";
+    ASSERT_EQ(::chmod(f.c_str(), 0600), 0);
+  }
+  const std::string lock = root + "/" + files::RootLock::kFileName;
+  const std::string stamps = root + "/" + files::kStampsFile;
+  for (const std::string& f : {lock, stamps}) fs::remove(f);
+  fs::create_symlink(linked, lock);
+  fs::create_hard_link(named, stamps);
+  ASSERT_EQ(::lchown(store.c_str(), 4242, 4242), 0);
+  const ToolRun r = as_root(root, "list");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.err.find("given back"), std::string::npos) << r.err;
+  struct stat st;
+  for (const std::string& f : {linked, named}) {
+    ASSERT_EQ(::stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << f << " given through a link";
+    EXPECT_EQ(file_bytes(f), "root's own file");
+  }
+  ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(st.st_uid, 0u);
+  ASSERT_EQ(::stat(store.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
 }
 
 }  // namespace

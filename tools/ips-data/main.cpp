@@ -90,9 +90,15 @@ constexpr const char* kUsage =
     "--replace, demo and convert refuse a served root (exit status 3).\n"
     "Run as root on a root another user owns (the host's user), every file and\n"
     "folder it makes there is that user's, with the root folder's group, and\n"
-    "backup gives DEST to the owner of the root it copies.  A command that\n"
-    "writes indexed files refuses a store, journal or shared index this user\n"
-    "may not write, naming it with its owner and mode.\n"
+    "backup gives DEST to the owner of the root it copies; and every command\n"
+    "gives the root's own files that it finds root's (the store, its journal\n"
+    "and shared index, .ips-stamps, .ips-lock: left by a command run as root\n"
+    "and killed) back to that user first.  A command that writes indexed\n"
+    "files refuses a store, journal or shared index this user may not write,\n"
+    "naming it with its owner and mode.  Every command on the root's store,\n"
+    "list and dump too, refuses a store of a layout this build does not know\n"
+    "(a later build's, another program's database), naming the layout found\n"
+    "and this build's, and changes nothing in it.\n"
     "\n"
     "Exit status: 0 done; 1 done in part or not at all (the messages say what);\n"
     "2 the command line is wrong; 3 a host serves the data root.\n";
@@ -531,9 +537,28 @@ bool changes_seen(const std::string& root) {
   Status st;
   std::string error;
   std::shared_ptr<ips::files::store::Store> s = ips::files::store::Store::of_root(&st, &error);
-  if (!s) return true;  // the command tells why it cannot be had
+  if (!s) {
+    // A store of another layout among others: this build writes nothing in it.
+    std::fprintf(stderr, "ips-data: %s\n", error.c_str());
+    return false;
+  }
   if (s->stamps_for_commit(&error).ok()) return true;
   std::fprintf(stderr, "ips-data: %s; nothing was changed\n", error.c_str());
+  return false;
+}
+
+// Whether the root's store, where there is one, opens as a store of the
+// layout this build writes (check_layout in root_store.h); else says why:
+// the layout found and this build's, nothing read or changed.  A read of a
+// store of another layout is refused too: what its records mean is that
+// layout's, which this build could misread.
+bool store_opens(const std::string& root) {
+  struct stat sb;
+  if (::stat((root + "/" + ips::files::store::kStoreFile).c_str(), &sb) != 0) return true;
+  Status st;
+  std::string error;
+  if (ips::files::store::Store::of_root(&st, &error)) return true;
+  std::fprintf(stderr, "ips-data: %s\n", error.c_str());
   return false;
 }
 
@@ -583,7 +608,7 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
     if (Status made = ips::files::make_parent_folders(root + "/.ips-lock"); !made.ok())
       return fail("cannot make the data root", root, made);
     if (!take_root(&lock, root, &rc)) return rc;
-    if (!store_writable(root)) return kNotDone;
+    if (!store_writable(root) || !store_opens(root)) return kNotDone;
     return ips::demo::build(root, replace) == 0 ? kDone : kNotDone;
   }
   if (cmd == "backup") return backup(root, args[0]);
@@ -600,6 +625,7 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
   }
   const Layout* l = nullptr;  // dump
   if (args.size() > 1 && !(l = layout_or_complain(args[1]))) return kBadUsage;
+  if (!store_opens(root)) return kNotDone;
   return dump(args[0], l);
 }
 
@@ -654,6 +680,15 @@ int main(int argc, char** argv) {
     ips::files::RuntimeConfig cfg;
     cfg.root = root;
     ips::files::configure(cfg);
+    // Run as root on another user's root, the root's own files that a
+    // command run as root and killed left root's are the owner's again
+    // first, so that the owner's host serves the root after this command.
+    std::vector<std::string> given, errors;
+    ips::files::give_back_root_files(root, &given, &errors);
+    for (const std::string& path : given)
+      std::fprintf(stderr, "ips-data: %s was left root's: given back to %s, the owner of the data root\n",
+                   path.c_str(), ips::files::user_name(ips::files::owner_other_than_root(root).value_or(0)).c_str());
+    for (const std::string& error : errors) std::fprintf(stderr, "ips-data: %s\n", error.c_str());
   }
   int rc = run(root, cmd, args, replace);
   // Close every file, so that the root is left as plain files.
