@@ -135,23 +135,21 @@ bool give_back_left(const std::string& root, const std::string& path, bool* give
   if (!owner) return true;
   struct stat folder;
   if (::stat(root.c_str(), &folder) != 0) return true;
-  // A handle on the name itself, not followed: a symbolic link there is
-  // the link, seen as one and left.
-  const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return true;
+  // The name itself, never followed (lstat, lchown): a symbolic link there
+  // is the link, seen as one and left.  A file of more than one link may be
+  // another file's name as well, and is left too.  Nothing opens the file:
+  // a descriptor of the store's files closed outside SQLite would let go
+  // of its locks.
   struct stat st;
-  bool ok = true;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == 0) {
-    if (::fchownat(fd, "", *owner, folder.st_gid, AT_EMPTY_PATH) == 0) {
-      *given = true;
-    } else {
-      *error = "cannot give " + path + ", left root's, back to " + user_name(*owner) + ", the owner of the data root: " +
-               std::strerror(errno);
-      ok = false;
-    }
+  if (::lstat(path.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != 0) return true;
+  if (::lchown(path.c_str(), *owner, folder.st_gid) != 0) {
+    *error = "cannot give " + path + ", left root's, back to " + user_name(*owner) + ", the owner of the data root: " +
+             std::strerror(errno);
+    return false;
   }
-  ::close(fd);
-  return ok;
+  *given = true;
+  return true;
 }
 
 std::optional<uid_t> owner_other_than_root(const std::string& root) {

@@ -2,9 +2,8 @@
 // data root, and the words of a refusal of one this process's user may not
 // write (store_access.h, root_lock.h): decided here for every file and
 // folder the file layer makes, and for the copies a backup makes of a root.
-// The store's files are given by path (lchown), or through a handle of
-// O_PATH (which neither reads, writes nor locks them, and whose close lets
-// go of no lock of SQLite's), never through a descriptor opened on them.
+// The store's files are given by path (lchown), never through a descriptor
+// of theirs.
 #pragma once
 
 #include <sys/types.h>
@@ -44,9 +43,9 @@ bool give_made(const std::string& root, int fd, std::string* error);
 // the owner and group of the root's folder where root owns it (left by a
 // program run as root that was killed before it gave what it made, or by
 // an older build), so that the owner's host and tools write it again.
-// Never followed: only a plain file of one link, looked at and given
-// through one O_PATH handle, so that whatever is put under the name
-// meanwhile (a link to another file) is left as it is.  True when given
+// Never followed: only a plain file of one link, looked at and given by
+// its name (lstat, lchown), so that a link put under the name (to a file
+// elsewhere) is left as it is.  True when given
 // (*given set), not needed or nothing is there; false with *error when it
 // could not be given.
 bool give_back_left(const std::string& root, const std::string& path, bool* given, std::string* error);
