@@ -388,6 +388,14 @@ FileIdentity identity_of_path(const std::string& path) {
   return FileIdentity{static_cast<uint64_t>(st.st_ino), 0};
 }
 
+// Whether the file under `path` is still the store of that identity: a
+// root copied over the served one puts another file under the name, which
+// a connection opened by name would take for this one's.
+bool still_under_name(const std::string& path, const FileIdentity& id) {
+  const FileIdentity now = identity_of_path(path);
+  return now.device != 0 && now.device == id.device;
+}
+
 }  // namespace
 
 namespace {
@@ -816,6 +824,14 @@ std::unique_ptr<Connection> Store::checkout(Status* st, std::string* error) {
 std::unique_ptr<Connection> Store::new_connection(Status* st, std::string* error) {
   sqlite3* db = nullptr;
   *st = open_connection(&db, error, false);
+  // Opened by name, it is another store's once another took this one's
+  // place (its sessions go at their next request, open_root): refused, and
+  // closed leaving that store's journal as it is.
+  if (st->ok() && !work_ && !still_under_name(path_, identity_)) {
+    fold_at_close(db, false);
+    *st = status::kPermanent;
+    *error = "the store " + path_ + " was replaced";
+  }
   if (!st->ok()) {
     sqlite3_close(db);
     return nullptr;

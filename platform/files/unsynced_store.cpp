@@ -9,6 +9,7 @@
 #include "platform/files/crash_point.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,11 @@ namespace {
 constexpr sqlite3_int64 kBlock = 4096;
 
 struct Kept {
+  // The file kept for: a name that leads to another file now (a folder
+  // renamed away and another put in its place) is that other file's, with
+  // nothing kept of it yet.
+  dev_t device = 0;
+  ino_t inode = 0;
   std::mutex m;
   sqlite3_int64 size = 0;  // the file's size as its handles see it
   sqlite3_int64 low = 0;   // the real file's bytes from here on are not the file's
@@ -44,6 +50,9 @@ struct StoreFile {
 };
 
 sqlite3_file* real_of(sqlite3_file* f) { return reinterpret_cast<StoreFile*>(f)->real; }
+
+// Whether what is kept under a name is of the file the name leads to now.
+bool kept_for(const Kept& k, const struct stat& now) { return k.device == now.st_dev && k.inode == now.st_ino; }
 
 // Reads the real file's bytes of [offset, offset + n) into out, zeros past
 // its end and from `low` on.
@@ -228,15 +237,25 @@ int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
   s->real = real;
   f->pMethods = &kMethods;
   if (!name) return SQLITE_OK;
+  // The file opened is the one under its name now (SQLite's own open
+  // follows the name the same way), unless it is replaced in between.
+  struct stat now{};
+  const bool seen = ::stat(name, &now) == 0;
   std::shared_ptr<Kept> k;
   {
     std::lock_guard<std::mutex> l(g_m);
     std::shared_ptr<Kept>& slot = (*g_kept)[name];
-    if (!slot) {
+    // A file put in the place of the one kept for starts with nothing kept;
+    // the handles still open on the other keep what they share.
+    if (!slot || (seen && !kept_for(*slot, now))) {
       slot = std::make_shared<Kept>();
       sqlite3_int64 size = 0;
       if (real->pMethods->xFileSize(real, &size) != SQLITE_OK) size = 0;
       slot->size = slot->low = size;
+      if (seen) {
+        slot->device = now.st_dev;
+        slot->inode = now.st_ino;
+      }
     }
     k = slot;
   }
@@ -261,6 +280,9 @@ int v_access(sqlite3_vfs*, const char* name, int flags, int* out) {
       auto it = g_kept->find(name);
       if (it != g_kept->end()) k = it->second;
     }
+    // Kept for a file no longer under the name: the name's own answer.
+    struct stat now{};
+    if (k && (::stat(name, &now) != 0 || !kept_for(*k, now))) k.reset();
     if (k) {
       std::lock_guard<std::mutex> l(k->m);
       if (k->size > 0) {

@@ -4,8 +4,11 @@
 // lie on it (kill -9) then leaves on disk exactly what a power cut of the
 // machine at that moment could leave: what was synced, nothing after it.
 //
-// Every handle on one file name shares what is kept for it, so that the
-// connections of the process read each other's writes as on a real disk.
+// Every handle on one file shares what is kept for it, so that the
+// connections of the process read each other's writes as on a real disk;
+// a file is known by its name and the file the name led to when it was
+// opened, so that another file put in its place (a root's folder renamed
+// away and another put there) is read as itself, not as the one before.
 // Truncations are kept the same way.  Memory maps of the files are refused
 // (SQLite reads through the layer).  Shared memory, locks and the rest are
 // the Unix files' own.  Selected by set_durability (journal_flush.h; the

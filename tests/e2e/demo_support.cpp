@@ -1,6 +1,9 @@
 #include "tests/e2e/demo_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -69,17 +72,38 @@ void copy_demo(const std::string& root) {
   // closed before the root is replaced: the flush of a journal gone stops
   // the process.
   if (files::config().root == root) files::close_all();
-  // The old root goes away whole and the copy gets new files: connections
-  // the host keeps to the old files see that their file was made anew.
-  std::string old = root + ".old";
-  remove_tree(old);
+  // The copy is made whole beside the root and then exchanged with it in
+  // one step, as a restore of a backup puts one in place: a host serving
+  // the root finds the old root or the new one, never a store half copied
+  // (which no power cut could leave).  The old root goes away whole and the
+  // copy has new files: connections the host keeps to the old files see
+  // that their file was made anew.  The root's lock file stays the one a
+  // host there holds locked, linked (or moved) into the copy before the
+  // exchange.
+  const std::string fresh = root + ".new";
+  remove_tree(fresh);
+  fs::copy(from, fresh, fs::copy_options::recursive);
   std::error_code ec;
-  if (fs::exists(root, ec)) fs::rename(root, old);
-  fs::copy(from, root, fs::copy_options::recursive);
-  // The root's lock file stays the one a host there holds locked.
-  const std::string lock = std::string("/") + files::RootLock::kFileName;
-  if (fs::exists(old + lock, ec)) fs::rename(old + lock, root + lock);
-  remove_tree(old);
+  if (fs::exists(root, ec)) {
+    const std::string lock = std::string("/") + files::RootLock::kFileName;
+    if (fs::exists(root + lock, ec)) {
+      fs::remove(fresh + lock, ec);
+      if (::link((root + lock).c_str(), (fresh + lock).c_str()) != 0) fs::rename(root + lock, fresh + lock);
+    }
+    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, root.c_str(), RENAME_EXCHANGE) == 0) {
+      remove_tree(fresh);  // the old root
+    } else {
+      // A file system that cannot exchange two names: the old root moved
+      // away, then the copy put in its place.
+      const std::string old = root + ".old";
+      remove_tree(old);
+      fs::rename(root, old);
+      fs::rename(fresh, root);
+      remove_tree(old);
+    }
+  } else {
+    fs::rename(fresh, root);
+  }
   files::note_files_changed_outside();
 }
 

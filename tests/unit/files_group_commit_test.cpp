@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -278,6 +279,57 @@ TEST_F(UnsyncedStore, AKilledProcessLeavesWhatWasSyncedAndNothingElse) {
   EXPECT_EQ(count_rows(synced), 50);
   EXPECT_EQ(integrity_check(unsynced), "ok");
   EXPECT_EQ(integrity_check(synced), "ok");
+}
+
+// The layer knows a file by its name and the file the name led to: a
+// folder renamed away with a file open on the layer, unsynced writes kept
+// for it, and another folder put in its place, the file there under the
+// same name is read as itself, the handle still open on the first as that
+// one.
+TEST_F(UnsyncedStore, AFileInThePlaceOfOneWithWritesKeptIsReadAsItself) {
+  const std::string folder = local("root"), other = local("other");
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(other);
+  auto rows_on = [](sqlite3* db) {
+    int n = -1;
+    sqlite3_exec(
+        db, "SELECT count(*) FROM t",
+        [](void* out, int, char** v, char**) {
+          *static_cast<int*>(out) = v[0] ? std::atoi(v[0]) : -1;
+          return 0;
+        },
+        &n, nullptr);
+    return n;
+  };
+  auto insert = [](sqlite3* db, int rows) {
+    for (int i = 0; i < rows; ++i)
+      ASSERT_EQ(sqlite3_exec(db, ("INSERT INTO t VALUES (" + std::to_string(i) + ", zeroblob(3000))").c_str(),
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+  };
+  make_table(folder + "/x.db");
+  sqlite3* first = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((folder + "/x.db").c_str(), &first, SQLITE_OPEN_READWRITE, unsynced_store_vfs()),
+            SQLITE_OK);
+  insert(first, 5);  // kept by the layer, none of it synced
+  make_table(other + "/x.db");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((other + "/x.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    insert(db, 7);
+    sqlite3_close(db);
+  }
+  std::filesystem::rename(folder, folder + ".old");
+  std::filesystem::rename(other, folder);
+  sqlite3* second = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((folder + "/x.db").c_str(), &second, SQLITE_OPEN_READWRITE, unsynced_store_vfs()),
+            SQLITE_OK);
+  EXPECT_EQ(rows_on(second), 7);
+  EXPECT_EQ(rows_on(first), 5);
+  sqlite3_close(second);
+  sqlite3_close(first);
+  EXPECT_EQ(count_rows(folder + "/x.db"), 7);
+  EXPECT_EQ(integrity_check(folder + "/x.db"), "ok");
 }
 
 }  // namespace
