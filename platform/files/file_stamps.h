@@ -153,6 +153,9 @@ class StoreStamps {
                                           bool owner, const StoreStamps* let_go, std::string* why);
 
   const std::string& path() const { return path_; }
+  // These stamps among every StoreStamps the process maps: never 0, never
+  // given twice (an address may be, once these are given back).
+  uint64_t serial() const { return serial_; }
   // The word of the store's file `id`, of the store, of its catalogue.
   FileStamp file(int64_t id) const;
   FileStamp store() const { return FileStamp::at(words_ + kStoreWord); }
@@ -174,7 +177,8 @@ class StoreStamps {
   // that serves it) maps too: the only words the owner's reads go by.
   bool owner_maps() const;
   // Lets go of the file: the words stay where they are, the process's own
-  // (shared_words.h).
+  // (shared_words.h), until this is destroyed, once no thread can touch
+  // them (words_drained).
   void retire();
 
  private:
@@ -189,6 +193,7 @@ class StoreStamps {
   uint64_t mark_ = 0;
   mutable std::atomic<uint64_t> store_seen_{0};  // the highest the store's word was seen at
   uint64_t device_ = 0, inode_ = 0;
+  uint64_t serial_ = 0;
   std::string path_;
 };
 
