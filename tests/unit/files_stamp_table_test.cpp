@@ -566,6 +566,7 @@ TEST_F(StampTableTest, ASigbusSentByAProcessEndsIt) {
     if (pid == 0) {
       if (!map_stamp_table(name_, 0)) _exit(2);  // the handler in place
       (void)::write(ready[1], "r", 1);
+      ::alarm(30);  // a child that the signal leaves alive ends by SIGALRM
       for (;;) ::pause();
     }
     char c;
