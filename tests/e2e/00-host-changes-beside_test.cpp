@@ -710,6 +710,7 @@ TEST(ChangesBesideTheHost, ATableOfChangeStampsNotTheUsersAloneIsNeverMapped) {
 TEST(ChangesBesideTheHost, TenThousandRenewalsOfTheStampsLeaveTheHostAsItWas) {
   Served s;
   const std::string stamps = s.host.root() + "/" + files::kStampsFile;
+  const ProcessHolds before = holds_of(s.host.pid());
   ProcessHolds after_first;
   for (int i = 1; i <= 10000; ++i) {
     const int fd = ::open(stamps.c_str(), O_WRONLY);
@@ -721,6 +722,8 @@ TEST(ChangesBesideTheHost, TenThousandRenewalsOfTheStampsLeaveTheHostAsItWas) {
     if (i == 1000) after_first = holds_of(s.host.pid());
   }
   const ProcessHolds after_all = holds_of(s.host.pid());
+  std::cout << "the host before the renewals: VmSize " << before.vm_kb << " KB, " << before.maps << " maps, "
+            << before.fds << " descriptors\n";
   std::cout << "the host after 1,000 renewals: VmSize " << after_first.vm_kb << " KB, " << after_first.maps
             << " maps, " << after_first.fds << " descriptors; after 10,000: VmSize " << after_all.vm_kb << " KB, "
             << after_all.maps << " maps, " << after_all.fds << " descriptors\n";
