@@ -31,7 +31,12 @@
 // (windows_name.cpp).  The superuser working on a data root of another user
 // uses that user's table.  A table removed while programs run costs them no
 // more than the second a stat answer is used again; one cut short under a
-// program (shared_words.h) is mapped anew at its next look.
+// program (shared_words.h) is mapped anew at its next look, in the place of
+// the old one.  Only a table that is the user's alone is mapped (made with
+// mode 0600; one there already a regular file of that user that no one
+// else may write, never through a symbolic link): another user's would let
+// that user move this user's words, or cut the table short under it.  A
+// table refused so is told once, and the process goes without it.
 #pragma once
 
 #include <sys/stat.h>
@@ -112,11 +117,12 @@ uint64_t outside_changes();
 void note_files_changed_outside();
 
 // Maps the table of the shared-memory object `name` (made when missing,
-// then given to `owner` unless 0) for the life of the process: its words,
-// or nullptr (no shared memory, or no room in it for the table's pages).
-// The first process to map it while no other has it mapped clears what the
-// words show under way.  table() maps the user's through this; tests map
-// tables of their own.
+// mode 0600, then given to `owner` unless 0) for the life of the process:
+// its words, or nullptr (no shared memory, no room in it for the table's
+// pages, or a table there that is not `owner`'s alone, or with 0 this
+// process's user's).  The first process to map it while no other has it
+// mapped clears what the words show under way.  table() maps the user's
+// the same way; tests map tables of their own.
 SharedWords* map_stamp_words(const std::string& name, uid_t owner);
 uint64_t* map_stamp_table(const std::string& name, uid_t owner);
 // Moved each time the process maps its user's table anew (the one it had
