@@ -244,6 +244,7 @@ std::shared_ptr<FileEntry> Store::find_named(const std::string& name, const std:
 }
 
 void Store::catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put, const std::vector<std::string>& gone) {
+  WordsHold hold;
   if (put.empty() && gone.empty()) return;
   std::unique_lock<std::shared_mutex> l(catalogue_m_);
   if (work_ && !catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);

@@ -676,8 +676,9 @@ void Store::give_back_stamps() {
     }
     const StoreStamps* gone = stamps_let_go_[i].first;
     stamps_let_go_.erase(stamps_let_go_.begin() + static_cast<std::ptrdiff_t>(i));
-    stamp_files_.erase(std::find_if(stamp_files_.begin(), stamp_files_.end(),
-                                    [gone](const std::unique_ptr<StoreStamps>& t) { return t.get() == gone; }));
+    auto it = std::find_if(stamp_files_.begin(), stamp_files_.end(),
+                           [gone](const std::unique_ptr<StoreStamps>& t) { return t.get() == gone; });
+    if (it != stamp_files_.end()) stamp_files_.erase(it);  // unmapped here
   }
 }
 
