@@ -125,7 +125,14 @@ TEST_F(CatalogueTest, TenThousandRenewalsOfTheStampsGiveBackWhatEachMapped) {
     if (i == 1000) after_first = held_now();
   }
   const Held after_all = held_now();
-  EXPECT_LE(after_all.vm_kb, after_first.vm_kb + 4096) << "address space, KB";
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own allocator grows the address space by some 10 MB
+  // over the loop; each renewal kept would add 256 KB.
+  const long slack_kb = 65536;
+#else
+  const long slack_kb = 4096;
+#endif
+  EXPECT_LE(after_all.vm_kb, after_first.vm_kb + slack_kb) << "address space, KB";
   EXPECT_LE(after_all.maps, after_first.maps + 8) << "mappings";
   EXPECT_LE(after_all.fds, after_first.fds + 2) << "descriptors";
   // The 10,001st: a commit and a read through stamps mapped anew.

@@ -550,7 +550,8 @@ TEST_F(StampTableTest, TableCutChild) {
   const std::pair<long, long> after_all = fds_and_maps();
   EXPECT_LE(after_all.first, after_hundred.first) << "descriptors";
   EXPECT_LE(after_all.second, after_hundred.second + 4) << "mappings";
-  EXPECT_TRUE(map_stamp_table(name_, 0)) << "a slot of the handler left for other words";
+  const std::unique_ptr<SharedWords> other(map_stamp_words(name_, 0));
+  EXPECT_TRUE(other) << "a slot of the handler left for other words";
 }
 
 // A SIGBUS sent by a process is no fault on the words: the process ends
@@ -610,8 +611,9 @@ TEST_F(StampTableTest, EarlierHandlerChild) {
   a.sa_handler = own_bus;
   sigemptyset(&a.sa_mask);
   ASSERT_EQ(::sigaction(SIGBUS, &a, nullptr), 0);
-  uint64_t* t = map_stamp_table(name_, 0);
-  ASSERT_TRUE(t);
+  const std::unique_ptr<SharedWords> words(map_stamp_words(name_, 0));
+  ASSERT_TRUE(words);
+  uint64_t* t = words->words();
   ::raise(SIGBUS);
   ::raise(SIGBUS);
   EXPECT_EQ(g_own_handled.load(), 2);
