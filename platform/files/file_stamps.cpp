@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/common/log.h"
 #include "platform/files/engine.h"
 #include "platform/files/file_owner.h"
 #include "platform/files/file_types.h"
@@ -43,17 +44,21 @@ uid_t table_user(bool* decided) {
   return ::stat(root.c_str(), &st) == 0 ? st.st_uid : me;
 }
 
-SharedWords* map_table(uid_t user) {
-  // Made by the superuser for another user: that user's, as if that user
-  // had made it (a table already there keeps its owner).
-  return map_stamp_words("/ips-file-stamps-" + std::to_string(user), ::geteuid() == 0 && user != 0 ? user : 0);
-}
+// Maps the table of `user` into `into` (in the place of the words it
+// mapped before, if any), its descriptor, which holds the table's lock, in
+// *fd: false when there is none to be had, or none of that user's alone.
+bool map_table_words(const std::string& name, uid_t owner, SharedWords* into, int* fd);
+
+std::string table_name(uid_t user) { return "/ips-file-stamps-" + std::to_string(user); }
 
 // The table, mapped once per process; nullptr when the machine gives no
-// shared memory (or no room in it).  The table's name carries the user, so
-// that two users' processes never share (nor block) one table.  A table
-// found faulted (cut short under the process) is mapped anew at the next
-// look, the words of the old one left where they were (shared_words.h).
+// shared memory (or no room in it), or the table there is not the user's
+// alone.  The table's name carries the user, so that two users' processes
+// never share (nor block) one table.  A table found faulted (cut short
+// under the process) is mapped anew at the next look, in the very place of
+// the old one: a word a thread still holds is the same word of the table
+// mapped anew, and the process maps one table, through one descriptor and
+// one slot of the handler, however often it is cut.
 std::atomic<uint64_t> g_table_generation{0};
 
 uint64_t* table() {
@@ -66,27 +71,34 @@ uint64_t* table() {
   }
   static std::mutex m;
   static uid_t mapped_user = 0;
-  static SharedWords* mapped = nullptr;
+  static SharedWords* mapped = nullptr;  // for the life of the process
+  static int mapped_fd = -1;
+  static bool have = false;
   static bool tried = false;
   std::lock_guard<std::mutex> l(m);
   const SharedWords* now = in_use.load(std::memory_order_relaxed);
   if (done.load(std::memory_order_relaxed) && (!now || !now->faulted())) return words.load(std::memory_order_relaxed);
   bool decided = false;
   const uid_t user = table_user(&decided);
-  if (!tried || user != mapped_user || (mapped && mapped->faulted())) {
-    // The one let go stays mapped, its pages the process's own: a word
-    // that a thread still holds of it may still be read and moved.
-    mapped = map_table(user);
+  if (!tried || user != mapped_user || (have && mapped->faulted())) {
+    if (!mapped) mapped = new SharedWords;
+    int fd = -1;
+    // Made by the superuser for another user: that user's, as if that user
+    // had made it.
+    have = map_table_words(table_name(user), ::geteuid() == 0 && user != 0 ? user : 0, mapped, &fd);
+    if (mapped_fd >= 0) ::close(mapped_fd);  // the old table's lock with it
+    mapped_fd = fd;
     mapped_user = user;
     tried = true;
     g_table_generation.fetch_add(1, std::memory_order_acq_rel);
   }
+  uint64_t* w = have ? mapped->words() : nullptr;
   if (decided) {
-    in_use.store(mapped, std::memory_order_release);
-    words.store(mapped ? mapped->words() : nullptr, std::memory_order_release);
+    in_use.store(have ? mapped : nullptr, std::memory_order_release);
+    words.store(w, std::memory_order_release);
     done.store(true, std::memory_order_release);
   }
-  return mapped ? mapped->words() : nullptr;
+  return w;
 }
 
 uint64_t* word_of(const FileIdentity& id) {
@@ -142,10 +154,71 @@ void take_words(int fd, uint64_t* words, size_t first, size_t count) {
 
 }  // namespace
 
-SharedWords* map_stamp_words(const std::string& name, uid_t owner) {
-  int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
-  if (owner != 0) (void)::fchown(fd, owner, static_cast<gid_t>(-1));
+namespace {
+
+// Opens the shared-memory object `name` as one of this user's alone: the
+// one there, never through a symbolic link, or one made now (O_EXCL, mode
+// 0600) and given to `owner` unless 0; then a regular file owned by
+// `owner` (or, with 0, by this process's user) that no one else may write.
+// -1 with *why otherwise: another user's table would let that user move
+// this user's words, or cut the table short under its programs.
+int open_own_table(const std::string& name, uid_t owner, bool* refused, std::string* why) {
+  *refused = true;
+  const uid_t expected = owner != 0 ? owner : ::geteuid();
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    int fd = ::shm_open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0 && errno == ENOENT) {
+      fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0 && errno == EEXIST) continue;  // made meanwhile by another program: looked at
+      if (fd >= 0 && owner != 0 && ::fchown(fd, owner, static_cast<gid_t>(-1)) != 0) {
+        *why = std::string("it cannot be given to its user: ") + std::strerror(errno);
+        ::close(fd);
+        return -1;
+      }
+    }
+    if (fd < 0) {
+      *refused = errno == ELOOP || errno == EACCES || errno == EPERM;
+      *why = errno == ELOOP ? std::string("it is a symbolic link") : std::string(std::strerror(errno));
+      return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      *why = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+      *why = "it is not a plain shared-memory object";
+    } else if (st.st_uid != expected) {
+      *why = "it belongs to uid " + std::to_string(st.st_uid) + ", not to uid " + std::to_string(expected);
+    } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
+      *why = std::string("others may write it (mode ") + mode + ")";
+    } else {
+      return fd;
+    }
+    ::close(fd);
+    return -1;
+  }
+  *why = "it keeps being made and removed";
+  return -1;
+}
+
+// Told once a process: the table is not used.
+void tell_refused(const std::string& name, const std::string& why) {
+  static std::atomic<bool> told{false};
+  if (told.exchange(true)) return;
+  log::line("the table of change stamps /dev/shm" + name + " is not used (" + why +
+            "): this process goes without it, and asks the system at every open");
+}
+
+bool map_table_words(const std::string& name, uid_t owner, SharedWords* into, int* out) {
+  *out = -1;
+  std::string why;
+  bool refused = false;
+  const int fd = open_own_table(name, owner, &refused, &why);
+  if (fd < 0) {
+    if (refused) tell_refused(name, why);
+    return false;
+  }
   const off_t size = static_cast<off_t>(kTableWords * sizeof(uint64_t));
   struct stat st;
   // Growing it is harmless when another process did it already: the new
@@ -153,15 +226,25 @@ SharedWords* map_stamp_words(const std::string& name, uid_t owner) {
   // pages are given their room before it is mapped: a /dev/shm without
   // room for them leaves the process without the table, never a page that
   // ends it when touched.
-  auto* words = new SharedWords;
-  std::string why;
   if (::fstat(fd, &st) != 0 || (st.st_size < size && ::ftruncate(fd, size) != 0) ||
-      !words->map(fd, static_cast<size_t>(size), &why)) {
-    delete words;
+      !into->map(fd, static_cast<size_t>(size), &why)) {
     ::close(fd);
+    return false;
+  }
+  take_words(fd, into->words(), 0, kWords);
+  *out = fd;  // stays open: it holds the lock
+  return true;
+}
+
+}  // namespace
+
+SharedWords* map_stamp_words(const std::string& name, uid_t owner) {
+  auto* words = new SharedWords;
+  int fd = -1;
+  if (!map_table_words(name, owner, words, &fd)) {
+    delete words;
     return nullptr;
   }
-  take_words(fd, words->words(), 0, kWords);
   return words;  // for the life of the process; fd stays open: it holds the lock
 }
 
@@ -323,6 +406,8 @@ std::unique_ptr<StoreStamps> StoreStamps::map(const std::string& root, const str
       s->store_seen_.store(std::atomic_ref<uint64_t>(words[kStoreWord]).load(std::memory_order_acquire));
       s->device_ = static_cast<uint64_t>(st.st_dev);
       s->inode_ = static_cast<uint64_t>(st.st_ino);
+      static std::atomic<uint64_t> serials{0};
+      s->serial_ = serials.fetch_add(1, std::memory_order_relaxed) + 1;
       s->path_ = path;
       return s;
     }

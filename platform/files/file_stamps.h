@@ -31,7 +31,12 @@
 // (windows_name.cpp).  The superuser working on a data root of another user
 // uses that user's table.  A table removed while programs run costs them no
 // more than the second a stat answer is used again; one cut short under a
-// program (shared_words.h) is mapped anew at its next look.
+// program (shared_words.h) is mapped anew at its next look, in the place of
+// the old one.  Only a table that is the user's alone is mapped (made with
+// mode 0600; one there already a regular file of that user that no one
+// else may write, never through a symbolic link): another user's would let
+// that user move this user's words, or cut the table short under it.  A
+// table refused so is told once, and the process goes without it.
 #pragma once
 
 #include <sys/stat.h>
@@ -112,11 +117,12 @@ uint64_t outside_changes();
 void note_files_changed_outside();
 
 // Maps the table of the shared-memory object `name` (made when missing,
-// then given to `owner` unless 0) for the life of the process: its words,
-// or nullptr (no shared memory, or no room in it for the table's pages).
-// The first process to map it while no other has it mapped clears what the
-// words show under way.  table() maps the user's through this; tests map
-// tables of their own.
+// mode 0600, then given to `owner` unless 0) for the life of the process:
+// its words, or nullptr (no shared memory, no room in it for the table's
+// pages, or a table there that is not `owner`'s alone, or with 0 this
+// process's user's).  The first process to map it while no other has it
+// mapped clears what the words show under way.  table() maps the user's
+// the same way; tests map tables of their own.
 SharedWords* map_stamp_words(const std::string& name, uid_t owner);
 uint64_t* map_stamp_table(const std::string& name, uid_t owner);
 // Moved each time the process maps its user's table anew (the one it had
@@ -153,6 +159,9 @@ class StoreStamps {
                                           bool owner, const StoreStamps* let_go, std::string* why);
 
   const std::string& path() const { return path_; }
+  // These stamps among every StoreStamps the process maps: never 0, never
+  // given twice (an address may be, once these are given back).
+  uint64_t serial() const { return serial_; }
   // The word of the store's file `id`, of the store, of its catalogue.
   FileStamp file(int64_t id) const;
   FileStamp store() const { return FileStamp::at(words_ + kStoreWord); }
@@ -174,7 +183,8 @@ class StoreStamps {
   // that serves it) maps too: the only words the owner's reads go by.
   bool owner_maps() const;
   // Lets go of the file: the words stay where they are, the process's own
-  // (shared_words.h).
+  // (shared_words.h), until this is destroyed, once no thread can touch
+  // them (words_drained).
   void retire();
 
  private:
@@ -189,6 +199,7 @@ class StoreStamps {
   uint64_t mark_ = 0;
   mutable std::atomic<uint64_t> store_seen_{0};  // the highest the store's word was seen at
   uint64_t device_ = 0, inode_ = 0;
+  uint64_t serial_ = 0;
   std::string path_;
 };
 

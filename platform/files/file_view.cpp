@@ -12,6 +12,7 @@
 namespace ips::files {
 
 bool view_now(std::string_view windows_name, FileView* out, const FileView* earlier) {
+  WordsHold hold;
   // A file of the root's store: its entry there, and the entry's stamp.  It
   // is found as an open finds it (record_file.cpp), by its name in the
   // store whatever the disk holds under it: the name's folders mapped alone,
@@ -26,11 +27,14 @@ bool view_now(std::string_view windows_name, FileView* out, const FileView* earl
       out->inode = identity.inode;
       out->changed_s = out->changed_ns = 0;
       out->mode = out->owner = out->group = 0;
-      out->stamps = root->stamps();
+      const StoreStamps* stamps = root->stamps();
+      out->stamps = stamps ? stamps->serial() : 0;
       out->stamp = root->file_stamp(identity).now();
-      if (root->stamps() != out->stamps) return false;
+      if (root->stamps() != stamps) return false;
       if (!FileStamp::quiet(out->stamp)) return false;
-      out->name_word = earlier && earlier->local == out->local ? earlier->name_word : NameStamp(out->local);
+      out->table = stamp_table_generation();
+      out->name_word = earlier && earlier->local == out->local && earlier->table == out->table ? earlier->name_word
+                                                                                               : NameStamp(out->local);
       out->name_stamp = out->name_word.now();
       out->outside = outside_changes();
       return true;
@@ -48,14 +52,16 @@ bool view_now(std::string_view windows_name, FileView* out, const FileView* earl
   out->mode = static_cast<uint32_t>(st.st_mode);
   out->owner = static_cast<uint32_t>(st.st_uid);
   out->group = static_cast<uint32_t>(st.st_gid);
-  out->stamps = nullptr;
+  out->stamps = 0;
+  out->table = stamp_table_generation();
   out->stamp = FileStamp(FileIdentity{out->device, out->inode}).now();
   if (!FileStamp::quiet(out->stamp)) return false;
   // The words of the path's name and of changes made outside the runtime
   // move when a file is made or removed under the path, or files are
   // replaced by other means: a file made anew in the place of another that
   // happens to get its identity back is not taken for it.
-  out->name_word = earlier && earlier->local == out->local ? earlier->name_word : NameStamp(out->local);
+  out->name_word =
+      earlier && earlier->local == out->local && earlier->table == out->table ? earlier->name_word : NameStamp(out->local);
   out->name_stamp = out->name_word.now();
   out->outside = outside_changes();
   return true;

@@ -24,11 +24,12 @@ struct FileView {
   int64_t changed_s = 0, changed_ns = 0;
   uint32_t mode = 0, owner = 0, group = 0;
   uint64_t stamp = 0, name_stamp = 0, outside = 0;
-  const void* stamps = nullptr;  // the stamps `stamp` is a word of (a store's), or null
+  uint64_t stamps = 0;  // the serial of the stamps `stamp` is a word of (a store's), or 0
+  uint64_t table = 0;   // the generation of the user's table name_word is a word of
   NameStamp name_word;  // the word of `local`'s name
 
   bool same_as(const FileView& o) const {
-    return stamp == o.stamp && stamps == o.stamps && name_stamp == o.name_stamp && outside == o.outside && inode == o.inode && device == o.device && changed_ns == o.changed_ns &&
+    return stamp == o.stamp && stamps == o.stamps && table == o.table && name_stamp == o.name_stamp && outside == o.outside && inode == o.inode && device == o.device && changed_ns == o.changed_ns &&
            changed_s == o.changed_s && mode == o.mode && owner == o.owner && group == o.group && local == o.local;
   }
 };

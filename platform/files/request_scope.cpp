@@ -26,6 +26,9 @@ thread_local std::unique_ptr<RequestState> tl_spare_state;
 
 RequestScope::RequestScope()
     : state_(tl_spare_state ? std::move(tl_spare_state) : std::make_unique<RequestState>()), previous_(tl_scope) {
+  // The request holds every change stamp it reaches (shared_words.h) from
+  // here to its end: none it may still touch is given back meanwhile.
+  begin_words_hold();
   tl_scope = this;
   state_->stamps_looked = false;
 }
@@ -37,6 +40,8 @@ RequestScope::~RequestScope() {
     state_->last_closes = 0;
     tl_spare_state = std::move(state_);
   }
+  state_.reset();
+  end_words_hold();
 }
 
 RequestScope* RequestScope::current() { return tl_scope; }

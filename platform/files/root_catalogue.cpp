@@ -172,6 +172,7 @@ uint64_t Store::next_serial() {
 std::shared_ptr<FileEntry> Store::find(const std::string& name) { return find_named(name, nullptr); }
 
 std::shared_ptr<FileEntry> Store::find_at(const std::string& local, std::string* name) {
+  WordsHold hold;  // the memo's word, of the stamps it was taken from
   if (const CatalogueMemo::AtPath* at = remembered_at(holding_memo(work_, serial_, catalogue_version_), local)) {
     if (name) *name = at->name;
     return at->entry;
@@ -187,6 +188,7 @@ std::shared_ptr<FileEntry> Store::find_at(const std::string& local, std::string*
 }
 
 bool Store::identity_at(const std::string& local, FileIdentity* identity) {
+  WordsHold hold;
   // Read in the memo's own entry where it answers: no count of the entry's
   // holders is moved for a look.
   if (const CatalogueMemo::AtPath* at = remembered_at(holding_memo(work_, serial_, catalogue_version_), local)) {
@@ -201,6 +203,7 @@ bool Store::identity_at(const std::string& local, FileIdentity* identity) {
 }
 
 std::shared_ptr<FileEntry> Store::find_named(const std::string& name, const std::string* local) {
+  WordsHold hold;
   if (CatalogueMemo* held = local ? nullptr : holding_memo(work_, serial_, catalogue_version_)) {
     auto it = held->answers.find(name);
     if (it != held->answers.end()) return it->second;
@@ -244,6 +247,7 @@ std::shared_ptr<FileEntry> Store::find_named(const std::string& name, const std:
 }
 
 void Store::catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put, const std::vector<std::string>& gone) {
+  WordsHold hold;
   if (put.empty() && gone.empty()) return;
   std::unique_lock<std::shared_mutex> l(catalogue_m_);
   if (work_ && !catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
@@ -297,6 +301,7 @@ int still_named(sqlite3* db, int64_t id, const std::string& name) {
 
 Status Store::remove_file(const std::string& name, std::string* error, bool* removed) {
   if (removed) *removed = false;
+  WordsHold hold;
   std::shared_ptr<FileEntry> e = find(name);
   if (!e) return status::kOk;
   pause_before_change();
@@ -335,6 +340,7 @@ Status Store::remove_file(const std::string& name, std::string* error, bool* rem
 
 std::shared_ptr<FileEntry> Store::make_file(const std::string& name, const std::string& path, const FileSpec& spec,
                                             std::string* error) {
+  WordsHold hold;
   if (std::shared_ptr<FileEntry> there = find(name)) return there;
   Status st = stamps_for_commit(error);
   if (!st.ok()) return nullptr;
@@ -386,6 +392,7 @@ std::shared_ptr<FileEntry> Store::make_file(const std::string& name, const std::
 
 Status Store::rename_file(const std::string& from, const std::string& to, const std::string& to_path,
                           std::string* error, bool replace) {
+  WordsHold hold;
   std::shared_ptr<FileEntry> e = find(from);
   if (!e) return status::kMissing;
   if (from == to) return status::kOk;

@@ -107,6 +107,7 @@ Status Session::reading(const FileEntry* file, std::string* error) {
   snap_stamp_ = locks().stamp();
   snap_commits_ = store_->commits();
   snap_epoch_ = store_->read_epoch();
+  WordsHold hold;
   // SQLite takes the read's snapshot at its first page, after this word.
   snap_stamps_ = store_->stamps();
   snap_store_word_ = store_->stamp().now();
@@ -140,6 +141,7 @@ bool Session::may_keep() {
   // Read after the file's word: no commit to the store began since the
   // read's transaction was begun, so what it found is what the store holds
   // under the word taken before.
+  WordsHold hold;
   const uint64_t w = store_->stamp().now();
   if (w != snap_store_word_ || !FileStamp::quiet(w) || store_->stamps() != snap_stamps_) return false;
   ++kept_in_read_;
@@ -267,6 +269,8 @@ bool Session::again_under_new_stamps(const std::string& error) {
 }
 
 Status Session::commit_once(std::string* error) {
+  // The words of the commit's stamps, moved until committed() has ended.
+  WordsHold hold;
   // A commit that no other program could see is not made (stamps_for_commit).
   if (Status seen = store_->stamps_for_commit(error); !seen.ok()) {
     rollback();

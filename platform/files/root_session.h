@@ -298,7 +298,7 @@ class FileStore final : public IndexedStore {
   std::shared_ptr<FileEntry> entry_;
   FileStamp word_;                  // entry_'s change stamp ...
   const FileEntry* word_of_ = nullptr;  // ... when made for this entry
-  const StoreStamps* word_in_ = nullptr;  // ... in these stamps
+  uint64_t word_in_ = 0;  // ... in the stamps of this serial
   std::string name_, path_;
   FileSpec layout_;        // the file's layout as the request sees it
   bool made_ = false;      // the request makes the file (it was missing)

@@ -69,7 +69,10 @@ const KeptReads::Answer* FileStore::kept_answer(Connection& c, std::string_view 
   // What the connection kept under the words of stamps no longer in use
   // goes: the new words may show the values the old ones were kept under.
   const Store& store = *session_->store_ptr();
-  const StoreStamps* in = store.stamps();
+  WordsHold hold;
+  // By their serial: stamps given back may leave their address to others.
+  const StoreStamps* stamps = store.stamps();
+  const uint64_t in = stamps ? stamps->serial() : 0;
   if (c.kept_under != in) {
     c.kept.clear();
     c.kept_under = in;

@@ -597,6 +597,7 @@ int64_t coarse_ms() {
 // meanwhile, however late the host looks.
 void Store::check_stamps() {
   if (work_) return;
+  WordsHold hold;
   const StoreStamps* t = stamps();
   std::string why;
   if (t && t->sound(&why)) {
@@ -622,10 +623,15 @@ void Store::look_at_stamps_idle() {
   // moved away is left as it is: only a request makes a store anew.
   Status st;
   std::string why;
+  WordsHold hold;
   t_idle_look = true;
   const std::shared_ptr<Store>& s = of_root(&st, &why);
   t_idle_look = false;
-  if (s && s->owner_) s->check_stamps();
+  if (!s) return;
+  if (s->owner_) s->check_stamps();
+  // Stamps let go while requests held them, given back once those ended.
+  std::unique_lock<std::mutex> g(s->stamps_m_, std::try_to_lock);
+  if (g.owns_lock()) s->give_back_stamps();
 }
 
 // The stamps a commit may move: mapped, sound and under their name; beside
@@ -634,6 +640,7 @@ void Store::look_at_stamps_idle() {
 // runs).
 Status Store::stamps_for_commit(std::string* error) {
   if (work_) return status::kOk;
+  WordsHold hold;
   std::string why;
   const int64_t until = coarse_ms() + kStampsWaitMs;
   for (;;) {
@@ -661,6 +668,7 @@ Status Store::stamps_for_commit(std::string* error) {
 
 Status Store::stamps_hold(const StoreStamps* under, bool look, std::string* error) {
   if (work_) return status::kOk;
+  WordsHold hold;
   const StoreStamps* t = stamps();
   std::string why;
   if (t && t == under && (!look || (t->in_place(&why) && (owner_ || t->owner_maps() || !beside_host()))))
@@ -674,6 +682,7 @@ Status Store::stamps_hold(const StoreStamps* under, bool look, std::string* erro
 
 bool Store::stamps_moved(const StoreStamps* under) const {
   if (work_) return false;
+  WordsHold hold;
   const StoreStamps* t = stamps();
   std::string why;
   return t != under || (t && !t->sound(&why));
@@ -719,14 +728,33 @@ Status Store::renew_stamps(std::string* error) {
   read_epoch_.fetch_add(1, std::memory_order_acq_rel);  // every read begins again
   // Its words stay where they were, the process's own: a thread that still
   // holds one reads and moves it harmlessly (and compares the stamps it
-  // took against those in use before it keeps anything).
-  if (old) old->retire();
+  // took against those in use before it keeps anything).  They are given
+  // back once no hold begun before this moment is left.
+  if (old) {
+    old->retire();
+    stamps_let_go_.emplace_back(old, words_let_go());
+  }
+  give_back_stamps();
   if (locked) c->roll_back();
   writer.release();
   if (!now && owner_) log::line("the data root's change stamps cannot be mapped (" + why + "): nothing read is kept meanwhile");
   if (now) return status::kOk;
   *error = why;
   return status::kNoPermission;
+}
+
+void Store::give_back_stamps() {
+  for (size_t i = 0; i < stamps_let_go_.size();) {
+    if (!words_drained(stamps_let_go_[i].second)) {
+      ++i;
+      continue;
+    }
+    const StoreStamps* gone = stamps_let_go_[i].first;
+    stamps_let_go_.erase(stamps_let_go_.begin() + static_cast<std::ptrdiff_t>(i));
+    auto it = std::find_if(stamp_files_.begin(), stamp_files_.end(),
+                           [gone](const std::unique_ptr<StoreStamps>& t) { return t.get() == gone; });
+    if (it != stamp_files_.end()) stamp_files_.erase(it);  // unmapped here
+  }
 }
 
 Store::~Store() {

@@ -193,7 +193,7 @@ struct Connection {
   // What its reads found, kept from request to request (kept_reads.h),
   // under the words of these stamps (Store::stamps).
   KeptReads kept;
-  const StoreStamps* kept_under = nullptr;
+  uint64_t kept_under = 0;  // their serial
   ~Connection();
   // The statement (prepared at its first use), or nullptr with the error in db.
   sqlite3_stmt* get(Stmt s);
@@ -330,7 +330,9 @@ class Store {
   FileIdentity identity() const { return identity_; }
   // The change stamps of the root's store in use (file_stamps.h), or null:
   // none could be mapped (nothing read is kept then; stamps_for_commit says
-  // why).  Every one it used lives while the store does.
+  // why).  Read, with the words of what it gives, inside a WordsHold
+  // (shared_words.h): stamps let go live until every hold begun before
+  // they were let go has ended, and are given back then.
   const StoreStamps* stamps() const { return stamps_.load(std::memory_order_acquire); }
   // The store's own change stamp: moved by every commit to any of its
   // files, of this program or another, with the files' own words.
@@ -418,7 +420,14 @@ class Store {
   FileStamp stamp_;  // a work file's
   std::atomic<StoreStamps*> stamps_{nullptr};
   std::mutex stamps_m_;
-  std::vector<std::unique_ptr<StoreStamps>> stamp_files_;  // under stamps_m_: every one mapped
+  std::vector<std::unique_ptr<StoreStamps>> stamp_files_;  // under stamps_m_: every one mapped not given back
+  // Under stamps_m_: the stamps let go, each with the moment (words_let_go)
+  // after which no request can still reach them once every hold begun
+  // before it has ended.
+  std::vector<std::pair<const StoreStamps*, uint64_t>> stamps_let_go_;
+  // Under stamps_m_: the stamps let go whose moment has drained given back
+  // (unmapped, and their descriptor closed long before, at their retire).
+  void give_back_stamps();
   std::atomic<int64_t> stamps_tried_s_{0};  // when check_stamps last tried to map some
   std::atomic<int64_t> stamps_looked_ms_{0};  // when check_stamps last looked at the file
   std::mutex m_;

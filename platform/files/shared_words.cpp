@@ -1,6 +1,7 @@
 #include "platform/files/shared_words.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -43,14 +44,51 @@ bool own_pages(void* p, size_t bytes, uint64_t fill) {
 // one before it: the same again is a fault of another mapping.
 __attribute__((tls_model("initial-exec"))) thread_local uintptr_t t_unheld = 0;
 
+// Ends the process by `sig` as it would end without a handler: the default
+// disposition put back, the signal unblocked and raised again.
+void end_by(int sig) {
+  struct sigaction d {};
+  d.sa_handler = SIG_DFL;
+  sigemptyset(&d.sa_mask);
+  ::sigaction(sig, &d, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+  // Not reached: the default disposition of SIGBUS ends the process.
+  ::_exit(128 + sig);
+}
+
+// A SIGBUS that is no fault on the words: handled as the process had it
+// handled before the words took it over (its own handler called, ours
+// left in place), or, by default, the end of the process by the signal.
+// Ignored, one sent by a process is ignored; a fault cannot be (the kernel
+// ends the process that ignores it, and so does this).
+void not_the_words(int sig, siginfo_t* info, void* context, bool sent) {
+  const struct sigaction& b = g_before;
+  if (b.sa_handler == SIG_IGN) {
+    if (sent) return;
+  } else if (b.sa_handler != SIG_DFL) {
+    if (b.sa_flags & SA_SIGINFO) b.sa_sigaction(sig, info, context);
+    else b.sa_handler(sig);
+    return;
+  }
+  end_by(sig);
+}
+
 void on_bus(int sig, siginfo_t* info, void* context) {
+  // Sent by a process (kill, tgkill, sigqueue), never a fault on the words.
+  if (info->si_code <= 0) return not_the_words(sig, info, context, true);
   const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
   for (Slot& s : g_slots) {
     const uintptr_t b = s.begin.load(std::memory_order_acquire);
     if (b == 0 || at < b || at >= b + s.bytes.load(std::memory_order_acquire)) continue;
     int live = kLive;
     if (s.state.compare_exchange_strong(live, kSwapping, std::memory_order_acq_rel)) {
-      if (!own_pages(reinterpret_cast<void*>(b), s.bytes.load(std::memory_order_relaxed), kFaultedWord)) break;
+      // Without pages of its own in their place the touch would fault
+      // again and again: the process ends by the signal instead.
+      if (!own_pages(reinterpret_cast<void*>(b), s.bytes.load(std::memory_order_relaxed), kFaultedWord)) end_by(sig);
       s.state.store(kFaulted, std::memory_order_release);
       t_unheld = 0;
       return;  // the touch is made again, on the process's own page
@@ -69,14 +107,7 @@ void on_bus(int sig, siginfo_t* info, void* context) {
     return;
   }
   t_unheld = 0;
-  // Not the words: SIGBUS as it was handled before.
-  if (g_before.sa_flags & SA_SIGINFO) {
-    if (g_before.sa_sigaction) return g_before.sa_sigaction(sig, info, context);
-  } else if (g_before.sa_handler != SIG_DFL && g_before.sa_handler != SIG_IGN) {
-    return g_before.sa_handler(sig);
-  }
-  // The default: the touch is made again and ends the process.
-  signal(SIGBUS, SIG_DFL);
+  not_the_words(sig, info, context, false);
 }
 
 void take_sigbus() {
@@ -117,7 +148,11 @@ bool give_room(int fd, size_t bytes, std::string* why) {
 }  // namespace
 
 bool SharedWords::map(int fd, size_t bytes, std::string* why) {
-  retire();
+  if (place_) {
+    if (bytes == place_bytes_) return map_in_place(fd, why);
+    *why = "its words were mapped with another size";
+    return false;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(bytes)) {
     *why = "it is shorter than its words";
@@ -141,6 +176,65 @@ bool SharedWords::map(int fd, size_t bytes, std::string* why) {
     return false;
   }
   Slot& s = g_slots[slot];
+  s.bytes.store(bytes, std::memory_order_release);
+  s.begin.store(reinterpret_cast<uintptr_t>(p), std::memory_order_release);
+  s.state.store(kLive, std::memory_order_release);
+  words_ = static_cast<uint64_t*>(p);
+  bytes_ = bytes;
+  slot_ = slot;
+  place_ = p;
+  place_bytes_ = bytes;
+  return true;
+}
+
+bool SharedWords::map_in_place(int fd, std::string* why) {
+  if (!place_) {
+    *why = "no words were mapped before";
+    return false;
+  }
+  const size_t bytes = place_bytes_;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(bytes)) {
+    *why = "it is shorter than its words";
+    return false;
+  }
+  if (!give_room(fd, bytes, why)) return false;
+  take_sigbus();
+  // The slot of the words, taken from the handler meanwhile (a handler at
+  // work on it ends first): a fault on the new mapping before it is in
+  // place waits for it, then is taken.
+  int slot = slot_.load(std::memory_order_acquire);
+  if (slot < 0) {
+    for (int i = 0; i < kSlots && slot < 0; ++i) {
+      int free = kFree;
+      if (g_slots[i].state.compare_exchange_strong(free, kSwapping, std::memory_order_acq_rel)) slot = i;
+    }
+    if (slot < 0) {
+      *why = "the process maps too many of them";
+      return false;
+    }
+  } else {
+    for (;;) {
+      int was = g_slots[slot].state.load(std::memory_order_acquire);
+      if (was != kSwapping && g_slots[slot].state.compare_exchange_weak(was, kSwapping, std::memory_order_acq_rel))
+        break;
+    }
+  }
+  Slot& s = g_slots[slot];
+  void* p = ::mmap(place_, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0);
+  if (p == MAP_FAILED) {
+    *why = std::strerror(errno);
+    // Whatever the failed call left there, the process's own pages now,
+    // showing a commit under way: the words faulted.
+    (void)own_pages(place_, bytes, kFaultedWord);
+    s.bytes.store(bytes, std::memory_order_release);
+    s.begin.store(reinterpret_cast<uintptr_t>(place_), std::memory_order_release);
+    s.state.store(kFaulted, std::memory_order_release);
+    words_ = static_cast<uint64_t*>(place_);
+    bytes_ = bytes;
+    slot_ = slot;
+    return false;
+  }
   s.bytes.store(bytes, std::memory_order_release);
   s.begin.store(reinterpret_cast<uintptr_t>(p), std::memory_order_release);
   s.state.store(kLive, std::memory_order_release);
@@ -177,6 +271,94 @@ void SharedWords::retire() {
   bytes_ = 0;
 }
 
-SharedWords::~SharedWords() { retire(); }
+SharedWords::~SharedWords() {
+  retire();
+  if (place_) ::munmap(place_, place_bytes_);
+}
+
+// ------------------------------------------------------------ holds
+
+namespace {
+
+// One thread's word: the moment its outermost hold began, 0 between holds.
+// Never freed: a thread that ends leaves it to the next thread to begin.
+struct alignas(64) HoldRecord {
+  std::atomic<uint64_t> since{0};
+  std::atomic<bool> taken{false};
+  HoldRecord* next = nullptr;
+};
+std::atomic<HoldRecord*> g_records{nullptr};
+// Moved each time words are let go (words_let_go); never 0.
+std::atomic<uint64_t> g_moment{1};
+
+HoldRecord* take_record() {
+  for (HoldRecord* r = g_records.load(std::memory_order_acquire); r; r = r->next) {
+    bool taken = false;
+    if (!r->taken.load(std::memory_order_relaxed) && r->taken.compare_exchange_strong(taken, true)) return r;
+  }
+  auto* r = new HoldRecord;
+  r->taken.store(true, std::memory_order_relaxed);
+  r->next = g_records.load(std::memory_order_relaxed);
+  while (!g_records.compare_exchange_weak(r->next, r, std::memory_order_acq_rel)) {
+  }
+  return r;
+}
+
+// The thread's holds: trivially destroyed, so that a hold costs no more
+// than a look at the thread's own memory; the record is left to the next
+// thread by its releaser, made at the thread's first hold.
+struct ThreadHolds {
+  HoldRecord* record;
+  int depth;
+};
+__attribute__((tls_model("initial-exec"))) thread_local ThreadHolds t_holds{nullptr, 0};
+struct RecordReleaser {
+  HoldRecord* record = nullptr;
+  ~RecordReleaser() {
+    if (!record) return;
+    record->since.store(0, std::memory_order_release);
+    record->taken.store(false, std::memory_order_release);
+    t_holds.record = nullptr;
+  }
+};
+thread_local RecordReleaser t_releaser;
+
+}  // namespace
+
+// The invariant: words let go at moment M (their replacement published
+// before the moment moved to M) are given back only once no record shows
+// a hold begun before M.  A hold publishes the moment it read, an
+// exchange (a full barrier), before it reads any pointer to words; so a
+// thread that may have read the words let go either shows a moment below
+// M, or read M or later and with it (acquire) the replacement, never the
+// words let go.
+void begin_words_hold() {
+  ThreadHolds& h = t_holds;
+  if (h.depth++ > 0) return;
+  if (!h.record) {
+    h.record = take_record();
+    t_releaser.record = h.record;
+  }
+  h.record->since.exchange(g_moment.load(std::memory_order_acquire), std::memory_order_seq_cst);
+}
+
+void end_words_hold() {
+  ThreadHolds& h = t_holds;
+  if (--h.depth > 0) return;
+  h.record->since.store(0, std::memory_order_release);
+}
+
+WordsHold::WordsHold() { begin_words_hold(); }
+WordsHold::~WordsHold() { end_words_hold(); }
+
+uint64_t words_let_go() { return g_moment.fetch_add(1, std::memory_order_seq_cst) + 1; }
+
+bool words_drained(uint64_t moment) {
+  for (HoldRecord* r = g_records.load(std::memory_order_acquire); r; r = r->next) {
+    const uint64_t since = r->since.load(std::memory_order_seq_cst);
+    if (since != 0 && since < moment) return false;
+  }
+  return true;
+}
 
 }  // namespace ips::files

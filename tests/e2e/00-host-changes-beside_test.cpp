@@ -14,10 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -726,6 +728,134 @@ TEST(ChangesBesideTheHost, StampsTheToolCannotWriteRefuseItsChanges) {
   EXPECT_EQ(s.city("08001"), s.absent);
   EXPECT_EQ(s.city("11001"), s.bogota);
   EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+}
+
+// What a process holds of the system, by /proc: its address space (KB),
+// its mappings, its descriptors, and whether it maps `name` at all.
+struct ProcessHolds {
+  long vm_kb = 0, maps = 0, fds = 0;
+  bool maps_name = false;
+};
+ProcessHolds holds_of(pid_t pid, const std::string& name = "ips-file-stamps") {
+  ProcessHolds h;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream status(proc + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) h.vm_kb = std::stol(line.substr(7));
+  std::ifstream maps(proc + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    ++h.maps;
+    if (line.find(name) != std::string::npos) h.maps_name = true;
+  }
+  for (const auto& e : fs::directory_iterator(proc + "/fd")) (void)e, ++h.fds;
+  return h;
+}
+
+// The user's table in /dev/shm laid beforehand by another hand: another
+// user's (nobody's) open to all, or a symbolic link to one of the user's.
+// The host of the service's user maps neither, says so once, and serves
+// correctly without it: a change of ips-data beside it is seen.
+TEST(ChangesBesideTheHost, ATableOfChangeStampsNotTheUsersAloneIsNeverMapped) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a table of another user is laid by root";
+  // A user of the test's own, whose table no other test's host shares.
+  constexpr uid_t kUser = 64731;
+  const std::string table = "/dev/shm/ips-file-stamps-" + std::to_string(kUser);
+  const std::string aside = table + "-aside";
+  struct Case {
+    const char* what;
+    std::function<void()> lay;
+  };
+  const std::vector<Case> cases = {
+      {"nobody's, mode 0666",
+       [&] {
+         ASSERT_EQ(::close(::open(table.c_str(), O_CREAT | O_RDWR, 0600)), 0);
+         ASSERT_EQ(::chown(table.c_str(), 65534, 65534), 0);
+         ASSERT_EQ(::chmod(table.c_str(), 0666), 0);
+       }},
+      {"a symbolic link to one of the user's",
+       [&] {
+         ASSERT_EQ(::close(::open(aside.c_str(), O_CREAT | O_RDWR, 0600)), 0);
+         ASSERT_EQ(::chown(aside.c_str(), kUser, kUser), 0);
+         ASSERT_EQ(::symlink(aside.c_str(), table.c_str()), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(table.c_str());
+    ::unlink(aside.c_str());
+    c.lay();
+    {
+      Served s(kUser, kUser);
+      ASSERT_EQ(s.bogota, "00|BOGOTA              |S") << s.host.log();
+      EXPECT_FALSE(holds_of(s.host.pid()).maps_name) << "the host maps the table laid by another hand";
+      EXPECT_NE(s.host.log().find("is not used"), std::string::npos) << s.host.log();
+      const Tool tool{"", s.host.root()};
+      ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+      ASSERT_EQ(r.code, 0) << r.out << r.err;
+      EXPECT_EQ(s.city("08001").substr(0, 16), "00|BARRANQUILLA ") << "a city loaded";
+      EXPECT_EQ(s.city("11001"), s.bogota);
+      EXPECT_FALSE(holds_of(s.host.pid()).maps_name);
+      EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(table.c_str(), &st), 0);
+    EXPECT_TRUE(c.what[0] == 'n' ? st.st_uid == 65534 : S_ISLNK(st.st_mode)) << "left as it was laid";
+  }
+  ::unlink(table.c_str());
+  ::unlink(aside.c_str());
+}
+
+// The stamps written over ten thousand times (another mark put over
+// theirs), each time mapped anew at the host's next request: what each
+// renewal mapped is given back once no request holds it, so that the
+// host's address space, mappings and descriptors after ten thousand
+// renewals are those after the first thousand, and it answers as before.
+TEST(ChangesBesideTheHost, TenThousandRenewalsOfTheStampsLeaveTheHostAsItWas) {
+  Served s;
+  const std::string stamps = s.host.root() + "/" + files::kStampsFile;
+  const ProcessHolds before = holds_of(s.host.pid());
+  ProcessHolds after_first;
+  for (int i = 1; i <= 10000; ++i) {
+    const int fd = ::open(stamps.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0) << i;
+    const uint64_t mark = 0x5eed0000ull + static_cast<uint64_t>(i);
+    ASSERT_EQ(::pwrite(fd, &mark, sizeof mark, sizeof mark), static_cast<ssize_t>(sizeof mark));
+    ::close(fd);
+    ASSERT_EQ(s.city("11001"), s.bogota) << "renewal " << i << "\n" << s.host.log();
+    if (i == 1000) after_first = holds_of(s.host.pid());
+  }
+  const ProcessHolds after_all = holds_of(s.host.pid());
+  std::cout << "the host before the renewals: VmSize " << before.vm_kb << " KB, " << before.maps << " maps, "
+            << before.fds << " descriptors\n";
+  std::cout << "the host after 1,000 renewals: VmSize " << after_first.vm_kb << " KB, " << after_first.maps
+            << " maps, " << after_first.fds << " descriptors; after 10,000: VmSize " << after_all.vm_kb << " KB, "
+            << after_all.maps << " maps, " << after_all.fds << " descriptors\n";
+  EXPECT_LE(after_all.vm_kb, after_first.vm_kb + 4096) << "address space, KB";
+  EXPECT_LE(after_all.maps, after_first.maps + 8) << "mappings";
+  EXPECT_LE(after_all.fds, after_first.fds + 2) << "descriptors";
+  // The 10,001st renewal as the first: a change of ips-data beside it seen.
+  const Tool tool{"", s.host.root()};
+  ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(s.city("08001").substr(0, 16), "00|BARRANQUILLA ");
+}
+
+// A SIGBUS sent to the host (kill -BUS), once or twice, is no fault on its
+// words: the host ends by it, as it would without taking SIGBUS over.
+TEST(ChangesBesideTheHost, ASigbusSentToTheHostEndsIt) {
+  for (int sends : {1, 2}) {
+    SCOPED_TRACE(sends);
+    Served s;
+    const pid_t pid = s.host.pid();
+    for (int i = 0; i < sends; ++i) ASSERT_EQ(::kill(pid, SIGBUS), 0);
+    // Waited for a minute at most: a host the signal leaves alive is stopped.
+    int ws = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 6000 && (done = ::waitpid(pid, &ws, WNOHANG)) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(done, pid) << "the host lives on after the signal";
+    EXPECT_TRUE(WIFSIGNALED(ws) && WTERMSIG(ws) == SIGBUS) << ws << "\n" << s.host.log();
+  }
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 // below the root wherever the root is now; the listing tells each file with
 // its records; and a request's commit to a file removed since it opened it
 // fails whole and leaves no rows under no file.
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -72,6 +75,70 @@ std::vector<std::string> primes_of(const char* name) {
 }
 
 class CatalogueTest : public FilesTest {};
+
+// What the process holds of the system: its address space, its mappings
+// and its descriptors.
+struct Held {
+  long vm_kb = 0, maps = 0, fds = 0;
+};
+Held held_now() {
+  Held h;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) h.vm_kb = std::stol(line.substr(7));
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) ++h.maps;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) (void)e, ++h.fds;
+  return h;
+}
+
+// The stamps written over again and again (another mark put in place of
+// theirs), each time mapped anew at the next look: what each renewal
+// mapped is given back once no request holds it, so that the address
+// space, the mappings and the descriptors stay as they were after the
+// first thousand, and the last renewal works as the first.
+TEST_F(CatalogueTest, TenThousandRenewalsOfTheStampsGiveBackWhatEachMapped) {
+  ASSERT_TRUE(write_file("D:\\Datos\\Renewed.dat", OpenMode::Output, {"A"}).ok());
+  Status st;
+  std::string error;
+  const std::shared_ptr<store::Store> s = store::Store::of_root(&st, &error);
+  ASSERT_TRUE(s) << error;
+  const std::string stamps = root_ + "/" + kStampsFile;
+  Held after_first{};
+  uint64_t serial = 0;
+  for (int i = 1; i <= 10000; ++i) {
+    {
+      const int fd = ::open(stamps.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      const uint64_t mark = 0x5eed0000ull + static_cast<uint64_t>(i);
+      ASSERT_EQ(::pwrite(fd, &mark, sizeof mark, sizeof mark), static_cast<ssize_t>(sizeof mark));
+      ::close(fd);
+    }
+    {
+      RequestScope scope;  // a request: its look maps them anew
+      s->check_stamps();
+      const StoreStamps* t = s->stamps();
+      ASSERT_TRUE(t) << "renewal " << i;
+      ASSERT_NE(t->serial(), serial) << "renewal " << i;
+      serial = t->serial();
+    }
+    if (i == 1000) after_first = held_now();
+  }
+  const Held after_all = held_now();
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own allocator grows the address space by some 10 MB
+  // over the loop; each renewal kept would add 256 KB.
+  const long slack_kb = 65536;
+#else
+  const long slack_kb = 4096;
+#endif
+  EXPECT_LE(after_all.vm_kb, after_first.vm_kb + slack_kb) << "address space, KB";
+  EXPECT_LE(after_all.maps, after_first.maps + 8) << "mappings";
+  EXPECT_LE(after_all.fds, after_first.fds + 2) << "descriptors";
+  // The 10,001st: a commit and a read through stamps mapped anew.
+  ASSERT_TRUE(write_file("D:\\Datos\\Renewed.dat", OpenMode::InputOutput, {"B"}).ok());
+  EXPECT_EQ(primes_of("D:\\Datos\\Renewed.dat"), (std::vector<std::string>{"A", "B"}));
+}
 
 TEST_F(CatalogueTest, EveryFileIsNamedByItsPathBelowTheRootAsSpelled) {
   ASSERT_TRUE(write_file("D:\\Datos\\Made.dat", OpenMode::Output, {"A", "B"}).ok());

@@ -430,5 +430,198 @@ TEST_F(StampTableTest, NoRoomForTheTableLeavesTheProcessWithout) {
   EXPECT_EQ(WEXITSTATUS(ws), 0) << "the table was mapped without room";
 }
 
+// A table that is not the user's alone is not mapped: the process goes
+// without it (nothing kept) rather than let another user move its words
+// or cut the table short under it.  One missing is made the user's alone.
+TEST_F(StampTableTest, ATableNotTheUsersAloneIsNotMapped) {
+  const std::string file = "/dev/shm" + name_;
+  struct Case {
+    const char* what;
+    std::function<bool()> lay;  // false: cannot be laid here (skipped)
+    bool mapped;
+  };
+  const std::string other = file + "-other";
+  const std::vector<Case> cases = {
+      {"missing: made, mode 0600", [] { return true; }, true},
+      {"the user's, mode 0600", [&] { return ::close(::open(file.c_str(), O_CREAT | O_RDWR, 0600)) == 0; }, true},
+      {"the user's, mode 0666",
+       [&] { return ::close(::open(file.c_str(), O_CREAT | O_RDWR, 0600)) == 0 && ::chmod(file.c_str(), 0666) == 0; },
+       false},
+      {"another user's (nobody), mode 0666",
+       [&] {
+         return ::geteuid() == 0 && ::close(::open(file.c_str(), O_CREAT | O_RDWR, 0600)) == 0 &&
+                ::chown(file.c_str(), 65534, 65534) == 0 && ::chmod(file.c_str(), 0666) == 0;
+       },
+       false},
+      {"another user's (nobody), mode 0600",
+       [&] {
+         return ::geteuid() == 0 && ::close(::open(file.c_str(), O_CREAT | O_RDWR, 0600)) == 0 &&
+                ::chown(file.c_str(), 65534, 65534) == 0;
+       },
+       false},
+      {"a symbolic link to one of the user's",
+       [&] { return ::close(::open(other.c_str(), O_CREAT | O_RDWR, 0600)) == 0 && ::symlink(other.c_str(), file.c_str()) == 0; },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(file.c_str());
+    ::unlink(other.c_str());
+    if (!c.lay()) continue;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(map_stamp_table(name_, 0) != nullptr ? 0 : 1);
+    int ws = 0;
+    ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+    ASSERT_TRUE(WIFEXITED(ws)) << ws;
+    EXPECT_EQ(WEXITSTATUS(ws) == 0, c.mapped);
+    struct stat st;
+    if (c.mapped) {
+      ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      EXPECT_EQ(st.st_uid, ::geteuid());
+    }
+  }
+  ::unlink(other.c_str());
+}
+
+namespace {
+// Runs the test `test` of this program in the calling (child) process, a
+// fresh image of it, told that a test runs it (child_of_test).
+[[noreturn]] void in_fresh_image(const char* test) {
+  ::setenv("IPS_UNIT_CHILD_OF_TEST", test, 1);
+  const std::string filter = std::string("--gtest_filter=") + test;
+  ::execl("/proc/self/exe", "unit-tests", filter.c_str(), static_cast<char*>(nullptr));
+  _exit(9);
+}
+bool child_of_test() {
+  const char* of = ::getenv("IPS_UNIT_CHILD_OF_TEST");
+  const ::testing::TestInfo* now = ::testing::UnitTest::GetInstance()->current_test_info();
+  return of && std::string(of) == std::string(now->test_suite_name()) + "." + now->name();
+}
+
+// The process's descriptors and mappings.
+std::pair<long, long> fds_and_maps() {
+  long fds = 0, maps = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) (void)e, ++fds;
+  std::ifstream in("/proc/self/maps");
+  for (std::string line; std::getline(in, line);) ++maps;
+  return {fds, maps};
+}
+}  // namespace
+
+// The user's table cut short again and again under a process: mapped anew
+// at each next look, in the place of the one before, through one
+// descriptor and one slot of the handler, so that the table is there after
+// the thousandth cut as after the first, and other words still map.
+TEST_F(StampTableTest, TheUsersTableCutAThousandTimesIsMappedAnewEachTime) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A /dev/shm of the child's own, and a fresh image in it: the user's
+    // table there is the child's alone.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "size=8m") != 0)
+      _exit(3);
+    in_fresh_image("StampTableTest.TableCutChild");
+  }
+  int ws = 0;
+  ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+  ASSERT_TRUE(WIFEXITED(ws)) << "ended by a signal: " << ws;
+  if (WEXITSTATUS(ws) == 3) GTEST_SKIP() << "no mount namespace with a /dev/shm of its own here";
+  EXPECT_EQ(WEXITSTATUS(ws), 0);
+}
+
+// The child of the test above, in a /dev/shm of its own.
+TEST_F(StampTableTest, TableCutChild) {
+  if (!child_of_test()) GTEST_SKIP() << "run by the test above";
+  const std::string table = "/dev/shm/ips-file-stamps-" + std::to_string(::getuid());
+  ASSERT_TRUE(NameStamp("/some/path").live());
+  std::pair<long, long> after_hundred{};
+  for (int i = 1; i <= 1000; ++i) {
+    ASSERT_EQ(::truncate(table.c_str(), 0), 0) << i;
+    NameStamp cut("/some/path");
+    EXPECT_FALSE(cut.live()) << "the words fault: they show a commit under way";
+    NameStamp again("/some/path");
+    ASSERT_TRUE(again.live()) << "mapped anew after cut " << i;
+    again.changed();
+    if (i == 100) after_hundred = fds_and_maps();
+  }
+  const std::pair<long, long> after_all = fds_and_maps();
+  EXPECT_LE(after_all.first, after_hundred.first) << "descriptors";
+  EXPECT_LE(after_all.second, after_hundred.second + 4) << "mappings";
+  const std::unique_ptr<SharedWords> other(map_stamp_words(name_, 0));
+  EXPECT_TRUE(other) << "a slot of the handler left for other words";
+}
+
+// A SIGBUS sent by a process is no fault on the words: the process ends
+// by it as it would without the handler, sent once or twice; and a fault
+// at an address of no such mapping still ends it by SIGBUS.
+TEST_F(StampTableTest, ASigbusSentByAProcessEndsIt) {
+  for (int sends : {1, 2}) {
+    SCOPED_TRACE(sends);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (!map_stamp_table(name_, 0)) _exit(2);  // the handler in place
+      (void)::write(ready[1], "r", 1);
+      ::alarm(30);  // a child that the signal leaves alive ends by SIGALRM
+      for (;;) ::pause();
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    for (int i = 0; i < sends; ++i) ::kill(pid, SIGBUS);
+    int ws = 0;
+    ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+    // Ended by the signal, or, under a sanitizer that takes SIGBUS itself,
+    // by its report of it.
+    EXPECT_TRUE((WIFSIGNALED(ws) && WTERMSIG(ws) == SIGBUS) || (WIFEXITED(ws) && WEXITSTATUS(ws) != 0 && WEXITSTATUS(ws) != 2))
+        << ws;
+  }
+}
+
+// A process's own handling of SIGBUS from before the words took it over is
+// honoured for a SIGBUS that is no fault on the words, and the words are
+// still taken care of after it: a cut of them after a handled signal ends
+// no process.
+TEST_F(StampTableTest, AnEarlierHandlerIsHonouredAndTheWordsStayHandled) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  // A fresh image, whose handler is in place before any words are mapped.
+  if (pid == 0) in_fresh_image("StampTableTest.EarlierHandlerChild");
+  int ws = 0;
+  ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+  ASSERT_TRUE(WIFEXITED(ws)) << "ended by a signal: " << ws;
+  EXPECT_EQ(WEXITSTATUS(ws), 0);
+}
+
+namespace {
+std::atomic<int> g_own_handled{0};
+void own_bus(int) { g_own_handled.fetch_add(1); }
+}  // namespace
+
+// The child of the test above (a test of its own only in that child).
+TEST_F(StampTableTest, EarlierHandlerChild) {
+  if (!child_of_test()) GTEST_SKIP() << "run by the test above";
+  struct sigaction a {};
+  a.sa_handler = own_bus;
+  sigemptyset(&a.sa_mask);
+  ASSERT_EQ(::sigaction(SIGBUS, &a, nullptr), 0);
+  const std::unique_ptr<SharedWords> words(map_stamp_words(name_, 0));
+  ASSERT_TRUE(words);
+  uint64_t* t = words->words();
+  ::raise(SIGBUS);
+  ::raise(SIGBUS);
+  EXPECT_EQ(g_own_handled.load(), 2);
+  // The table cut short under it: a touch is no signal.
+  ASSERT_EQ(::truncate(("/dev/shm" + name_).c_str(), 0), 0);
+  EXPECT_FALSE(FileStamp::quiet(std::atomic_ref<uint64_t>(t[kWord]).load()));
+  EXPECT_EQ(g_own_handled.load(), 2);
+}
+
 }  // namespace
 }  // namespace ips::files
