@@ -28,7 +28,7 @@ bool view_now(std::string_view windows_name, FileView* out, const FileView* earl
       out->mode = out->owner = out->group = 0;
       out->stamps = root->stamps();
       out->stamp = root->file_stamp(identity).now();
-      if (root->stamps() != out->stamps) return false;
+      if (root->stamps() != out->stamps || !root->stamps_sure()) return false;
       if (!FileStamp::quiet(out->stamp)) return false;
       out->name_word = earlier && earlier->local == out->local ? earlier->name_word : NameStamp(out->local);
       out->name_stamp = out->name_word.now();

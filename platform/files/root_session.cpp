@@ -141,7 +141,8 @@ bool Session::may_keep() {
   // read's transaction was begun, so what it found is what the store holds
   // under the word taken before.
   const uint64_t w = store_->stamp().now();
-  if (w != snap_store_word_ || !FileStamp::quiet(w) || store_->stamps() != snap_stamps_) return false;
+  if (w != snap_store_word_ || !FileStamp::quiet(w) || store_->stamps() != snap_stamps_ || !store_->stamps_sure())
+    return false;
   ++kept_in_read_;
   return true;
 }
