@@ -535,8 +535,10 @@ bool Store::owner_goes_by(const StoreStamps& t, std::string* why) const {
       return true;  // no host beside: nobody keeps what it read
     case RootLock::Says::kNothing:
       *why = "the data root " + root_ + " is served by " + holder +
-             " of another build, which does not say which change stamps it maps: restart it, so that a host of "
-             "this build serves the root, then run this again";
+             ", of another build, which does not say which change stamps it maps: " +
+             (holder.rfind("ips-host", 0) == 0 ? "restart it, so that a host of this build serves the root, then"
+                                               : "wait for it to end, then") +
+             " run this again";
       return false;
     case RootLock::Says::kStamps:
       if (said.mark != 0 && said == said_file(&t) && t.owner_maps()) return true;
@@ -645,10 +647,9 @@ bool Store::stamps_moved(const StoreStamps* under) const {
 }
 
 // The stamps are mapped anew while no commit of any program is under way:
-// SQLite's write lock is held meanwhile (when it can be had within the
-// store's busy wait), so that a commit of another program that moved the
-// words of the stamps let go is visible to every read this process makes
-// under the new ones.  The catalogue is looked up again, and what each
+// SQLite's write lock is held meanwhile (when it can be had at once), so
+// that a commit of another program that moved the words of the stamps let
+// go is visible to every read this process makes under the new ones.  The catalogue is looked up again, and what each
 // connection kept under the old words is let go at its next read.  The
 // owner puts a new file in the place of the one it lets go, when that one
 // is still there (written over, cut short): the words a commit of this
@@ -709,7 +710,11 @@ Status Store::renew_stamps(std::string* error) {
   std::string wrote;
   Writer writer(*this, &st, &wrote);
   Connection* c = writer.connection();
+  // Asked for once: a commit of another program that holds it is not
+  // waited for (a request would wait with it), the stamps not sure then.
+  t_ask_once = true;
   const bool locked = c && c->run(Connection::kBeginWrite) == SQLITE_DONE;
+  t_ask_once = false;
   std::unique_ptr<StoreStamps> t = map_stamps(old, &why);
   StoreStamps* now = t.get();
   if (t) stamp_files_.push_back(std::move(t));

@@ -691,10 +691,10 @@ bool maps_file_in_place(pid_t pid, const std::string& path) {
 }
 
 // A removal under way, SQLite's write lock held, when the stamps are
-// removed: the host maps new ones at its next look without that lock (it
-// waits busy-wait-ms for it), and so keeps nothing it reads under them
-// until it has had the lock once: once the removal is answered done, no
-// read answers a record removed.
+// removed: the host maps new ones at its next look without that lock, and
+// so keeps nothing it reads under them until it has had the lock once: once
+// the removal is answered done, no read answers a record removed (also
+// with the host waiting a while for the lock, busy-wait-ms).
 TEST(ChangesBesideTheHost, ARemovalUnderWayWhenTheStampsGoIsNeverReadPast) {
   Served s;
   EXPECT_EQ(s.host.stop(), 0);
@@ -805,7 +805,7 @@ TEST(ChangesBesideTheHost, AHostOfAnotherBuildIsNamedWithTheRestartThatLetsTheTo
     SCOPED_TRACE(args);
     const ToolRun r = tool(args, "08001   BARRANQUILLA\n");
     EXPECT_EQ(r.code, 1) << r.err;
-    EXPECT_NE(r.err.find("is served by " + holder + " of another build"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("is served by " + holder + ", of another build"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("restart it"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("nothing was changed"), std::string::npos) << r.err;
   }
