@@ -207,16 +207,17 @@ int on_wal(void* store, sqlite3*, const char*, int frames) {
 
 }  // namespace
 
-// A writer waits for another's commit (a short transaction of the store's)
-// up to busy_wait_ms, sleeping a little longer each time.
-// A wait past a tenth of a second is logged, once: another program writes
-// the store for that long (an ips-data load beside the host).
 namespace {
 // Set while renew_stamps asks once for SQLite's write lock, waiting for no
 // other program's commit.
 thread_local bool t_ask_once = false;
 }  // namespace
 
+// A writer waits for another's commit (a short transaction of the store's)
+// up to busy_wait_ms, sleeping a little longer each time.
+// A wait past a tenth of a second is logged, once: another program writes
+// the store for that long (an ips-data load beside the host).  No wait
+// while renew_stamps asks for SQLite's write lock once (t_ask_once).
 int busy_wait(void*, int count) {
   if (t_ask_once) return 0;
   static thread_local Clock::time_point since;
@@ -649,11 +650,12 @@ bool Store::stamps_moved(const StoreStamps* under) const {
 // The stamps are mapped anew while no commit of any program is under way:
 // SQLite's write lock is held meanwhile (when it can be had at once), so
 // that a commit of another program that moved the words of the stamps let
-// go is visible to every read this process makes under the new ones.  The catalogue is looked up again, and what each
-// connection kept under the old words is let go at its next read.  The
-// owner puts a new file in the place of the one it lets go, when that one
-// is still there (written over, cut short): the words a commit of this
-// process moved there are in no one's way.
+// go is visible to every read this process makes under the new ones.  The
+// catalogue is looked up again, and what each connection kept under the old
+// words is let go at its next read.  The owner puts a new file in the place
+// of the one it lets go, when that one is still there (written over, cut
+// short): the words a commit of this process moved there are in no one's
+// way, and says the new one on the root's lock file (owner_goes_by).
 //
 // Where the write lock cannot be had, another program's commit may be under
 // way under the old stamps (it checked them, its write lock held, before
