@@ -30,8 +30,9 @@ bool take_commit_failure(const std::string& local_path);
 // For the tests of two programs on one file at once: `wait` runs where a
 // removal or a renaming of a stored file has looked the file up and has
 // not yet begun its transaction (Store::remove_file, Store::rename_file),
-// so that a test makes another program's change fall in between.  None
-// (the default): nothing runs there.
+// so that a test makes another program's change fall in between; and once
+// more inside a removal's transaction, SQLite's write lock held, before it
+// writes.  None (the default): nothing runs there.
 void set_pause_before_change(void (*wait)());
 void pause_before_change();
 

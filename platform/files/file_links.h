@@ -378,12 +378,13 @@ inline void fresh_read(OpenFile& of) {
 }
 
 // After a change through the handle's link: a transaction that has grown
-// large is committed as it goes.
-inline void commit_if_large(OpenFile& of) {
-  if (of.scope && of.scope->commits_held) return;
+// large is committed as it goes.  The commit's status: "00", or its failure
+// (its changes taken back, and said again at the close).
+inline Status commit_if_large(OpenFile& of) {
+  if (of.scope && of.scope->commits_held) return status::kOk;
   FileLink& link = *of.link;
-  if (link.store->pending_changes() < kChangesPerCommit) return;
-  link.commit();
+  if (link.store->pending_changes() < kChangesPerCommit) return status::kOk;
+  return link.commit();
 }
 
 inline void release_lock(OpenFile& of) {

@@ -162,6 +162,12 @@ class StoreStamps {
   // These stamps among every StoreStamps the process maps: never 0, never
   // given twice (an address may be, once these are given back).
   uint64_t serial() const { return serial_; }
+  // The file's own mark as it was mapped (0: one of an earlier build that
+  // its owner has not marked) and its identity, by which the owner of the
+  // root says which file it maps (root_lock.h).
+  uint64_t mark() const { return mark_; }
+  uint64_t device() const { return device_; }
+  uint64_t inode() const { return inode_; }
   // The word of the store's file `id`, of the store, of its catalogue.
   FileStamp file(int64_t id) const;
   FileStamp store() const { return FileStamp::at(words_ + kStoreWord); }

@@ -30,7 +30,7 @@ bool view_now(std::string_view windows_name, FileView* out, const FileView* earl
       const StoreStamps* stamps = root->stamps();
       out->stamps = stamps ? stamps->serial() : 0;
       out->stamp = root->file_stamp(identity).now();
-      if (root->stamps() != stamps) return false;
+      if (root->stamps() != stamps || !root->stamps_sure()) return false;
       if (!FileStamp::quiet(out->stamp)) return false;
       out->table = stamp_table_generation();
       out->name_word = earlier && earlier->local == out->local && earlier->table == out->table ? earlier->name_word

@@ -128,6 +128,10 @@ const std::string& RecordFile::local_path() const {
   return open_ ? open_->local : none;
 }
 
+uint64_t RecordFile::pending_changes() const {
+  return open_ && open_->link && open_->link->store ? open_->link->store->pending_changes() : 0;
+}
+
 namespace {
 
 // The most a record-sequential file open for input reads ahead at once.

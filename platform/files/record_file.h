@@ -82,6 +82,10 @@ class RecordFile {
   // otherwise read_next.
   Status read_next_no_lock(char* area);
   Status read_previous(char* area);                // 10 at the beginning
+  // A write, rewrite or erase that ends a commit made as the writes go
+  // (a handle of no request: kChangesPerCommit changes) answers that
+  // commit's failure, when it fails: every change since the last such
+  // commit is taken back then.
   Status write(const char* area);                  // 22 prime key taken; sequential: appends
   Status rewrite(const char* area);                // the record of the area's prime key (see Access)
   Status erase(const char* area);                  // delete it (see Access)
@@ -94,6 +98,9 @@ class RecordFile {
 
   // The local path the file was opened under (empty when not open).
   const std::string& local_path() const;
+  // The changes written through the handle's file not committed yet (0 for
+  // a file not of the root's store, or not open).
+  uint64_t pending_changes() const;
 
   // Why the last operation failed, for the log ("" after a success).
   const std::string& error_detail() const { return error_; }

@@ -70,6 +70,14 @@ Status lock_target(const FileSpec& spec, OpenFile& of, const char* area, std::st
   return status::kOk;
 }
 
+// A change whose write ended a commit made as the handle's writes go
+// (commit_if_large) that failed: that commit's status and why, the change
+// taken back with the others of the commit.
+Status step_failed(OpenFile& of, Status step, std::string* error) {
+  *error = of.link->failed_detail.empty() ? of.link->store->error() : of.link->failed_detail;
+  return step;
+}
+
 // After the change: a changed record stays locked until the change is
 // committed; a failed change gives the lock up.
 void settle_lock(OpenFile& of, Status st) {
@@ -166,7 +174,7 @@ Status change_locked(const FileSpec& spec, OpenFile& of, const char* target, std
   if (st.successful()) {
     parts::count_changed(spec.record_length);
     count_change_for_crash();
-    commit_if_large(of);
+    if (Status step = commit_if_large(of); !step.ok()) return step_failed(of, step, error);
   }
   return st;
 }
@@ -216,7 +224,7 @@ Status RecordFile::write(const char* area) {
   if (st.successful()) {
     parts::count_inserted(spec_.record_length);
     count_change_for_crash();
-    commit_if_large(of);
+    if (Status step = commit_if_large(of); !step.ok()) return step_failed(of, step, &error_);
   }
   return engine_error(of, st, &error_);
 }

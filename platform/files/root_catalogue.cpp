@@ -211,7 +211,7 @@ std::shared_ptr<FileEntry> Store::find_named(const std::string& name, const std:
   CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
   {
     std::shared_lock<std::shared_mutex> l(catalogue_m_);
-    if (catalogue_stamp_.live() && catalogue_stamp_.now() == catalogue_word_) {
+    if (catalogue_stamp_.live() && catalogue_stamp_.now() == catalogue_word_ && stamps_sure()) {
       auto it = catalogue_.find(name);
       std::shared_ptr<FileEntry> e = it == catalogue_.end() ? nullptr : it->second;
       if (memo) {
@@ -237,7 +237,8 @@ std::shared_ptr<FileEntry> Store::find_named(const std::string& name, const std:
   if (work_ && !catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
   NameStamp& word = catalogue_stamp_;
   const uint64_t w = word.live() ? word.now() : ~uint64_t{0} - 1;
-  if (w != catalogue_word_ || !word.live()) {
+  // Read again at every look while the stamps are not sure (renew_stamps).
+  if (w != catalogue_word_ || !word.live() || !stamps_sure()) {
     std::string error;
     if (load_catalogue(&error).ok()) catalogue_word_ = w;
     catalogue_version_.fetch_add(1, std::memory_order_release);
@@ -320,6 +321,7 @@ Status Store::remove_file(const std::string& name, std::string* error, bool* rem
   if (sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
     if (st = stamps_hold(under, true, error); !st.ok()) return kept_from(std::move(c), writer, stamp, store, st);
     named = still_named(c->db, e->id, name);
+    pause_before_change();  // a test's second pause: the write lock held
   }
   if (named == 0) return kept_from(std::move(c), writer, stamp, store, status::kOk);
   const std::string sql = removal(e->id) + " COMMIT;";

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -24,11 +26,23 @@ std::string plain_root(std::string root) {
   return root;
 }
 
-// The roots this process's locks hold.
+// The roots this process's locks hold, and the lock file and first line of
+// each, for say_stamps.
 struct Held {
   std::mutex m;
   std::multiset<std::string> roots;
+  std::map<std::string, std::pair<int, std::string>> files;
 };
+
+// The lock file's text: its first line, then the stamps its holder goes by,
+// always of one length, so that a text written over another leaves none of
+// it behind.
+std::string lock_text(const std::string& first, const RootLock::StampsFile& f) {
+  char said[80];
+  std::snprintf(said, sizeof said, "stamps %016llx %016llx %016llx\n", static_cast<unsigned long long>(f.mark),
+                static_cast<unsigned long long>(f.device), static_cast<unsigned long long>(f.inode));
+  return first + said;
+}
 Held& held() {
   static Held* h = new Held;  // as long as the process: a lock may outlive main's statics
   return *h;
@@ -63,6 +77,8 @@ RootLock::~RootLock() {
     std::lock_guard<std::mutex> l(held().m);
     auto it = held().roots.find(root_);
     if (it != held().roots.end()) held().roots.erase(it);
+    auto f = held().files.find(root_);
+    if (f != held().files.end() && f->second.first == fd_) held().files.erase(f);
   }
   ::close(fd_);  // closing lets go of the lock
 }
@@ -106,7 +122,8 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
     ::close(fd);
     return false;
   }
-  std::string text = std::to_string(::getpid()) + " " + program + "\n";
+  const std::string first = std::to_string(::getpid()) + " " + program + "\n";
+  const std::string text = lock_text(first, StampsFile{});
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
     *error = "cannot write the lock file " + path + ": " + std::strerror(errno);
     ::close(fd);
@@ -116,12 +133,48 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
   if (fd_ >= 0) {
     auto it = held().roots.find(root_);
     if (it != held().roots.end()) held().roots.erase(it);
+    auto f = held().files.find(root_);
+    if (f != held().files.end() && f->second.first == fd_) held().files.erase(f);
     ::close(fd_);
   }
   fd_ = fd;
   root_ = plain_root(root);
   held().roots.insert(root_);
+  held().files[root_] = {fd, first};
   return true;
+}
+
+void RootLock::say_stamps(const std::string& root, const StampsFile& file) {
+  std::lock_guard<std::mutex> l(held().m);
+  auto f = held().files.find(plain_root(root));
+  if (f == held().files.end()) return;
+  const std::string text = lock_text(f->second.second, file);
+  (void)::pwrite(f->second.first, text.data(), text.size(), 0);
+}
+
+RootLock::Says RootLock::holder_says(const std::string& root, std::string* holder, StampsFile* file) {
+  holder->clear();
+  *file = StampsFile{};
+  int fd = ::open(lock_path(root).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Says::kNobody;
+  Says says = Says::kNobody;
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    *holder = owner_of(fd);
+    says = Says::kNothing;
+    char buf[256];
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    const std::string text(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    const size_t second = text.find('\n');
+    unsigned long long m = 0, d = 0, i = 0;
+    char end = 0;
+    if (second != std::string::npos &&
+        std::sscanf(text.c_str() + second + 1, "stamps %16llx %16llx %16llx%c", &m, &d, &i, &end) == 4 && end == '\n') {
+      says = Says::kStamps;
+      *file = StampsFile{m, d, i};
+    }
+  }
+  ::close(fd);  // and with it the shared lock, when it was taken
+  return says;
 }
 
 std::string RootLock::holder(const std::string& root) {

@@ -3,9 +3,16 @@
 // per process, so two hosts on one root could hand one number out twice.
 // The lock is a lock file in the root (".ips-lock"), held locked (flock) for
 // as long as its owner runs; the system lets go of it when the owner ends,
-// however it ends.  The file names its owner ("1234 ips-host").
+// however it ends.  The file names its owner ("1234 ips-host") and, on a
+// second line, the change stamps the owner goes by ("stamps " and the mark,
+// device and inode of that stamps file, each in 16 hex digits, zeros while
+// it maps none: file_stamps.h), so that a program beside it commits only
+// through the very stamps file that the owner of this root maps, not a copy
+// or a link of another root's.  An owner of an earlier build writes the
+// first line alone.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace ips::files {
@@ -30,6 +37,21 @@ class RootLock {
 
   // Who holds the root now: "ips-host, pid 1234", or "" when nobody does.
   static std::string holder(const std::string& root);
+
+  // A stamps file as its mark and identity tell it (all 0: none).
+  struct StampsFile {
+    uint64_t mark = 0, device = 0, inode = 0;
+    bool operator==(const StampsFile&) const = default;
+  };
+  // What the holder of `root` says of the stamps it goes by: kNobody (no
+  // holder), kNothing (a holder of another build, which says nothing of
+  // them), kStamps with *file (all 0: it maps none).  *holder as holder()
+  // says.
+  enum class Says { kNobody, kNothing, kStamps };
+  static Says holder_says(const std::string& root, std::string* holder, StampsFile* file);
+  // Says on the lock file of `root`, which a RootLock of this process
+  // holds, that this process goes by the stamps file `file`.
+  static void say_stamps(const std::string& root, const StampsFile& file);
 
   // Whether a RootLock of this process holds `root` now.  A program that
   // does not (ips-data beside a host) leaves the root's store and its

@@ -143,7 +143,8 @@ bool Session::may_keep() {
   // under the word taken before.
   WordsHold hold;
   const uint64_t w = store_->stamp().now();
-  if (w != snap_store_word_ || !FileStamp::quiet(w) || store_->stamps() != snap_stamps_) return false;
+  if (w != snap_store_word_ || !FileStamp::quiet(w) || store_->stamps() != snap_stamps_ || !store_->stamps_sure())
+    return false;
   ++kept_in_read_;
   return true;
 }

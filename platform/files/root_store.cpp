@@ -207,11 +207,19 @@ int on_wal(void* store, sqlite3*, const char*, int frames) {
 
 }  // namespace
 
+namespace {
+// Set while renew_stamps asks once for SQLite's write lock, waiting for no
+// other program's commit.
+thread_local bool t_ask_once = false;
+}  // namespace
+
 // A writer waits for another's commit (a short transaction of the store's)
 // up to busy_wait_ms, sleeping a little longer each time.
 // A wait past a tenth of a second is logged, once: another program writes
-// the store for that long (an ips-data load beside the host).
+// the store for that long (an ips-data load beside the host).  No wait
+// while renew_stamps asks for SQLite's write lock once (t_ask_once).
 int busy_wait(void*, int count) {
+  if (t_ask_once) return 0;
   static thread_local Clock::time_point since;
   static thread_local bool told;
   if (count == 0) {
@@ -401,6 +409,11 @@ bool still_under_name(const std::string& path, const FileIdentity& id) {
 namespace {
 // Set while the host looks at its stamps between requests (look_at_stamps_idle).
 thread_local bool t_idle_look = false;
+
+// The stamps file `t` (or none) as the owner says it in its lock file.
+RootLock::StampsFile said_file(const StoreStamps* t) {
+  return t ? RootLock::StampsFile{t->mark(), t->device(), t->inode()} : RootLock::StampsFile{};
+}
 }  // namespace
 
 std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
@@ -478,6 +491,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
       s->stamps_.store(t.get(), std::memory_order_release);
       s->stamp_files_.push_back(std::move(t));
     }
+    if (s->owner_) RootLock::say_stamps(s->root_, said_file(s->stamps()));
   }
   auto c = std::make_unique<Connection>();
   c->db = db;
@@ -582,6 +596,34 @@ bool Store::beside_host() const {
   return !owner_ && !RootLock::held_here(root_) && !RootLock::holder(root_).empty();
 }
 
+// The owner of the root says in its lock file the mark and identity of the
+// stamps file it maps (RootLock::say_stamps, after it put them in use): a
+// program beside it commits only through that file, which the owner holds
+// its lock on too (StoreStamps::owner_maps), so that no file of another root
+// linked or copied in place of this one's, nor one the owner let go, takes
+// a commit whose words the owner does not go by.
+bool Store::owner_goes_by(const StoreStamps& t, std::string* why) const {
+  if (owner_ || RootLock::held_here(root_)) return true;
+  std::string holder;
+  RootLock::StampsFile said;
+  switch (RootLock::holder_says(root_, &holder, &said)) {
+    case RootLock::Says::kNobody:
+      return true;  // no host beside: nobody keeps what it read
+    case RootLock::Says::kNothing:
+      *why = "the data root " + root_ + " is served by " + holder +
+             ", of another build, which does not say which change stamps it maps: " +
+             (holder.rfind("ips-host", 0) == 0 ? "restart it, so that a host of this build serves the root, then"
+                                               : "wait for it to end, then") +
+             " run this again";
+      return false;
+    case RootLock::Says::kStamps:
+      if (said.mark != 0 && said == said_file(&t) && t.owner_maps()) return true;
+      break;
+  }
+  *why = "the store's change stamps " + t.path() + " are not those the host that serves the data root maps";
+  return false;
+}
+
 namespace {
 int64_t coarse_ms() {
   timespec now;
@@ -604,7 +646,7 @@ void Store::check_stamps() {
     const int64_t now = coarse_ms();
     int64_t last = stamps_looked_ms_.load(std::memory_order_relaxed);
     if (now - last < kStampsLookMs || !stamps_looked_ms_.compare_exchange_strong(last, now)) return;
-    if (t->in_place(&why)) return;
+    if (t->in_place(&why) && stamps_sure()) return;
   }
   if (!t) {
     // None could be made: tried again once a second at most, not at every
@@ -646,14 +688,15 @@ Status Store::stamps_for_commit(std::string* error) {
   for (;;) {
     const StoreStamps* t = stamps();
     if (t && t->sound(&why) && !t->unlinked()) {
-      if (owner_ || t->owner_maps() || !beside_host()) return status::kOk;
-      why = "the store's change stamps " + t->path() + " are not those the host that serves the data root maps";
+      if (owner_ || owner_goes_by(*t, &why)) return status::kOk;
     }
     // The owner of the root without stamps (a disk too full to make them)
     // keeps nothing it reads, and no other program writes beside it then.
-    Status st = renew_stamps(&why);
+    std::string renewing;
+    Status st = renew_stamps(&renewing);
     if (owner_) return status::kOk;
-    if (st.ok() && (stamps()->owner_maps() || !beside_host())) return status::kOk;
+    if (!st.ok()) why = renewing;
+    if (st.ok() && owner_goes_by(*stamps(), &why)) return status::kOk;
     // Waited for while a host serves the root and will map stamps this
     // program may write: not for stamps it may not write.
     const std::string file = root_ + "/" + kStampsFile;
@@ -671,8 +714,7 @@ Status Store::stamps_hold(const StoreStamps* under, bool look, std::string* erro
   WordsHold hold;
   const StoreStamps* t = stamps();
   std::string why;
-  if (t && t == under && (!look || (t->in_place(&why) && (owner_ || t->owner_maps() || !beside_host()))))
-    return status::kOk;
+  if (t && t == under && (!look || (t->in_place(&why) && (owner_ || owner_goes_by(*t, &why))))) return status::kOk;
   if (!t && !under && owner_) return status::kOk;  // as stamps_for_commit
   if (why.empty()) why = t && t == under ? "the store's change stamps " + t->path() + " are not those the host that serves the data root maps"
                                          : "the store's change stamps were mapped anew meanwhile";
@@ -685,23 +727,63 @@ bool Store::stamps_moved(const StoreStamps* under) const {
   WordsHold hold;
   const StoreStamps* t = stamps();
   std::string why;
-  return t != under || (t && !t->sound(&why));
+  // Asked after a refused commit only: a stat is no cost there.
+  return t != under || (t && !t->in_place(&why));
 }
 
 // The stamps are mapped anew while no commit of any program is under way:
-// SQLite's write lock is held meanwhile (when it can be had within the
-// store's busy wait), so that a commit of another program that moved the
-// words of the stamps let go is visible to every read this process makes
-// under the new ones.  The catalogue is looked up again, and what each
-// connection kept under the old words is let go at its next read.  The
-// owner puts a new file in the place of the one it lets go, when that one
-// is still there (written over, cut short): the words a commit of this
-// process moved there are in no one's way.
+// SQLite's write lock is held meanwhile (when it can be had at once), so
+// that a commit of another program that moved the words of the stamps let
+// go is visible to every read this process makes under the new ones.  The
+// catalogue is looked up again, and what each connection kept under the old
+// words is let go at its next read.  The owner puts a new file in the place
+// of the one it lets go, when that one is still there (written over, cut
+// short): the words a commit of this process moved there are in no one's
+// way, and says the new one on the root's lock file (owner_goes_by).
+//
+// Where the write lock cannot be had, another program's commit may be under
+// way under the old stamps (it checked them, its write lock held, before
+// they went), and at its end it moves their words alone: nothing read under
+// the new ones may be kept while it can still come.  So the stamps mapped
+// then are in use but not sure (stamps_sure): every commit moves their
+// words as ever, and no read keeps what it found (Session::may_keep,
+// view_now) nor the catalogue it read (find), until a later call here has
+// the write lock once.  By then that commit has ended, and every commit
+// that takes the lock after it checks, under the lock, that its stamps are
+// the ones under the name, which the old ones no longer are: no change
+// answered done is ever read past under the new words.  Made sure, the
+// store's word is moved, so that a read begun before it (its snapshot
+// older than that commit) keeps nothing, and every read begins again.
 Status Store::renew_stamps(std::string* error) {
   std::lock_guard<std::mutex> g(stamps_m_);
   std::string why;
   StoreStamps* old = stamps_.load(std::memory_order_acquire);
-  if (old && old->in_place(&why)) return status::kOk;
+  if (old && old->in_place(&why)) {
+    if (stamps_sure()) return status::kOk;
+    // The stamps in use, not sure yet: the write lock asked for once, no
+    // other program's commit waited for.
+    Status st;
+    std::string wrote;
+    Writer writer(*this, &st, &wrote);
+    Connection* c = writer.connection();
+    t_ask_once = true;
+    const bool locked = c && c->run(Connection::kBeginWrite) == SQLITE_DONE;
+    t_ask_once = false;
+    if (locked) {
+      FileStamp store = old->store();
+      store.before_commit();
+      store.after_commit();
+      {
+        std::unique_lock<std::shared_mutex> l(catalogue_m_);
+        catalogue_word_ = ~uint64_t{0};
+        read_epoch_.fetch_add(1, std::memory_order_acq_rel);
+        stamps_unsure_.store(false, std::memory_order_release);
+        catalogue_version_.fetch_add(1, std::memory_order_release);
+      }
+      c->roll_back();
+    }
+    return status::kOk;
+  }
   // A store that another took the place of (a root copied over the served
   // one) maps no stamps of that other, nor opens a connection to it: its
   // sessions go at their next request.
@@ -714,7 +796,11 @@ Status Store::renew_stamps(std::string* error) {
   std::string wrote;
   Writer writer(*this, &st, &wrote);
   Connection* c = writer.connection();
+  // Asked for once: a commit of another program that holds it is not
+  // waited for (a request would wait with it), the stamps not sure then.
+  t_ask_once = true;
   const bool locked = c && c->run(Connection::kBeginWrite) == SQLITE_DONE;
+  t_ask_once = false;
   std::unique_ptr<StoreStamps> t = map_stamps(old, &why);
   StoreStamps* now = t.get();
   if (t) stamp_files_.push_back(std::move(t));
@@ -722,10 +808,12 @@ Status Store::renew_stamps(std::string* error) {
     std::unique_lock<std::shared_mutex> l(catalogue_m_);
     catalogue_stamp_ = now ? now->catalogue() : NameStamp();
     catalogue_word_ = ~uint64_t{0};
+    stamps_unsure_.store(now && !locked, std::memory_order_release);  // before the stamps are in use
     stamps_.store(now, std::memory_order_release);
     catalogue_version_.fetch_add(1, std::memory_order_release);
   }
   read_epoch_.fetch_add(1, std::memory_order_acq_rel);  // every read begins again
+  if (owner_) RootLock::say_stamps(root_, said_file(now));  // once they are in use
   // Its words stay where they were, the process's own: a thread that still
   // holds one reads and moves it harmlessly (and compares the stamps it
   // took against those in use before it keeps anything).  They are given

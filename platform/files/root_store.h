@@ -334,6 +334,10 @@ class Store {
   // (shared_words.h): stamps let go live until every hold begun before
   // they were let go has ended, and are given back then.
   const StoreStamps* stamps() const { return stamps_.load(std::memory_order_acquire); }
+  // Whether what is read under the stamps in use may be kept: false from a
+  // renewal that could not take SQLite's write lock until one that could
+  // (renew_stamps).  One atomic load: the reads ask it before they keep.
+  bool stamps_sure() const { return !stamps_unsure_.load(std::memory_order_acquire); }
   // The store's own change stamp: moved by every commit to any of its
   // files, of this program or another, with the files' own words.
   FileStamp stamp() const {
@@ -369,7 +373,8 @@ class Store {
   // *error (the commit must not be made: stamps_moved tells whether to make
   // it again under the new ones).
   Status stamps_hold(const StoreStamps* under, bool look, std::string* error);
-  // Whether the stamps in use are no longer `under`, or no longer whole.
+  // Whether the stamps in use are no longer `under`, or no longer whole
+  // and under their name (a stat: asked after a refused commit).
   bool stamps_moved(const StoreStamps* under) const;
   // After a commit whose journal now holds `frames` pages.
   void committed(int frames);
@@ -400,8 +405,13 @@ class Store {
   Status kept_from(std::unique_ptr<Connection> c, std::unique_lock<std::mutex>& writer, FileStamp& stamp,
                    FileStamp& store, Status st);
   // Maps the root's stamps file anew, SQLite's write lock held meanwhile
-  // where it can be had (stamps_for_commit).
+  // where it can be had (stamps_for_commit); stamps mapped without it are
+  // made sure at a later call that has it.
   Status renew_stamps(std::string* error);
+  // Whether `t`, mapped and in place, is what the owner of the root maps
+  // and says it maps (RootLock::holder_stamps), else *why says why (a host
+  // of another build among the causes).
+  bool owner_goes_by(const StoreStamps& t, std::string* why) const;
   // Whether another process serves the root (a host beside this program).
   bool beside_host() const;
   // The stamps of the root mapped, or null with *why; the owner makes new
@@ -419,6 +429,7 @@ class Store {
   FileIdentity identity_;
   FileStamp stamp_;  // a work file's
   std::atomic<StoreStamps*> stamps_{nullptr};
+  std::atomic<bool> stamps_unsure_{false};  // stamps_sure
   std::mutex stamps_m_;
   std::vector<std::unique_ptr<StoreStamps>> stamp_files_;  // under stamps_m_: every one mapped not given back
   // Under stamps_m_: the stamps let go, each with the moment (words_let_go)

@@ -8,6 +8,9 @@
 // root) refuses to write, says why, and changes nothing.
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -856,6 +859,279 @@ TEST(ChangesBesideTheHost, ASigbusSentToTheHostEndsIt) {
     ASSERT_EQ(done, pid) << "the host lives on after the signal";
     EXPECT_TRUE(WIFSIGNALED(ws) && WTERMSIG(ws) == SIGBUS) << ws << "\n" << s.host.log();
   }
+}
+
+// ips-data started and held at its pause number `at` (test-pause-fifo),
+// the pauses before it passed: its run once it was let go.
+class HeldTool {
+ public:
+  HeldTool(const std::string& root, const std::string& args, int at) : dir_(make_temp_folder("ips-held-tool")) {
+    std::vector<std::string> fifos;
+    for (int n = 1; n <= at; ++n) {
+      fifos.push_back(dir_ + "/pause" + (n == 1 ? "" : "." + std::to_string(n)));
+      if (::mkfifo(fifos.back().c_str(), 0600) != 0) return;
+    }
+    const std::string line = "exec env IPS_TEST_SETTINGS=1 IPS_TEST_PAUSE_FIFO=" + dir_ + "/pause " + data_program() +
+                             " --root " + root + " " + args + " < /dev/null > " + dir_ + "/out 2> " + dir_ + "/err";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (const std::string& f : fifos) {
+      if (fd_ >= 0) ::close(fd_);  // the pause before it passed
+      fd_ = -1;
+      // The command opens the FIFO at its pause: an open for writing that
+      // finds no reader yet is refused at once (ENXIO).
+      while (fd_ < 0 && pid_ > 0) {
+        fd_ = ::open(f.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ >= 0 || errno != ENXIO) break;
+        if (::waitpid(pid_, &status_, WNOHANG) == pid_) pid_ = -1;
+        ::usleep(1000);
+      }
+    }
+  }
+  ~HeldTool() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fs::remove_all(dir_);
+  }
+  bool held() const { return pid_ > 0 && fd_ >= 0; }
+  ToolRun release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (pid_ > 0) ::waitpid(pid_, &status_, 0);
+    pid_ = -1;
+    return ToolRun{WIFEXITED(status_) ? WEXITSTATUS(status_) : -1, file_bytes(dir_ + "/out"), file_bytes(dir_ + "/err")};
+  }
+
+ private:
+  std::string dir_;
+  pid_t pid_ = -1;
+  int fd_ = -1, status_ = 0;
+};
+
+// Whether the process `pid` maps the file now under `path` (its mappings
+// in /proc name it, not "(deleted)").
+bool maps_file_in_place(pid_t pid, const std::string& path) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0) return true;
+  return false;
+}
+
+// A removal under way, SQLite's write lock held, when the stamps are
+// removed: the host maps new ones at its next look without that lock, and
+// so keeps nothing it reads under them until it has had the lock once: once
+// the removal is answered done, no read answers a record removed (also
+// with the host waiting a while for the lock, busy-wait-ms).
+TEST(ChangesBesideTheHost, ARemovalUnderWayWhenTheStampsGoIsNeverReadPast) {
+  Served s;
+  EXPECT_EQ(s.host.stop(), 0);
+  s.host.set_settings({{"threads", "1"}, {"busy-wait-ms", "200"}});
+  s.host.restart();
+  const std::string stamps = s.host.root() + "/" + files::kStampsFile;
+  ASSERT_EQ(s.city("11001"), s.bogota);
+  s.ask_again();
+
+  HeldTool remove(s.host.root(), "remove " + quoted(kCities), 2);
+  ASSERT_TRUE(remove.held()) << "the removal came to its pause inside its transaction";
+  ASSERT_TRUE(fs::remove(stamps));
+  // The host's next look maps new stamps (the write lock not to be had).
+  for (int i = 0; i < 5000 && !(fs::exists(stamps) && maps_file_in_place(s.host.pid(), stamps)); ++i) {
+    s.city("11001");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(maps_file_in_place(s.host.pid(), stamps)) << "the host mapped new stamps";
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(s.city("11001"), s.bogota) << "the removal is not committed yet";
+
+  const ToolRun r = remove.release();
+  ASSERT_EQ(r.code, 0) << r.err;
+  int stale = 0;
+  std::string answer;
+  for (int i = 0; i < 32; ++i)
+    if ((answer = s.city("11001")) == s.bogota) ++stale;
+  EXPECT_EQ(stale, 0) << "of 32 reads answered a record of the file removed";
+  EXPECT_NE(answer.substr(0, 3), "00|") << answer;
+  EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+}
+
+// Another served root's stamps hard-linked in place of this root's: the
+// tool maps that root's file, which that root's host holds its lock on,
+// and still commits only through the stamps that the host of this root
+// says it maps (its lock file): while that host cannot look (stopped), the
+// change is refused and nothing changed; once it maps the file, the change
+// is made and answered by its next reads.
+TEST(ChangesBesideTheHost, AnotherServedRootsStampsLinkedInPlaceTakeNoChangeItsHostCannotSee) {
+  Served a, b;
+  const Tool tool{"", a.host.root()};
+  const std::string stamps = a.host.root() + "/" + files::kStampsFile;
+  const std::string code = "08201", name = "CIUDAD ENLAZADA";
+  const std::string absent = a.city(code.c_str());
+  ASSERT_NE(absent.substr(0, 3), "00|") << absent;
+  for (int i = 0; i < 4; ++i) a.city(code.c_str());  // kept
+  const std::string before = dumped(tool);
+
+  ASSERT_EQ(::kill(a.host.pid(), SIGSTOP), 0);
+  ASSERT_EQ(::link((b.host.root() + "/" + files::kStampsFile).c_str(), (stamps + ".link").c_str()), 0);
+  ASSERT_EQ(::rename((stamps + ".link").c_str(), stamps.c_str()), 0);
+  ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", code + "   " + name + "\n");
+  ::kill(a.host.pid(), SIGCONT);
+  EXPECT_EQ(r.code, 1) << "a change answered done that the root's host could not see\n" << r.err;
+  EXPECT_NE(r.err.find("are not those the host that serves the data root maps; nothing was changed"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(dumped(tool), before) << "nothing changed";
+  EXPECT_EQ(a.city(code.c_str()), absent);
+
+  r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", code + "   " + name + "\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(a.city(code.c_str()).substr(0, 3 + name.size()), "00|" + name) << "read " << i;
+  EXPECT_EQ(b.city("11001"), b.bogota);
+  EXPECT_EQ(a.host.stop(), 0) << a.host.log();
+  EXPECT_EQ(b.host.stop(), 0) << b.host.log();
+}
+
+// A host of another build serving the root, as a build before this one
+// served it: the root's lock held with its pid and name alone on the lock
+// file, the stamps mapped with no lock on the byte that says the owner maps
+// them.  The tool's changes are refused, naming that host and saying to
+// restart it, and nothing is changed; once it has ended they are made.
+TEST(ChangesBesideTheHost, AHostOfAnotherBuildIsNamedWithTheRestartThatLetsTheToolWrite) {
+  const std::string dir = make_temp_folder("ips-other-build");
+  const std::string root = dir + "/root";
+  copy_demo(root);
+  const Tool tool{"", root};
+  ASSERT_EQ(tool("list").code, 0);  // the root's stamps made
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t stand_in = ::fork();
+  if (stand_in == 0) {
+    const int lock = ::open((root + "/.ips-lock").c_str(), O_RDWR | O_CREAT, 0644);
+    const int st = ::open((root + "/" + files::kStampsFile).c_str(), O_RDWR);
+    struct stat sb;
+    if (lock < 0 || st < 0 || ::flock(lock, LOCK_EX) != 0 || ::fstat(st, &sb) != 0) ::_exit(1);
+    const std::string text = std::to_string(::getpid()) + " ips-host\n";
+    if (::ftruncate(lock, 0) != 0 || ::pwrite(lock, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+      ::_exit(1);
+    void* words = ::mmap(nullptr, static_cast<size_t>(sb.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, st, 0);
+    struct flock mapped{};
+    mapped.l_type = F_RDLCK;
+    mapped.l_whence = SEEK_SET;
+    mapped.l_start = 0;
+    mapped.l_len = 1;
+    if (words == MAP_FAILED || ::fcntl(st, F_OFD_SETLK, &mapped) != 0) ::_exit(1);
+    if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the stand-in holds the root";
+  ::close(ready[0]);
+  const std::string before = dumped(tool);
+  const std::string holder = "ips-host, pid " + std::to_string(stand_in);
+  for (const std::string& args : {"load " + quoted(kCities) + " ARCHIVO-CIUDAD", "remove " + quoted(kCities)}) {
+    SCOPED_TRACE(args);
+    const ToolRun r = tool(args, "08001   BARRANQUILLA\n");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("is served by " + holder + ", of another build"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("restart it"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing was changed"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(dumped(tool), before);
+  ::kill(stand_in, SIGKILL);
+  ::waitpid(stand_in, nullptr, 0);
+  const ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(dumped(tool).find("08001   BARRANQUILLA"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+// A load beside the host whose second commit (of a thousand records) is
+// refused, its stamps gone from their name while the host could not look:
+// it stops there, so that the store holds the records of the lines before
+// that commit and no later one, and says which lines those are.
+TEST(ChangesBesideTheHost, ALoadRefusedAtOneOfItsCommitsStopsThereAndSaysWhatItLoaded) {
+  Served s;
+  const Tool tool{"", s.host.root()};
+  const std::string stamps = s.host.root() + "/" + files::kStampsFile;
+  const std::string file = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-CARGA.DAT'";
+  ASSERT_EQ(tool("create " + file + " ARCHIVO-CIUDAD").code, 0);
+  // Lines long enough that a pipe holds few of them: a write that returns
+  // tells that the load has read all but the last few.
+  auto lines = [](int from, int to) {
+    std::string out;
+    for (int i = from; i <= to; ++i) {
+      std::string line = std::to_string(10000 + i) + "   CIUDAD " + std::to_string(i);
+      line.resize(900, 'X');
+      out += line + "\n";
+    }
+    return out;
+  };
+  const std::string dir = make_temp_folder("ips-load-steps");
+  int in[2];
+  ASSERT_EQ(::pipe(in), 0);
+  const std::string line = "exec " + data_program() + " --root " + s.host.root() + " load " + file +
+                           " ARCHIVO-CIUDAD > " + dir + "/out 2> " + dir + "/err";
+  const pid_t load = ::fork();
+  if (load == 0) {
+    ::dup2(in[0], 0);
+    ::close(in[0]);
+    ::close(in[1]);
+    ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  const auto previous = ::signal(SIGPIPE, SIG_IGN);
+  auto give = [&](const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(in[1], text.data() + done, text.size() - done);
+      if (n <= 0) return;  // the load ended
+      done += static_cast<size_t>(n);
+    }
+  };
+  auto held = [&] {
+    const std::string listed = tool("list").out;
+    const size_t at = listed.find("KQ-CARGA.DAT\t");
+    return at == std::string::npos ? std::string() : listed.substr(at, listed.find('\n', at) - at);
+  };
+  give(lines(1, 1500));
+  for (int i = 0; i < 30000 && held().find("\t1000") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_NE(held().find("\t1000"), std::string::npos) << held() << " (the first thousand committed)";
+  ASSERT_EQ(::kill(s.host.pid(), SIGSTOP), 0);
+  ASSERT_EQ(::link(stamps.c_str(), (stamps + ".kept").c_str()), 0);
+  ASSERT_EQ(::unlink(stamps.c_str()), 0);
+  give(lines(1501, 2300));  // past line 2000: the second commit made or refused
+  ASSERT_EQ(::rename((stamps + ".kept").c_str(), stamps.c_str()), 0);
+  ::kill(s.host.pid(), SIGCONT);
+  give(lines(2301, 3500));
+  ::close(in[1]);
+  int st = 0;
+  ::waitpid(load, &st, 0);
+  ::signal(SIGPIPE, previous);
+  const ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
+  fs::remove_all(dir);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("stopped at line 2000"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the records of lines 1 to 1000 were loaded"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nothing from line 1001 on"), std::string::npos) << r.err;
+  const ToolRun d = tool("dump " + file + " ARCHIVO-CIUDAD");
+  std::string expected;
+  const std::string given = lines(1, 1000);
+  for (size_t from = 0, nl; (nl = given.find('\n', from)) != std::string::npos; from = nl + 1) {
+    std::string rec = given.substr(from, nl - from);
+    rec.resize(d.out.empty() ? rec.size() : d.out.find('\n'), ' ');
+    expected += rec + "\n";
+  }
+  EXPECT_EQ(d.out.size(), expected.size()) << held();
+  EXPECT_TRUE(d.out == expected) << "the store holds the records of lines 1 to 1000 alone: " << held();
+  EXPECT_EQ(s.city("11001"), s.bogota);
+  EXPECT_EQ(s.host.stop(), 0) << s.host.log();
 }
 
 }  // namespace

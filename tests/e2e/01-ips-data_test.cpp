@@ -149,13 +149,14 @@ TEST_F(IpsData, BesideTheRootsOwnerTheToolNeverFoldsOrRemovesTheJournal) {
     ips::files::RootLock owner;
     std::string holder, error;
     ASSERT_TRUE(owner.take(root, "the test", &holder, &error)) << error;
-    // The owner maps the root's change stamps, as a host does: the tool
-    // commits through those alone.
+    // The owner maps the root's change stamps and says so on its lock file,
+    // as a host does: the tool commits through those alone.
     struct stat store_st;
     ASSERT_EQ(::stat(store.c_str(), &store_st), 0);
     const std::unique_ptr<ips::files::StoreStamps> stamps =
         ips::files::StoreStamps::map(root, store_st, /*may_make=*/true, /*owner=*/true, nullptr, &error);
     ASSERT_TRUE(stamps) << error;
+    ips::files::RootLock::say_stamps(root, {stamps->mark(), stamps->device(), stamps->inode()});
     const std::string loaded = "05001   MEDELLIN\n";
     for (const std::string& args : {std::string("dump ") + kCities + " ARCHIVO-CIUDAD",
                                     std::string("load ") + kCities + " ARCHIVO-CIUDAD",

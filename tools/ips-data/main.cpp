@@ -87,7 +87,11 @@ constexpr const char* kUsage =
     "remove and rename write the root's store as the host's requests do, each\n"
     "change one transaction, and the host's next requests see it; a request\n"
     "of the host that changed the removed file fails at its commit.  create\n"
-    "--replace, demo and convert refuse a served root (exit status 3).\n"
+    "--replace, demo and convert refuse a served root (exit status 3); every\n"
+    "change is refused beside a host of another build: restart the host after\n"
+    "an upgrade, then run the tools.  A load of more than a thousand records\n"
+    "commits them a thousand at a time; a commit that fails stops it there,\n"
+    "and it says which lines it loaded.\n"
     "Run as root on a root another user owns (the host's user), every file and\n"
     "folder it makes there is that user's, with the root folder's group, and\n"
     "backup gives DEST to the owner of the root it copies; and every command\n"
@@ -167,7 +171,7 @@ bool refused_name(const char* command, const std::string& name, bool stored = fa
 // Where a test runs another command inside this one: after the command's
 // checks and before its transaction (a dump's: before its first read, and
 // after its first record; a removal's or a renaming's: once the store looked
-// the file up), the FIFO that test-pause-fifo names is opened, which waits
+// the file up, and a removal's once more inside its transaction), the FIFO that test-pause-fifo names is opened, which waits
 // for the test to open it too, and read to its end, which waits for the test
 // to close it.  The second pause of a run waits on that name and ".2", the
 // third on ".3" (none where the test made no such FIFO).
@@ -237,8 +241,13 @@ int load(const std::string& name, const Layout& l) {
   const std::string local = f.local_path();
   std::string line;
   long number = 0, loaded = 0;
+  // A large load commits as it goes, a thousand records at a time: the
+  // first line whose record is not committed yet.  A failure other than a
+  // key taken stops the load there, so that what it leaves is the records
+  // of the lines before one line, each commit whole, and it says which.
+  long uncommitted_from = 1, stopped_at = 0;
   int rc = kDone;
-  while (std::getline(std::cin, line)) {
+  while (!stopped_at && std::getline(std::cin, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string rec(l.length, ' ');
@@ -250,10 +259,13 @@ int load(const std::string& name, const Layout& l) {
       std::fprintf(stderr, "ips-data: line %ld: key already in %s\n", number, shown(name).c_str());
       rc = kNotDone;
     } else if (!w.ok() && w != ips::files::status::kDuplicateAlt) {
-      std::fprintf(stderr, "ips-data: line %ld: file status %s\n", number, ips::files::explained(w).c_str());
+      fail("load", name, local, w, f.error_detail());
+      std::fprintf(stderr, "ips-data: load %s: stopped at line %ld\n", shown(name).c_str(), number);
+      stopped_at = number;
       rc = kNotDone;
     } else {
       ++loaded;
+      if (f.pending_changes() == 0) uncommitted_from = number + 1;  // its write ended a commit
     }
   }
   test_pause();
@@ -263,14 +275,18 @@ int load(const std::string& name, const Layout& l) {
                  "to load into it\n", shown(name).c_str());
     return kNotDone;
   }
-  if (!s.ok()) {
-    fail("load", name, local, s, f.error_detail());
-    // A large load commits as it goes, a thousand records at a time.
-    if (number <= static_cast<long>(ips::files::kChangesPerCommit))
+  if (s.ok()) uncommitted_from = stopped_at ? stopped_at : number + 1;  // the close committed the rest
+  if (!s.ok() && !stopped_at) fail("load", name, local, s, f.error_detail());
+  if (!s.ok() || stopped_at) {
+    // What stands is every record of the lines before uncommitted_from.
+    if (uncommitted_from <= 1)
       std::fprintf(stderr, "ips-data: nothing of the load was kept in %s\n", shown(name).c_str());
     else
-      std::fprintf(stderr, "ips-data: the load committed its records %llu at a time: ips-data list tells what %s holds\n",
-                   static_cast<unsigned long long>(ips::files::kChangesPerCommit), shown(name).c_str());
+      std::fprintf(stderr,
+                   "ips-data: the records of lines 1 to %ld were loaded into %s (committed %llu at a time), nothing "
+                   "from line %ld on: load from line %ld again\n",
+                   uncommitted_from - 1, shown(name).c_str(),
+                   static_cast<unsigned long long>(ips::files::kChangesPerCommit), uncommitted_from, uncommitted_from);
     return kNotDone;
   }
   std::fprintf(stderr, "ips-data: %ld records loaded into %s\n", loaded, shown(name).c_str());
