@@ -247,6 +247,10 @@ Server::Link* link_of(MHD_Connection* c) {
   return info ? static_cast<Server::Link*>(info->socket_context) : nullptr;
 }
 
+// The thread's last new connection is counted as taken, not yet started
+// (Server::make_room).
+thread_local bool t_admitted = false;
+
 int64_t steady_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
 }
@@ -579,6 +583,10 @@ struct Callbacks {
         link->idle_since_ms.store(steady_ms());
         std::lock_guard lock(server->connections_mutex_);
         server->connections_.insert(link);
+        if (t_admitted) {
+          t_admitted = false;
+          --server->admitted_;
+        }
       } catch (...) {
         delete link;
         return;
@@ -808,8 +816,15 @@ bool Server::requests_waiting() {
 // until then (the web server's limit has room for `giving_way` of them).
 bool Server::make_room() {
   std::lock_guard lock(connections_mutex_);
-  const size_t open = connections_.size();
-  if (open - giving_way_now_ < config_.connection_limit) return true;
+  // A connection taken but not yet started is counted from here: another
+  // thread's new connection may come between.  The web server starts it on
+  // this thread right after, or never when it failed meanwhile (no memory
+  // for it): then this thread's next new connection finds it not started.
+  if (t_admitted) --admitted_;
+  t_admitted = true;
+  ++admitted_;
+  const size_t open = connections_.size() + admitted_;
+  if (open - giving_way_now_ <= config_.connection_limit) return true;
   std::vector<std::pair<uint64_t, Link*>> idle;
   idle.reserve(open);
   for (Link* link : connections_)
@@ -832,6 +847,8 @@ bool Server::make_room() {
               std::to_string((steady_ms() - link->idle_since_ms.load()) / 1000) + " s) gave way to a new one");
     return true;
   }
+  t_admitted = false;
+  --admitted_;
   ++refused_;
   tell_room("a new one was closed unanswered: none is idle");
   return false;

@@ -111,6 +111,7 @@ class Server {
   std::mutex connections_mutex_;
   std::set<Link*> connections_;
   uint64_t giving_way_now_ = 0;        // under connections_mutex_: given way, not yet closed
+  uint64_t admitted_ = 0;              // under connections_mutex_: taken, not yet started
   std::atomic<uint64_t> idle_turn_{0};  // orders the connections by when they became idle
   uint64_t gave_way_ = 0, refused_ = 0;  // under connections_mutex_: since the last line of the log that said them
   Clock::time_point said_at_{};         // under connections_mutex_: when that line was written

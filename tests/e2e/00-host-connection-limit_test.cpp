@@ -48,7 +48,7 @@ bool wait_for_sockets(pid_t pid, size_t n) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (host_sockets(pid) != n) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }
@@ -173,10 +173,15 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
 
   // One connection short of the limit, idle, taken by the host; the oldest
   // has sent the first bytes of a request's line, which has not come whole.
+  // The host orders them as it takes them: the first ones the test counts
+  // on are taken one after another.
   std::vector<std::unique_ptr<Client>> older;
   for (size_t i = 0; i + 1 < limit; ++i) {
     older.push_back(std::make_unique<Client>(port));
     ASSERT_TRUE(older.back()->connected());
+    if (i <= 22) {
+      ASSERT_TRUE(wait_for_sockets(pid, 2 + i)) << host_sockets(pid);
+    }
   }
   ASSERT_TRUE(wait_for_sockets(pid, limit)) << host_sockets(pid);
   const std::string target = "/country-code-lookup?" + url_encode({{"datosh", lookup("170")}});
@@ -225,13 +230,11 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK");
   EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "00|COLOMBIA");
 
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 156 connections, the oldest idle one (from 127.0.0.1"));
   const std::string log = host().log();
   EXPECT_EQ(log.find("module not available"), std::string::npos) << log;
   EXPECT_EQ(log.find("the request ended without an answer"), std::string::npos) << log;
   EXPECT_EQ(log.find("Too many open files"), std::string::npos) << log;
-  EXPECT_NE(log.find("ips-host: at the limit of 156 connections, the oldest idle one (from 127.0.0.1"),
-            std::string::npos)
-      << log;
 }
 
 // A soft limit below the hard one is raised to it at the start (`ulimit -Sn
