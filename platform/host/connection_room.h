@@ -35,7 +35,8 @@ constexpr uint64_t kRequestDescriptors = 24;
 //     socket, the root's lock file, the folders' change watch (inotify),
 //     the root's change stamps and the user's table of file stamps, the
 //     store's shared index (one for every connection), a module being loaded
-//     (its file and a library it needs; one load at a time): 12;
+//     (its file and a library it needs; one load at a time), and one to
+//     spare: 12;
 //   - the web server's: an event set (epoll) and a wake-up (eventfd) for
 //     each worker thread and for the daemon: 2 each;
 //   - the root's store: a connection has its file and its journal open (2),
