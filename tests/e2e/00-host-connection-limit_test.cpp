@@ -175,11 +175,12 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   // has sent the first bytes of a request's line, which has not come whole.
   // The host orders them as it takes them: the first ones the test counts
   // on are taken one after another.
+  constexpr size_t kPast = 120;  // the idle ones past the limit: 155 + 1 + 120 connections, under 256 descriptors
   std::vector<std::unique_ptr<Client>> older;
   for (size_t i = 0; i + 1 < limit; ++i) {
     older.push_back(std::make_unique<Client>(port));
     ASSERT_TRUE(older.back()->connected());
-    if (i <= 22) {
+    if (i <= kPast + 2) {
       ASSERT_TRUE(wait_for_sockets(pid, 2 + i)) << host_sockets(pid);
     }
   }
@@ -197,14 +198,15 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   EXPECT_EQ(r.body, "00|BOGOTA              |S");
   ASSERT_TRUE(wait_for_sockets(pid, 1 + limit));
 
-  // Twenty more idle ones, past the limit: each takes the place of the
-  // oldest idle connection, passing over the one whose request has begun.
+  // More idle ones past the limit, and past the descriptors the host may
+  // open: each takes the place of the oldest idle connection, passing over
+  // the one whose request has begun.
   std::vector<std::unique_ptr<Client>> newer;
-  for (int i = 0; i < 20; ++i) {
+  for (size_t i = 0; i < kPast; ++i) {
     newer.push_back(std::make_unique<Client>(port));
     ASSERT_TRUE(newer.back()->connected());
   }
-  for (size_t i = 1; i <= 20; ++i) EXPECT_TRUE(older[i]->closed_by_host()) << "older connection " << i;
+  for (size_t i = 1; i <= kPast; ++i) ASSERT_TRUE(older[i]->closed_by_host()) << "older connection " << i;
   ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
 
   // A clerk's new connection, to a module not loaded yet: answered (its
@@ -212,7 +214,7 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   r = host().post("country-code-lookup", {{"datosh", lookup("170")}});
   EXPECT_EQ(r.status, 200) << r.error << r.body;
   EXPECT_EQ(r.body, "00|COLOMBIA");
-  EXPECT_TRUE(older[21]->closed_by_host());
+  EXPECT_TRUE(older[kPast + 1]->closed_by_host());
   // And the clerk's kept connection, to another module not loaded yet.
   r = kept.request("POST", "/occupation-code-lookup", url_encode({{"datosh", lookup("21")}}), {{"Content-Type", form}});
   EXPECT_EQ(r.status, 200) << r.error << r.body;
@@ -220,8 +222,8 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   EXPECT_EQ(kept.connects(), 1u) << "the kept connection was closed";
   ASSERT_TRUE(wait_for_sockets(pid, limit)) << host_sockets(pid);  // the clerk's new one closed after its answer
 
-  // The newer idle ones are all open, and the older but the 21 oldest.
-  for (size_t i = 22; i < older.size(); ++i) EXPECT_TRUE(older[i]->open_and_quiet()) << "older connection " << i;
+  // The newer idle ones are all open, and the older but those that gave way.
+  for (size_t i = kPast + 2; i < older.size(); ++i) EXPECT_TRUE(older[i]->open_and_quiet()) << "older connection " << i;
   for (size_t i = 0; i < newer.size(); ++i) EXPECT_TRUE(newer[i]->open_and_quiet()) << "newer connection " << i;
 
   // The request begun on the oldest connection goes on there and is answered.
