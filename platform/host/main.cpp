@@ -86,7 +86,8 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 stopped cleanly; 1 stopped, but requests were cut off at\n"
     "stop-wait-ms or a data file kept its journal; 2 the command line or the\n"
-    "settings are wrong; 3 another program holds the data root; 4 the address\n"
+    "settings are wrong (or the limit of open files is too low for threads);\n"
+    "3 another program holds the data root; 4 the address\n"
     "cannot be listened on; 5 the root's store or lock file cannot be opened or\n"
     "written, the root is of the older layout, or the host runs as root on a\n"
     "root another user owns (run it as that user).\n";
@@ -360,7 +361,8 @@ int main(int argc, char** argv) {
     return fail(kBadStart, "the limit of open files, " + std::to_string(open_limit) + " (hard limit " +
                                std::to_string(hard_limit) + "), leaves room for " + std::to_string(room.connections) +
                                " connections: at " + std::to_string(config.threads) + " threads the host keeps " +
-                               std::to_string(room.reserve + room.giving_way) + " descriptors for its own files; raise it to " +
+                               std::to_string(room.reserve + room.giving_way) +
+                               " descriptors for its own files; raise it to " +
                                std::to_string(room.reserve + room.giving_way + kFewestConnections) +
                                " or more (ulimit -n, LimitNOFILE=) or lower threads");
   config.connection_limit = room.connections;
