@@ -239,6 +239,41 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   EXPECT_EQ(log.find("Too many open files"), std::string::npos) << log;
 }
 
+// When every connection at the limit has a request begun, none gives way: a
+// new connection is closed unanswered, and the requests begun go on.
+TEST_F(IdleConnections, WithNoneIdleANewConnectionIsClosedAndTheRequestsBegunGoOn) {
+  const pid_t pid = host().pid();
+  const uint16_t port = host().port();
+  const size_t limit = 156;
+  ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
+  const std::string target = "/country-code-lookup?" + url_encode({{"datosh", lookup("170")}});
+  std::vector<std::unique_ptr<Client>> begun;
+  for (size_t i = 0; i < limit; ++i) {
+    begun.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(begun.back()->connected());
+    ASSERT_TRUE(begun.back()->send_taken("GET " + target.substr(0, 12)));
+  }
+  ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
+
+  Client refused(port);
+  ASSERT_TRUE(refused.connected());  // the system's queue took it; the host closes it
+  EXPECT_TRUE(refused.closed_by_host());
+  ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
+
+  // The first and the last of the requests begun are answered; then there
+  // is room for a clerk's new connection.
+  for (size_t i : {size_t{0}, limit - 1}) {
+    ASSERT_TRUE(begun[i]->send_taken(target.substr(12) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+    const std::string answer = begun[i]->read_to_end();
+    EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK") << i;
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "00|COLOMBIA") << i;
+  }
+  const Response r = host().post("country-code-lookup", {{"datosh", lookup("170")}});
+  EXPECT_EQ(r.status, 200) << r.error << r.body;
+  EXPECT_EQ(r.body, "00|COLOMBIA");
+  for (size_t i = 1; i + 1 < limit; ++i) EXPECT_TRUE(begun[i]->open_and_quiet()) << "connection " << i;
+}
+
 // A soft limit below the hard one is raised to it at the start (`ulimit -Sn
 // 64` under a hard 512): at four threads 146 are kept, 350 connections.
 TEST(ConnectionLimit, TheSoftLimitIsRaisedToTheHardOne) {
