@@ -240,8 +240,11 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
 }
 
 // When every connection at the limit has a request begun, none gives way: a
-// new connection is closed unanswered, and the requests begun go on.
-TEST_F(IdleConnections, WithNoneIdleANewConnectionIsClosedAndTheRequestsBegunGoOn) {
+// new connection is closed unanswered, and the requests begun go on.  A
+// host of its own, whose log says it.
+class BusyConnections : public IdleConnections {};
+
+TEST_F(BusyConnections, WithNoneIdleANewConnectionIsClosedAndTheRequestsBegunGoOn) {
   const pid_t pid = host().pid();
   const uint16_t port = host().port();
   const size_t limit = 156;
@@ -272,6 +275,8 @@ TEST_F(IdleConnections, WithNoneIdleANewConnectionIsClosedAndTheRequestsBegunGoO
   EXPECT_EQ(r.status, 200) << r.error << r.body;
   EXPECT_EQ(r.body, "00|COLOMBIA");
   for (size_t i = 1; i + 1 < limit; ++i) EXPECT_TRUE(begun[i]->open_and_quiet()) << "connection " << i;
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 156 connections, a new one was closed unanswered: none is "
+                                  "idle (0 gave way, 1 new ones closed unanswered since the last such line)"));
 }
 
 // A soft limit below the hard one is raised to it at the start (`ulimit -Sn
