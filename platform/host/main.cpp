@@ -34,9 +34,11 @@
 #include "platform/files/root_store.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/store_access.h"
+#include "platform/host/connection_room.h"
 #include "platform/host/describe.h"
 #include "platform/host/modules.h"
 #include "platform/host/server.h"
+#include "platform/web/answer_spill.h"
 
 namespace {
 
@@ -81,7 +83,8 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 stopped cleanly; 1 stopped, but requests were cut off at\n"
     "stop-wait-ms or a data file kept its journal; 2 the command line or the\n"
-    "settings are wrong; 3 another program holds the data root; 4 the address\n"
+    "settings are wrong (or the limit of open files is too low for threads);\n"
+    "3 another program holds the data root; 4 the address\n"
     "cannot be listened on; 5 the root's store or lock file cannot be opened or\n"
     "written, the root is of the older layout, its store is of a layout this\n"
     "build does not know, or the host runs as root on a root another user owns\n"
@@ -105,16 +108,6 @@ bool is_dir(const std::string& p) {
 std::string absolute(const std::string& p) {
   char buf[PATH_MAX];
   return ::realpath(p.c_str(), buf) ? std::string(buf) : p;
-}
-
-// Every connection and every open data file takes a descriptor: take all
-// the system allows.
-void raise_file_limit() {
-  rlimit lim;
-  if (::getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
-    lim.rlim_cur = lim.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &lim);
-  }
 }
 
 // "HOST:PORT" or "[V6]:PORT" into a socket address.
@@ -352,12 +345,38 @@ int main(int argc, char** argv) {
   // A write past a file-size limit fails like one on a full disk (the file
   // answers a failing status) instead of ending the host.
   ::signal(SIGXFSZ, SIG_IGN);
-  raise_file_limit();
+
+  // Every connection and every file the host opens takes a descriptor: the
+  // host takes all the system allows, keeps what its own files may need at
+  // `threads` worker threads, and serves as many connections as the rest
+  // allows (connection_room.h).  A limit that leaves fewer than
+  // kFewestConnections is a setting to mend.
+  constexpr uint64_t kFewestConnections = 16;
+  uint64_t hard_limit = 0;
+  const uint64_t open_limit = ips::host::raise_open_limit(&hard_limit);
+  const ips::host::ConnectionRoom room = ips::host::connection_room(open_limit, config.threads);
+  if (room.connections < kFewestConnections)
+    return fail(kBadStart, "the limit of open files, " + std::to_string(open_limit) + " (hard limit " +
+                               std::to_string(hard_limit) + "), leaves room for " + std::to_string(room.connections) +
+                               " connections: at " + std::to_string(config.threads) + " threads the host keeps " +
+                               std::to_string(room.reserve + room.giving_way) +
+                               " descriptors for its own files; raise it to " +
+                               std::to_string(room.reserve + room.giving_way + kFewestConnections) +
+                               " or more (ulimit -n, LimitNOFILE=) or lower threads");
+  config.connection_limit = room.connections;
+  config.giving_way = room.giving_way;
+  // The answers that go out from their temporary file: the reserve's room.
+  ips::web::AnswerSpill::set_most_open(config.threads);
 
   log_line(std::string("ips-host ") + ips::kVersion + ": data root " + root + "; modules " + modules_dir +
            (default_modules ? " (the default)" : "") + "; pages " + pages_dir +
            (default_pages ? " (the default)" : "") +
            (settings_file.empty() ? "; no settings file" : "; settings " + settings_file));
+  log_line("ips-host: " + std::to_string(room.connections) + " connections at most (" +
+           (room.connections == ips::host::kMostConnections ? "the most it serves" : "what its descriptors allow") +
+           "): " + std::to_string(open_limit) + " descriptors (hard limit " + std::to_string(hard_limit) + "), " +
+           std::to_string(room.reserve) + " kept for its own files at " + std::to_string(config.threads) +
+           " threads, " + std::to_string(room.giving_way) + " for connections giving way");
 
   // The root's store opened before the first request: SQLite brings it to
   // its last commit after a crash or a power cut (its journal read once).  A

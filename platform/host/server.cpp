@@ -5,6 +5,7 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 #include "platform/common/log.h"
 #include "platform/files/journal_flush.h"
+#include "platform/host/connection_room.h"
 #include "platform/host/log_text.h"
 #include "platform/web/web_state.h"
 
@@ -47,6 +49,8 @@ struct Server::Request {
   std::string path;              // the raw path, as the request line has it
   std::string query;             // the raw query string, without "?"
   bool headers_seen = false;     // the access handler has seen this request
+  bool on_link = false;          // its connection's Link knows of it
+  bool link_gave_way = false;    // it came on a connection that had given way: not run
   bool counted = false;          // counted among the running requests
   std::string log_name = "-";    // what the log calls the module
   std::string client = "-";      // the client's address
@@ -172,6 +176,28 @@ struct Server::Gathers {
   std::map<std::string, std::vector<std::pair<Server::Request*, MHD_Connection*>>> waiting;
 };
 
+// The state goes from idle to busy when a request's line has come (on the
+// connection's own thread), back to idle when the request is completed,
+// and from idle to giving way when a new connection takes its place (on
+// the thread that accepts that one, under connections_mutex_): one
+// compare-and-swap each, so a connection whose request has begun is never
+// the one cut, and a request whose line comes on a connection that has
+// given way is never run (nothing of it done, nothing answered: the client
+// sees its connection closed before any answer, as when an idle
+// connection is closed at idle-timeout, and sends it again on a new one).
+struct Server::Link {
+  enum State { kIdle, kBusy, kGivingWay };
+  int fd = -1;
+  std::string client;                   // for the log
+  std::atomic<int> state{kIdle};
+  std::atomic<uint64_t> idle_turn{0};   // when it became idle (Server::idle_turn_)
+  // The bytes the client had sent when it became idle (bytes_received): a
+  // connection that has received more since is not taken as idle, even
+  // before the web server has read them (a request's first bytes).
+  std::atomic<uint64_t> bytes_at_idle{0};
+  std::atomic<int64_t> idle_since_ms{0};  // steady clock, for the log
+};
+
 namespace {
 
 // An answer taken for the request: its application status, its HTTP status,
@@ -215,6 +241,20 @@ int send_response_source(IPS_ECB* ecb, int http_status, const char* content_type
   return answer_taken(ecb, r, http_status);
 }
 
+// The Link of a connection (Server::Link), set when it started.
+Server::Link* link_of(MHD_Connection* c) {
+  const MHD_ConnectionInfo* info = c ? MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT) : nullptr;
+  return info ? static_cast<Server::Link*>(info->socket_context) : nullptr;
+}
+
+// The thread's last new connection is counted as taken, not yet started
+// (Server::make_room).
+thread_local bool t_admitted = false;
+
+int64_t steady_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
 // MHD's side of a source: pieces on the connection's thread, then the release.
 ssize_t read_source(void* cls, uint64_t pos, char* buf, size_t max) {
   auto* s = static_cast<Server::Request::Source*>(cls);
@@ -231,15 +271,39 @@ void free_source(void* cls) {
 }  // namespace
 
 struct Callbacks {
-  static void* on_uri(void* cls, const char* uri, MHD_Connection*) {
+  static void* on_uri(void* cls, const char* uri, MHD_Connection* c) {
     auto* r = new (std::nothrow) Server::Request;
     if (!r) return nullptr;
     r->server = static_cast<Server*>(cls);
+    begin_on_link(c, r);
     std::string_view target = uri ? uri : "";
     size_t q = target.find('?');
     r->path = std::string(target.substr(0, q));
     if (q != std::string_view::npos) r->query = std::string(target.substr(q + 1));
     return r;
+  }
+
+  // The request's line has come: its connection is busy until the request is
+  // completed, unless it gave way to a new connection before (Server::Link).
+  static void begin_on_link(MHD_Connection* c, Server::Request* r) {
+    r->on_link = true;
+    Server::Link* link = link_of(c);
+    if (!link) return;
+    int expected = Server::Link::kIdle;
+    if (!link->state.compare_exchange_strong(expected, Server::Link::kBusy) && expected == Server::Link::kGivingWay)
+      r->link_gave_way = true;
+  }
+
+  // The request is completed: its connection is idle from now, with the
+  // bytes its client has sent so far.
+  static void end_on_link(Server* server, MHD_Connection* c) {
+    Server::Link* link = link_of(c);
+    if (!link || link->state.load() != Server::Link::kBusy) return;
+    uint64_t bytes = 0;
+    if (bytes_received(link->fd, &bytes)) link->bytes_at_idle.store(bytes);
+    link->idle_turn.store(server->idle_turn_.fetch_add(1) + 1);
+    link->idle_since_ms.store(steady_ms());
+    link->state.store(Server::Link::kIdle);
   }
 
   // `kept`: the body lives until the request is completed (the module's
@@ -277,8 +341,22 @@ struct Callbacks {
       if (!r) return MHD_NO;
       r->server = server;
       *con_cls = r;
+      begin_on_link(c, r);
     }
     try {
+      if (r->link_gave_way) {
+        // Its connection was shut down as it came: nothing of it is done, the
+        // web server closes the connection, and its client sends it again.
+        if (!r->headers_seen) {
+          r->headers_seen = true;
+          r->method = method ? method : "";
+          r->client = client_of(c);
+          std::string_view path = r->path;
+          r->log_name = loggable(path.substr(path.empty() || path[0] != '/' ? 0 : 1));
+          r->note = "its connection had given way to a new one: not run, not answered";
+        }
+        return MHD_NO;
+      }
       if (!r->headers_seen) return first_call(server, c, r, method);
       if (r->flush.load(std::memory_order_acquire) != Server::Request::kNoWait) return after_flush(c, r);
       if (r->answered) {  // answered before the body came in: drop it
@@ -446,11 +524,12 @@ struct Callbacks {
     return answer(c, r, r->status, r->content_type, r->response, /*kept=*/true);
   }
 
-  static void on_completed(void* cls, MHD_Connection*, void** con_cls, MHD_RequestTerminationCode code) {
+  static void on_completed(void* cls, MHD_Connection* c, void** con_cls, MHD_RequestTerminationCode code) {
     auto* r = static_cast<Server::Request*>(*con_cls);
     *con_cls = nullptr;
     if (!r) return;
     Server* server = static_cast<Server*>(cls);
+    if (r->on_link) end_on_link(server, c);
     if (r->cut.load() && code != MHD_REQUEST_TERMINATED_COMPLETED_OK)
       r->note += std::string(r->note.empty() ? "" : "; ") + "cut off at the stop";
     if (r->headers_seen) {
@@ -488,21 +567,55 @@ struct Callbacks {
     delete r;
   }
 
-  static void on_connection(void* cls, MHD_Connection* c, void**, MHD_ConnectionNotificationCode code) {
+  // A connection's Link, from its start to its close (which comes before
+  // the web server closes its socket).
+  static void on_connection(void* cls, MHD_Connection* c, void** socket_context, MHD_ConnectionNotificationCode code) {
     Server* server = static_cast<Server*>(cls);
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
-    if (!info) return;
-    std::lock_guard lock(server->connections_mutex_);
-    if (code == MHD_CONNECTION_NOTIFY_STARTED)
-      server->connections_.insert(info->connect_fd);
-    else
-      server->connections_.erase(info->connect_fd);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+      const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+      if (!info) return;
+      auto* link = new (std::nothrow) Server::Link;
+      if (!link) return;
+      try {
+        link->fd = info->connect_fd;
+        link->client = client_of(c);
+        link->idle_turn.store(server->idle_turn_.fetch_add(1) + 1);
+        link->idle_since_ms.store(steady_ms());
+        std::lock_guard lock(server->connections_mutex_);
+        server->connections_.insert(link);
+        if (t_admitted) {
+          t_admitted = false;
+          --server->admitted_;
+        }
+      } catch (...) {
+        delete link;
+        return;
+      }
+      *socket_context = link;
+      return;
+    }
+    auto* link = static_cast<Server::Link*>(*socket_context);
+    if (!link) return;
+    *socket_context = nullptr;
+    {
+      std::lock_guard lock(server->connections_mutex_);
+      if (link->state.load() == Server::Link::kGivingWay) --server->giving_way_now_;
+      server->connections_.erase(link);
+    }
+    delete link;
   }
 
   // A connection that comes once the stop has begun is closed at once,
-  // unanswered.
+  // unanswered; one that comes at the limit takes the place of the oldest
+  // idle one, or is closed unanswered when none is idle.
   static MHD_Result on_accept(void* cls, const sockaddr*, socklen_t) {
-    return static_cast<Server*>(cls)->stopping_.load() ? MHD_NO : MHD_YES;
+    Server* server = static_cast<Server*>(cls);
+    if (server->stopping_.load()) return MHD_NO;
+    try {
+      return server->make_room() ? MHD_YES : MHD_NO;
+    } catch (...) {
+      return MHD_NO;
+    }
   }
 
   static void on_mhd_log(void*, const char* fmt, va_list ap) {
@@ -568,7 +681,8 @@ bool Server::start(std::string* error) {
       {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::on_completed), this},
       {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::on_connection), this},
       {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(config_.idle_timeout_s), nullptr},
-      {MHD_OPTION_CONNECTION_LIMIT, 4000, nullptr},
+      // Room for the connections that gave way and are closing.
+      {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(config_.connection_limit + config_.giving_way), nullptr},
       {MHD_OPTION_END, 0, nullptr},
   };
   daemon_ = MHD_start_daemon(flags, 0, &Callbacks::on_accept, this, &Callbacks::on_request, this,
@@ -686,11 +800,68 @@ void Server::cut_running() {
 // that came in while its worker thread was busy with another one.
 bool Server::requests_waiting() {
   std::lock_guard lock(connections_mutex_);
-  for (int fd : connections_) {
+  for (const Link* link : connections_) {
     int pending = 0;
-    if (::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0) return true;
+    if (::ioctl(link->fd, FIONREAD, &pending) == 0 && pending > 0) return true;
   }
   return false;
+}
+
+// The oldest idle connection is the one that became idle first.  One whose
+// client has sent bytes since it became idle is passed over, read by the
+// web server or not (a request's first bytes); the compare-and-swap with the
+// request's own (Link) settles the instant its line comes.  The socket is
+// shut down, not closed: the web server owns the descriptor, sees the
+// connection end and closes it, and the connection is counted as giving way
+// until then (the web server's limit has room for `giving_way` of them).
+bool Server::make_room() {
+  std::lock_guard lock(connections_mutex_);
+  // A connection taken but not yet started is counted from here: another
+  // thread's new connection may come between.  The web server starts it on
+  // this thread right after, or never when it failed meanwhile (no memory
+  // for it): then this thread's next new connection finds it not started.
+  if (t_admitted) --admitted_;
+  t_admitted = true;
+  ++admitted_;
+  const size_t open = connections_.size() + admitted_;
+  if (open - giving_way_now_ <= config_.connection_limit) return true;
+  std::vector<std::pair<uint64_t, Link*>> idle;
+  idle.reserve(open);
+  for (Link* link : connections_)
+    if (link->state.load() == Link::kIdle) idle.emplace_back(link->idle_turn.load(), link);
+  std::sort(idle.begin(), idle.end());
+  for (const auto& [turn, link] : idle) {
+    uint64_t bytes = 0;
+    if (bytes_received(link->fd, &bytes)) {
+      if (bytes != link->bytes_at_idle.load()) continue;
+    } else {
+      int pending = 0;
+      if (::ioctl(link->fd, FIONREAD, &pending) != 0 || pending > 0) continue;
+    }
+    int expected = Link::kIdle;
+    if (!link->state.compare_exchange_strong(expected, Link::kGivingWay)) continue;
+    ::shutdown(link->fd, SHUT_RDWR);
+    ++giving_way_now_;
+    ++gave_way_;
+    tell_room("the oldest idle one (from " + link->client + ", idle " +
+              std::to_string((steady_ms() - link->idle_since_ms.load()) / 1000) + " s) gave way to a new one");
+    return true;
+  }
+  t_admitted = false;
+  --admitted_;
+  ++refused_;
+  tell_room("a new one was closed unanswered: none is idle");
+  return false;
+}
+
+void Server::tell_room(const std::string& what) {
+  const auto now = Clock::now();
+  if (said_at_ != Clock::time_point{} && now - said_at_ < std::chrono::minutes(1)) return;
+  said_at_ = now;
+  log_line("ips-host: at the limit of " + std::to_string(config_.connection_limit) + " connections, " + what + " (" +
+           std::to_string(gave_way_) + " gave way, " + std::to_string(refused_) +
+           " new ones closed unanswered since the last such line)");
+  gave_way_ = refused_ = 0;
 }
 
 bool Server::stop(int wait_ms) {

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,12 @@ struct ServerConfig {
   size_t body_limit = 4194304;  // larger POST bodies get 413
   std::string pages_dir;        // local folder of the page templates
   unsigned idle_timeout_s = 60; // an idle connection is closed after this
+  // The connections served at once (connection_room.h): at the limit, a new
+  // connection is taken and the oldest idle one gives way to it (its socket
+  // shut down, and closed by the web server); when none is idle, the new one
+  // is closed unanswered.  Up to `giving_way` more are open meanwhile.
+  uint64_t connection_limit = 4000;
+  uint64_t giving_way = 16;
   // For the tests (the setting test-gather): a request that names a gather
   // in the header X-Ips-Gather ("NAME COUNT") waits, suspended, until
   // COUNT requests of that name have come, and then they all go on, so
@@ -39,6 +46,7 @@ struct ServerConfig {
 
 class Server {
  public:
+  using Clock = std::chrono::steady_clock;
   Server(ServerConfig config, ModuleRegistry& modules);
   ~Server();
   Server(const Server&) = delete;
@@ -64,6 +72,10 @@ class Server {
   struct FlushWaits;
   // The requests waiting for the others of their gather (ServerConfig::gather).
   struct Gathers;
+  // An open connection: its socket, and whether a request is in progress
+  // on it, or it is idle (between requests, or nothing sent yet), or it has
+  // given way to a new one.
+  struct Link;
 
  private:
   friend struct Callbacks;
@@ -90,11 +102,26 @@ class Server {
   std::shared_ptr<FlushWaits> flush_waits_;
   std::unique_ptr<Gathers> gathers_;
 
-  // The open connections' sockets: a stop waits for requests that have
-  // arrived on them but not yet reached a worker thread.
+  // The open connections: a stop waits for requests that have arrived on
+  // them but not yet reached a worker thread, and a new connection at the
+  // limit takes the place of the oldest idle one.  A Link lives from the
+  // web server's word that its connection started to its word that it
+  // closed, which comes before the socket's close: under the mutex a Link
+  // found here has its socket open.
   std::mutex connections_mutex_;
-  std::set<int> connections_;
+  std::set<Link*> connections_;
+  uint64_t giving_way_now_ = 0;        // under connections_mutex_: given way, not yet closed
+  uint64_t admitted_ = 0;              // under connections_mutex_: taken, not yet started
+  std::atomic<uint64_t> idle_turn_{0};  // orders the connections by when they became idle
+  uint64_t gave_way_ = 0, refused_ = 0;  // under connections_mutex_: since the last line of the log that said them
+  Clock::time_point said_at_{};         // under connections_mutex_: when that line was written
   bool requests_waiting();
+  // At a new connection: whether it may be taken (room under the limit, or
+  // an idle one made to give way).
+  bool make_room();
+  // Says in the log what make_room did, a line a minute at most (with the
+  // counts since the line before).
+  void tell_room(const std::string& what);
 };
 
 // One line of the host's log (platform/common/log.h).

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,25 @@ namespace {
 
 // What is gathered before it is written: few large writes.
 constexpr size_t kWriteFrom = 256 * 1024;
+
+std::atomic<size_t> g_most_open{0};
+std::atomic<size_t> g_open{0};  // spills with their file open
+
+// A place among the spills open, or false when the bound is reached.
+bool take_place() {
+  const size_t most = g_most_open.load(std::memory_order_relaxed);
+  if (most == 0) {
+    g_open.fetch_add(1, std::memory_order_relaxed);
+    return true;
+  }
+  size_t now = g_open.load(std::memory_order_relaxed);
+  do {
+    if (now >= most) return false;
+  } while (!g_open.compare_exchange_weak(now, now + 1, std::memory_order_relaxed));
+  return true;
+}
+
+void give_place() { g_open.fetch_sub(1, std::memory_order_relaxed); }
 
 std::string temp_folder() {
   const char* t = std::getenv("TMPDIR");
@@ -58,9 +78,15 @@ bool read_all(int fd, uint64_t at, char* p, size_t n) {
 
 }  // namespace
 
+void AnswerSpill::set_most_open(size_t most) { g_most_open.store(most, std::memory_order_relaxed); }
+
 std::unique_ptr<AnswerSpill> AnswerSpill::make() {
+  if (!take_place()) return nullptr;
   int fd = unnamed_file(temp_folder());
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    give_place();
+    return nullptr;
+  }
   std::unique_ptr<AnswerSpill> s(new AnswerSpill);
   s->fd_ = fd;
   s->buffer_.reserve(kWriteFrom + 2048);
@@ -68,7 +94,10 @@ std::unique_ptr<AnswerSpill> AnswerSpill::make() {
 }
 
 AnswerSpill::~AnswerSpill() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    ::close(fd_);
+    give_place();
+  }
 }
 
 bool AnswerSpill::append(std::string_view text) {
@@ -100,6 +129,7 @@ bool AnswerSpill::to_memory() {
   all += buffer_;
   buffer_.swap(all);
   ::close(fd_);
+  give_place();
   fd_ = -1;
   written_ = 0;
   return true;

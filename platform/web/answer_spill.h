@@ -15,8 +15,12 @@ namespace ips::web {
 class AnswerSpill {
  public:
   // A spill in the temporary folder ($TMPDIR, else /tmp); nullptr when no
-  // file can be made there (the answer then stays in memory).
+  // file can be made there, or when the bound of spills open at once is
+  // reached (the answer then stays in memory).
   static std::unique_ptr<AnswerSpill> make();
+  // The most spills with a file open at once, in the process (0: no bound):
+  // the host keeps that many descriptors for them (connection_room.h).
+  static void set_most_open(size_t most);
   ~AnswerSpill();
   AnswerSpill(const AnswerSpill&) = delete;
   AnswerSpill& operator=(const AnswerSpill&) = delete;

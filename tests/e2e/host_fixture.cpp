@@ -384,6 +384,7 @@ bool HttpConnection::connect_now(std::string* error) {
     ::close(fd);
     return false;
   }
+  ++connects_;
   fd_ = fd;
   return true;
 }
@@ -580,6 +581,7 @@ void Host::launch() {
   if (log_fd < 0) throw std::runtime_error("cannot create " + log_path_);
   pid_t parent = ::getpid();
   const rlimit size_limit = {options.file_size_limit, options.file_size_limit};
+  const rlimit open_files = {options.open_files_soft, options.open_files_hard};
   const int64_t uid = options.uid, gid = options.gid;
   pid_t pid = ::fork();
   if (pid < 0) {
@@ -595,6 +597,7 @@ void Host::launch() {
     ::dup2(log_fd, 1);
     ::dup2(log_fd, 2);
     if (size_limit.rlim_cur > 0 && ::setrlimit(RLIMIT_FSIZE, &size_limit) != 0) ::_exit(126);
+    if (open_files.rlim_max > 0 && ::setrlimit(RLIMIT_NOFILE, &open_files) != 0) ::_exit(126);
     if (gid >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(gid)) != 0)) ::_exit(125);
     if (uid >= 0 && ::setuid(static_cast<uid_t>(uid)) != 0) ::_exit(125);
     if (uid >= 0 && ::chdir("/") != 0) ::_exit(125);  // the test's own folder may be closed to that user

@@ -117,11 +117,14 @@ class HttpConnection {
   Response request(const std::string& method, const std::string& target, const std::string& body = "",
                    const Headers& headers = {}, bool keep_alive = true);
   void close();
+  // How many times it connected: 1 while the first connection was kept.
+  unsigned connects() const { return connects_; }
 
  private:
   bool connect_now(std::string* error);
   uint16_t port_;
   int fd_ = -1;
+  unsigned connects_ = 0;
 };
 
 // While one lives, the requests of this thread are not held to answering
@@ -150,6 +153,9 @@ struct HostOptions {
   // test lets that user reach the host's folder, and the host runs from
   // where that user reaches the programs (programs_for_user).
   int64_t uid = -1, gid = -1;
+  // The host's limit of open files (RLIMIT_NOFILE), soft and hard, as a
+  // shell's `ulimit -n` or a unit's LimitNOFILE= gives it (0: the test's own).
+  uint64_t open_files_soft = 0, open_files_hard = 0;
 };
 
 // A running ips-host in a temp folder of its own (the folder holds the data

@@ -1,0 +1,329 @@
+// The host under a low limit of open files: its connection limit is what its
+// descriptors leave once its own files have their room, so that no request
+// fails for want of one, and at that limit the oldest idle connection gives
+// way to a new one, so that clerks are served beside any number of idle
+// connections.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/demo_support.h"
+#include "tests/e2e/host_fixture.h"
+
+namespace ips::test {
+namespace {
+
+// The sockets the host has open: its listening socket and its connections.
+size_t host_sockets(pid_t pid) {
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+  size_t n = 0;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      char target[64];
+      const ssize_t length = ::readlinkat(::dirfd(d), e->d_name, target, sizeof target - 1);
+      if (length > 7 && std::strncmp(target, "socket:", 7) == 0) ++n;
+    }
+    ::closedir(d);
+  }
+  return n;
+}
+
+// Waits, a minute at most by the monotonic clock, until the host has `n`
+// sockets open: whether it came to that.
+bool wait_for_sockets(pid_t pid, size_t n) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (host_sockets(pid) != n) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A client connection of the test's own, made and then left as it likes.
+class Client {
+ public:
+  explicit Client(uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~Client() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  bool connected() const { return fd_ >= 0; }
+
+  // Sends the bytes and waits until the host's system has taken them all
+  // (acknowledged them), a minute at most: whether it did.
+  bool send_taken(const std::string& bytes) {
+    if (::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) return false;
+    sent_ += bytes.size();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+      tcp_info info{};
+      socklen_t length = sizeof info;
+      if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
+      if (info.tcpi_bytes_acked >= sent_) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // Whether the host has closed the connection: its end came (or a reset)
+  // within a minute, nothing read before it.
+  bool closed_by_host() const {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 60000) != 1) return false;
+    char c;
+    const ssize_t n = ::recv(fd_, &c, 1, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
+  }
+
+  // Whether the connection is still open with nothing come on it.
+  bool open_and_quiet() const {
+    char c;
+    const ssize_t n = ::recv(fd_, &c, 1, MSG_DONTWAIT);
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+
+  // Everything up to the host's close.
+  std::string read_to_end() const {
+    std::string all;
+    char buf[4096];
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 60000) != 1) return all;
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) return all;
+      all.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+ private:
+  int fd_ = -1;
+  uint64_t sent_ = 0;
+};
+
+std::string lookup(const std::string& code) { return datosh({kSession, kCompany, "01", code, "0000"}); }
+
+// The figures of the host's line at its start.
+struct StartLine {
+  uint64_t connections = 0, descriptors = 0, hard = 0, reserve = 0, giving_way = 0;
+};
+
+bool start_line(const std::string& log, StartLine* s) {
+  static const std::regex line(
+      "ips-host: ([0-9]+) connections at most \\([a-z ]+\\): ([0-9]+) descriptors \\(hard limit ([0-9]+)\\), "
+      "([0-9]+) kept for its own files at [0-9]+ threads, ([0-9]+) for connections giving way");
+  std::smatch m;
+  if (!std::regex_search(log, m, line)) return false;
+  s->connections = std::stoull(m[1]);
+  s->descriptors = std::stoull(m[2]);
+  s->hard = std::stoull(m[3]);
+  s->reserve = std::stoull(m[4]);
+  s->giving_way = std::stoull(m[5]);
+  return true;
+}
+
+// Two threads under 256 descriptors, soft and hard (`ulimit -n 256`): 84
+// kept for the host's own files, 16 for connections giving way, 156
+// connections.  No idle timeout: no connection of the test closes but by
+// what the test does.
+class IdleConnections : public DemoTest {
+ protected:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"threads", "2"}, {"idle-timeout", "0"}}, .open_files_soft = 256, .open_files_hard = 256});
+  }
+};
+
+TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) {
+  StartLine figures;
+  ASSERT_TRUE(start_line(host().log(), &figures)) << host().log();
+  EXPECT_EQ(figures.descriptors, 256u);
+  EXPECT_EQ(figures.hard, 256u);
+  EXPECT_EQ(figures.reserve, 84u);
+  EXPECT_EQ(figures.giving_way, 16u);
+  ASSERT_EQ(figures.connections, 156u);
+  const size_t limit = figures.connections;
+  const pid_t pid = host().pid();
+  const uint16_t port = host().port();
+  ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
+
+  // One connection short of the limit, idle, taken by the host; the oldest
+  // has sent the first bytes of a request's line, which has not come whole.
+  // The host orders them as it takes them: the first ones the test counts
+  // on are taken one after another.
+  constexpr size_t kPast = 120;  // the idle ones past the limit: 155 + 1 + 120 connections, under 256 descriptors
+  std::vector<std::unique_ptr<Client>> older;
+  for (size_t i = 0; i + 1 < limit; ++i) {
+    older.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(older.back()->connected());
+    if (i <= kPast + 2) {
+      ASSERT_TRUE(wait_for_sockets(pid, 2 + i)) << host_sockets(pid);
+    }
+  }
+  ASSERT_TRUE(wait_for_sockets(pid, limit)) << host_sockets(pid);
+  const std::string target = "/country-code-lookup?" + url_encode({{"datosh", lookup("170")}});
+  const std::string first_bytes = "GET " + target.substr(0, 12);
+  ASSERT_TRUE(older[0]->send_taken(first_bytes));
+
+  // A clerk's kept connection, the limit's last, answered and kept.
+  HttpConnection kept(port);
+  const std::string form = "application/x-www-form-urlencoded";
+  Response r = kept.request("POST", "/city-code-lookup", url_encode({{"datosh", lookup("11001")}}),
+                            {{"Content-Type", form}});
+  ASSERT_EQ(r.status, 200) << r.error << r.body;
+  EXPECT_EQ(r.body, "00|BOGOTA              |S");
+  ASSERT_TRUE(wait_for_sockets(pid, 1 + limit));
+
+  // More idle ones past the limit, and past the descriptors the host may
+  // open: each takes the place of the oldest idle connection, passing over
+  // the one whose request has begun.
+  std::vector<std::unique_ptr<Client>> newer;
+  for (size_t i = 0; i < kPast; ++i) {
+    newer.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(newer.back()->connected());
+  }
+  for (size_t i = 1; i <= kPast; ++i) ASSERT_TRUE(older[i]->closed_by_host()) << "older connection " << i;
+  ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
+
+  // A clerk's new connection, to a module not loaded yet: answered (its
+  // load has its descriptor), and the next oldest idle one gave way to it.
+  r = host().post("country-code-lookup", {{"datosh", lookup("170")}});
+  EXPECT_EQ(r.status, 200) << r.error << r.body;
+  EXPECT_EQ(r.body, "00|COLOMBIA");
+  EXPECT_TRUE(older[kPast + 1]->closed_by_host());
+  // And the clerk's kept connection, to another module not loaded yet.
+  r = kept.request("POST", "/occupation-code-lookup", url_encode({{"datosh", lookup("21")}}), {{"Content-Type", form}});
+  EXPECT_EQ(r.status, 200) << r.error << r.body;
+  EXPECT_EQ(r.body, "00|MEDICOS GENERALES");
+  EXPECT_EQ(kept.connects(), 1u) << "the kept connection was closed";
+  ASSERT_TRUE(wait_for_sockets(pid, limit)) << host_sockets(pid);  // the clerk's new one closed after its answer
+
+  // The newer idle ones are all open, and the older but those that gave way.
+  for (size_t i = kPast + 2; i < older.size(); ++i) EXPECT_TRUE(older[i]->open_and_quiet()) << "older connection " << i;
+  for (size_t i = 0; i < newer.size(); ++i) EXPECT_TRUE(newer[i]->open_and_quiet()) << "newer connection " << i;
+
+  // The request begun on the oldest connection goes on there and is answered.
+  ASSERT_TRUE(older[0]->send_taken(target.substr(12) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+  const std::string answer = older[0]->read_to_end();
+  EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK");
+  EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "00|COLOMBIA");
+
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 156 connections, the oldest idle one (from 127.0.0.1"));
+  const std::string log = host().log();
+  EXPECT_EQ(log.find("module not available"), std::string::npos) << log;
+  EXPECT_EQ(log.find("the request ended without an answer"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Too many open files"), std::string::npos) << log;
+}
+
+// When every connection at the limit has a request begun, none gives way: a
+// new connection is closed unanswered, and the requests begun go on.  A
+// host of its own, whose log says it.
+class BusyConnections : public IdleConnections {};
+
+TEST_F(BusyConnections, WithNoneIdleANewConnectionIsClosedAndTheRequestsBegunGoOn) {
+  const pid_t pid = host().pid();
+  const uint16_t port = host().port();
+  const size_t limit = 156;
+  ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
+  const std::string target = "/country-code-lookup?" + url_encode({{"datosh", lookup("170")}});
+  std::vector<std::unique_ptr<Client>> begun;
+  for (size_t i = 0; i < limit; ++i) {
+    begun.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(begun.back()->connected());
+    ASSERT_TRUE(begun.back()->send_taken("GET " + target.substr(0, 12)));
+  }
+  ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
+
+  Client refused(port);
+  ASSERT_TRUE(refused.connected());  // the system's queue took it; the host closes it
+  EXPECT_TRUE(refused.closed_by_host());
+  ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
+
+  // The first and the last of the requests begun are answered; then there
+  // is room for a clerk's new connection.
+  for (size_t i : {size_t{0}, limit - 1}) {
+    ASSERT_TRUE(begun[i]->send_taken(target.substr(12) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+    const std::string answer = begun[i]->read_to_end();
+    EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK") << i;
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "00|COLOMBIA") << i;
+  }
+  const Response r = host().post("country-code-lookup", {{"datosh", lookup("170")}});
+  EXPECT_EQ(r.status, 200) << r.error << r.body;
+  EXPECT_EQ(r.body, "00|COLOMBIA");
+  for (size_t i = 1; i + 1 < limit; ++i) EXPECT_TRUE(begun[i]->open_and_quiet()) << "connection " << i;
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 156 connections, a new one was closed unanswered: none is "
+                                  "idle (0 gave way, 1 new ones closed unanswered since the last such line)"));
+}
+
+// A soft limit below the hard one is raised to it at the start (`ulimit -Sn
+// 64` under a hard 512): at four threads 146 are kept, 350 connections.
+TEST(ConnectionLimit, TheSoftLimitIsRaisedToTheHardOne) {
+  Host host({.settings = {{"threads", "4"}}, .open_files_soft = 64, .open_files_hard = 512});
+  StartLine figures;
+  ASSERT_TRUE(start_line(host.log(), &figures)) << host.log();
+  EXPECT_EQ(figures.descriptors, 512u);
+  EXPECT_EQ(figures.hard, 512u);
+  EXPECT_EQ(figures.reserve, 146u);
+  EXPECT_EQ(figures.connections, 350u);
+  EXPECT_NE(host.log().find("350 connections at most (what its descriptors allow)"), std::string::npos);
+}
+
+// At the unit's 65536 (or the most this machine lets the tests give, when
+// that is less but still enough) the most the host serves is the limit.
+TEST(ConnectionLimit, TheMostServedUnderTheUnitsLimit) {
+  rlimit mine{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &mine), 0);
+  const uint64_t limit = std::min<uint64_t>(65536, mine.rlim_max);
+  if (limit < 518 + 16 + 4000) GTEST_SKIP() << "the tests' hard limit of open files is " << mine.rlim_max;
+  Host host({.open_files_soft = limit, .open_files_hard = limit});
+  StartLine figures;
+  ASSERT_TRUE(start_line(host.log(), &figures)) << host.log();
+  EXPECT_EQ(figures.descriptors, limit);
+  EXPECT_EQ(figures.reserve, 518u);  // at the default 16 threads
+  EXPECT_EQ(figures.connections, 4000u);
+  EXPECT_NE(host.log().find("4000 connections at most (the most it serves)"), std::string::npos);
+}
+
+// A limit that leaves the host's own files no room beside a few connections
+// is a setting to mend: the host does not start (status 2), saying so.
+TEST(ConnectionLimit, TooFewDescriptorsForTheThreadsRefuseTheStart) {
+  try {
+    Host host({.open_files_soft = 256, .open_files_hard = 256});
+    FAIL() << "the host started:\n" << host.log();
+  } catch (const std::runtime_error& e) {
+    const std::string why = e.what();
+    EXPECT_NE(why.find("ips-host exited with 2 before listening"), std::string::npos) << why;
+    EXPECT_NE(why.find("the limit of open files, 256 (hard limit 256), leaves room for 0 connections: at 16 threads "
+                       "the host keeps 534 descriptors for its own files; raise it to 550 or more (ulimit -n, "
+                       "LimitNOFILE=) or lower threads"),
+              std::string::npos)
+        << why;
+  }
+}
+
+}  // namespace
+}  // namespace ips::test
