@@ -188,7 +188,10 @@ for ((round = 1; round <= rounds; round++)); do
       t1=$(date +%s.%N)
       out[$round,$i,$part,read]=$got
       out[$round,$i,$part,rate]=$(awk -v m="$got" -v a="$t0" -v b="$t1" 'BEGIN {printf "%.0f", m / (b - a)}')
-      for p in $wrk_pids; do wait "$p" || { cat "$work/w0" "$work/w1" >&2; exit 1; }; done
+      # (wrk itself has been seen to crash at its end once in a while: the
+      # part's figures are then "x", and the run goes on.)
+      failed=
+      for p in $wrk_pids; do wait "$p" || failed=1; done
       wrk_pids=
       out[$round,$i,$part,wal]=$(($(stat -c %s "$root/.ips-store-wal" 2>/dev/null || echo 0) >> 20))
       a=$(p99_ms "$work/w0") c=$(p99_ms "$work/w1")
@@ -197,6 +200,11 @@ for ((round = 1; round <= rounds; round++)); do
       out[$round,$i,$part,max]=$(awk -v a="$a" -v c="$c" 'BEGIN {printf "%.0f", (a > c ? a : c)}')
       out[$round,$i,$part,answers]=$(cat "$work/w0" "$work/w1" | awk '/ answers: / {n += $3} END {print n}')
       out[$round,$i,$part,refused]=$(cat "$work/w0" "$work/w1" | awk '/ answers: / {n += $5} END {print n}')
+      if [[ -n $failed ]]; then
+        echo "wrk failed in part $part:" >&2
+        tail -3 "$work/w0" "$work/w1" >&2
+        for k in p99 max answers refused; do out[$round,$i,$part,$k]=x; done
+      fi
       grep -h 'first refusal' "$work/w0" "$work/w1" | head -2 >&2 || true
       [[ -n ${GROWN_KEEP_WRK:-} ]] && cp "$work/w0" "$GROWN_KEEP_WRK.$part"
     done

@@ -741,10 +741,62 @@ TEST_F(StoreJournalTest, AReadThatHoldsOnIsFoundWithoutHoldingTheWriters) {
   for (int c = 0; c < 3; ++c) commit_one();
   ASSERT_FALSE(HasFailure());
 
+  // Another program's read: a child (StoreHeldReadChild) begins it and
+  // says so, and holds it until told to end.
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    ::setenv("IPS_STORE_HELD_READ_ROOT", root_.c_str(), 1);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, 1);
+    ::dup2(quiet, 2);
+    ::execl("/proc/self/exe", "unit-tests", "--gtest_filter=StoreHeldReadChild.Run", static_cast<char*>(nullptr));
+    _exit(4);
+  }
+  ASSERT_GT(reader, 0);
+  struct EndRead {
+    pid_t pid;
+    std::string end;
+    int status = -1;
+    void now() {
+      if (pid <= 0) return;
+      std::ofstream(end) << "end\n";
+      ::waitpid(pid, &status, 0);
+      pid = 0;
+    }
+    ~EndRead() { now(); }
+  } end_read{reader, local("END")};
+  for (int i = 0; i < 3000 && !std::filesystem::exists(local("HELD")); ++i) {
+    int st_child = 0;
+    ASSERT_EQ(::waitpid(reader, &st_child, WNOHANG), 0) << "the reader ended: " << st_child;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(local("HELD")));
+  // Past its bound and the half of it again (the thread is woken at each
+  // quarter), short of twice it, where a commit would fold it itself.
+  commit_until(kBound * 3 / 2);
+  ASSERT_FALSE(HasFailure());
+  for (int i = 0; i < 3000 && !s->journal_held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(s->journal_held()) << "the journal of " << size_of(wal) << " bytes not found held";
+  EXPECT_EQ(s->held_folds(), 0u) << "a fold whole held the writers waiting for the read to its end";
+
+  end_read.now();
+  EXPECT_TRUE(WIFEXITED(end_read.status) && WEXITSTATUS(end_read.status) == 0)
+      << "the reader: " << end_read.status << " (3: no read, 5: the store changed under its read)";
+  // The thread looks again every tenth of a second, commits or none.
+  for (int i = 0; i < 3000 && s->journal_held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(s->journal_held()) << "the journal still held after the read ended";
+  EXPECT_EQ(s->held_folds(), 0u);
+}
+
+// The reader of AReadThatHoldsOnIsFoundWithoutHoldingTheWriters: SQLite's
+// own connection, its read begun (HELD made once it is) and held until END
+// is there; exit 5 when the read then finds the store changed.
+TEST(StoreHeldReadChild, Run) {
+  const char* root = std::getenv("IPS_STORE_HELD_READ_ROOT");
+  if (!root) GTEST_SKIP() << "run by the test of a held read only";
+  const std::string r = root;
   sqlite3* reader = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(local(store::kStoreFile).c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  // What the reader finds of the records' fill, which each rewrite changes.
-  auto records_seen = [&] {
+  auto seen = [&] {
     sqlite3_stmt* q = nullptr;
     std::string c;
     if (sqlite3_prepare_v2(reader, "SELECT group_concat(substr(data, 100, 1), '') FROM ips_records", -1, &q,
@@ -754,25 +806,17 @@ TEST_F(StoreJournalTest, AReadThatHoldsOnIsFoundWithoutHoldingTheWriters) {
     sqlite3_finalize(q);
     return c;
   };
-  ASSERT_EQ(sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-  const std::string seen = records_seen();  // the read's snapshot taken
-  ASSERT_FALSE(seen.empty());
-  // Past its bound and the half of it again (the thread is woken at each
-  // quarter), short of twice it, where a commit would fold it itself.
-  commit_until(kBound * 3 / 2);
-  ASSERT_FALSE(HasFailure());
-  for (int i = 0; i < 3000 && !s->journal_held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(s->journal_held()) << "the journal of " << size_of(wal) << " bytes not found held"
-;
-  EXPECT_EQ(records_seen(), seen) << "the held read finds the store as it began";
-  EXPECT_EQ(s->held_folds(), 0u) << "a fold whole held the writers waiting for the read to its end";
-
+  if (sqlite3_open_v2((r + "/" + store::kStoreFile).c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+      sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    _exit(3);
+  const std::string first = seen();
+  if (first.empty()) _exit(3);
+  std::ofstream(r + "/HELD") << "held\n";
+  while (!std::filesystem::exists(r + "/END")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool same = seen() == first;
   sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(reader);
-  // The thread looks again every tenth of a second, commits or none.
-  for (int i = 0; i < 3000 && s->journal_held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(s->journal_held()) << "the journal still held after the read ended";
-  EXPECT_EQ(s->held_folds(), 0u);
+  _exit(same ? 0 : 5);
 }
 
 TEST(StoreJournalChild, Run) {
