@@ -202,7 +202,7 @@ for ((round = 1; round <= rounds; round++)); do
       out[$round,$i,$part,refused]=$(cat "$work/w0" "$work/w1" | awk '/ answers: / {n += $5} END {print n}')
       if [[ -n $failed ]]; then
         echo "wrk failed in part $part:" >&2
-        tail -3 "$work/w0" "$work/w1" >&2
+        tail -n 3 "$work/w0" "$work/w1" >&2 || true
         for k in p99 max answers refused; do out[$round,$i,$part,$k]=x; done
       fi
       grep -h 'first refusal' "$work/w0" "$work/w1" | head -2 >&2 || true
