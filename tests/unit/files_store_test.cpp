@@ -691,6 +691,134 @@ TEST_F(StoreJournalTest, TheJournalStaysBoundedWhileClerksWriteAndAReadIsAlwaysH
               (bytes_written_by_process() - from) >> 20, static_cast<long long>(largest.load() >> 20));
 }
 
+// A read of another program (a connection of SQLite's own, as the sqlite3
+// shell's or another process's) begun and held while a clerk commits until
+// the journal is past its bound: the checkpoints' thread finds the journal
+// held without ever holding this process's writers for that read (no fold
+// whole waited for it to its end), and once the read ends the journal is
+// folded whole, commits or none, with no fold held for it either.
+TEST_F(StoreJournalTest, AReadThatHoldsOnIsFoundWithoutHoldingTheWriters) {
+  constexpr int64_t kBound = int64_t{256} << 10;
+  constexpr int kRecords = 200;
+  constexpr const char* kBig = "D:\\DATA\\HELD.DAT";
+  store::set_journal_bound(kBound);
+  struct BoundBack {
+    ~BoundBack() { store::set_journal_bound(0); }
+  } bound_back;
+  {
+    RequestScope scope;
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+    for (int i = 0; i < kRecords; ++i) ASSERT_TRUE(f.write(big_record(i, 'a').data()).successful());
+    f.close();
+  }
+  Status st;
+  std::string error;
+  const std::shared_ptr<store::Store> s = store::Store::of_root(&st, &error);
+  ASSERT_TRUE(s) << error;
+  const std::string wal = local(std::string(store::kStoreFile) + "-wal");
+  int n = 0;
+  // Rewrites of ten records a commit, until the journal has grown past
+  // `size` (or is held, or 4,000 commits at most).
+  auto commit_one = [&] {
+    RequestScope scope;
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::InputOutput).ok());
+    for (int i = 0; i < 10; ++i)
+      ASSERT_TRUE(f.rewrite(big_record((n * 10 + i) % kRecords, static_cast<char>('b' + n % 20)).data()).successful());
+    f.close();
+    ASSERT_TRUE(scope.commit().ok());
+    ++n;
+  };
+  auto commit_until = [&](int64_t size) {
+    for (int c = 0; c < 4000 && size_of(wal) <= size && !s->journal_held() && !HasFailure(); ++c) commit_one();
+  };
+  // The load's journal, past the bound, is folded whole and begun again:
+  // the next commit cuts its file back to the bound.  A few commits more
+  // leave it in use, short of the bound, and no fold whole under way.
+  for (int c = 0; c < 4000 && size_of(wal) > kBound && !HasFailure(); ++c) commit_one();
+  ASSERT_LE(size_of(wal), kBound);
+  for (int c = 0; c < 3; ++c) commit_one();
+  ASSERT_FALSE(HasFailure());
+
+  // Another program's read: a child (StoreHeldReadChild) begins it and
+  // says so, and holds it until told to end.
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    ::setenv("IPS_STORE_HELD_READ_ROOT", root_.c_str(), 1);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, 1);
+    ::dup2(quiet, 2);
+    ::execl("/proc/self/exe", "unit-tests", "--gtest_filter=StoreHeldReadChild.Run", static_cast<char*>(nullptr));
+    _exit(4);
+  }
+  ASSERT_GT(reader, 0);
+  struct EndRead {
+    pid_t pid;
+    std::string end;
+    int status = -1;
+    void now() {
+      if (pid <= 0) return;
+      std::ofstream(end) << "end\n";
+      ::waitpid(pid, &status, 0);
+      pid = 0;
+    }
+    ~EndRead() { now(); }
+  } end_read{reader, local("END")};
+  for (int i = 0; i < 3000 && !std::filesystem::exists(local("HELD")); ++i) {
+    int st_child = 0;
+    ASSERT_EQ(::waitpid(reader, &st_child, WNOHANG), 0) << "the reader ended: " << st_child;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(local("HELD")));
+  // Past its bound and the half of it again (the thread is woken at each
+  // quarter), short of twice it, where a commit would fold it itself.
+  commit_until(kBound * 3 / 2);
+  ASSERT_FALSE(HasFailure());
+  for (int i = 0; i < 3000 && !s->journal_held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(s->journal_held()) << "the journal of " << size_of(wal) << " bytes not found held";
+  EXPECT_EQ(s->held_folds(), 0u) << "a fold whole held the writers waiting for the read to its end";
+
+  end_read.now();
+  EXPECT_TRUE(WIFEXITED(end_read.status) && WEXITSTATUS(end_read.status) == 0)
+      << "the reader: " << end_read.status << " (3: no read, 5: the store changed under its read)";
+  // The thread looks again every tenth of a second, commits or none.
+  for (int i = 0; i < 3000 && s->journal_held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(s->journal_held()) << "the journal still held after the read ended";
+  EXPECT_EQ(s->held_folds(), 0u);
+}
+
+// The reader of AReadThatHoldsOnIsFoundWithoutHoldingTheWriters: SQLite's
+// own connection, its read begun (HELD made once it is) and held until END
+// is there; exit 5 when the read then finds the store changed.
+TEST(StoreHeldReadChild, Run) {
+  const char* root = std::getenv("IPS_STORE_HELD_READ_ROOT");
+  if (!root) GTEST_SKIP() << "run by the test of a held read only";
+  const std::string r = root;
+  sqlite3* reader = nullptr;
+  auto seen = [&] {
+    sqlite3_stmt* q = nullptr;
+    std::string c;
+    if (sqlite3_prepare_v2(reader, "SELECT group_concat(substr(data, 100, 1), '') FROM ips_records", -1, &q,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW && sqlite3_column_text(q, 0))
+      c = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    sqlite3_finalize(q);
+    return c;
+  };
+  if (sqlite3_open_v2((r + "/" + store::kStoreFile).c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+      sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    _exit(3);
+  const std::string first = seen();
+  if (first.empty()) _exit(3);
+  std::ofstream(r + "/HELD") << "held\n";
+  while (!std::filesystem::exists(r + "/END")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool same = seen() == first;
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  _exit(same ? 0 : 5);
+}
+
 TEST(StoreJournalChild, Run) {
   const char* root = std::getenv("IPS_STORE_JOURNAL_ROOT");
   if (!root) GTEST_SKIP() << "run by the start test only";
