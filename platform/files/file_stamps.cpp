@@ -162,19 +162,36 @@ namespace {
 // `owner` (or, with 0, by this process's user) that no one else may write.
 // -1 with *why otherwise: another user's table would let that user move
 // this user's words, or cut the table short under its programs.
+// The table made by the superuser for `owner`: under a name of its own,
+// given to that user, then linked in under `name`, so that the name never
+// leads to a table of the superuser's (which the owner's programs, opening
+// it that moment, would refuse for their whole life).  -1 with errno set
+// (EEXIST: one was made meanwhile under `name`).
+int made_for(const std::string& name, uid_t owner) {
+  const std::string making = name + ".making-" + std::to_string(::getpid());
+  (void)::shm_unlink(making.c_str());  // left by a process of this pid that was killed
+  const int fd = ::shm_open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  int err = 0;
+  if (::fchown(fd, owner, static_cast<gid_t>(-1)) != 0 ||
+      ::link(("/dev/shm" + making).c_str(), ("/dev/shm" + name).c_str()) != 0)
+    err = errno;
+  (void)::shm_unlink(making.c_str());
+  if (err == 0) return fd;
+  ::close(fd);
+  errno = err;
+  return -1;
+}
+
 int open_own_table(const std::string& name, uid_t owner, bool* refused, std::string* why) {
   *refused = true;
   const uid_t expected = owner != 0 ? owner : ::geteuid();
   for (int attempt = 0; attempt < 4; ++attempt) {
     int fd = ::shm_open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0 && errno == ENOENT) {
-      fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      fd = owner != 0 ? made_for(name, owner)
+                      : ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd < 0 && errno == EEXIST) continue;  // made meanwhile by another program: looked at
-      if (fd >= 0 && owner != 0 && ::fchown(fd, owner, static_cast<gid_t>(-1)) != 0) {
-        *why = std::string("it cannot be given to its user: ") + std::strerror(errno);
-        ::close(fd);
-        return -1;
-      }
     }
     if (fd < 0) {
       *refused = errno == ELOOP || errno == EACCES || errno == EPERM;

@@ -754,6 +754,17 @@ bool Store::stamps_moved(const StoreStamps* under) const {
 // answered done is ever read past under the new words.  Made sure, the
 // store's word is moved, so that a read begun before it (its snapshot
 // older than that commit) keeps nothing, and every read begins again.
+namespace {
+// SQLite's write lock asked for once on `c`: had (true), or held by
+// another program's commit, which is not waited for.
+bool begin_write_once(Connection* c) {
+  t_ask_once = true;
+  const bool locked = c && c->run(Connection::kBeginWrite) == SQLITE_DONE;
+  t_ask_once = false;
+  return locked;
+}
+}  // namespace
+
 Status Store::renew_stamps(std::string* error) {
   std::lock_guard<std::mutex> g(stamps_m_);
   std::string why;
@@ -766,9 +777,7 @@ Status Store::renew_stamps(std::string* error) {
     std::string wrote;
     Writer writer(*this, &st, &wrote);
     Connection* c = writer.connection();
-    t_ask_once = true;
-    const bool locked = c && c->run(Connection::kBeginWrite) == SQLITE_DONE;
-    t_ask_once = false;
+    const bool locked = begin_write_once(c);
     if (locked) {
       FileStamp store = old->store();
       store.before_commit();
@@ -798,9 +807,7 @@ Status Store::renew_stamps(std::string* error) {
   Connection* c = writer.connection();
   // Asked for once: a commit of another program that holds it is not
   // waited for (a request would wait with it), the stamps not sure then.
-  t_ask_once = true;
-  const bool locked = c && c->run(Connection::kBeginWrite) == SQLITE_DONE;
-  t_ask_once = false;
+  const bool locked = begin_write_once(c);
   std::unique_ptr<StoreStamps> t = map_stamps(old, &why);
   StoreStamps* now = t.get();
   if (t) stamp_files_.push_back(std::move(t));

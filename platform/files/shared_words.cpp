@@ -147,12 +147,11 @@ bool give_room(int fd, size_t bytes, std::string* why) {
 
 }  // namespace
 
-bool SharedWords::map(int fd, size_t bytes, std::string* why) {
-  if (place_) {
-    if (bytes == place_bytes_) return map_in_place(fd, why);
-    *why = "its words were mapped with another size";
-    return false;
-  }
+namespace {
+
+// What both ways of mapping ask first: the file as long as its words,
+// every page of them given its room, the handler in place.
+bool ready_to_map(int fd, size_t bytes, std::string* why) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(bytes)) {
     *why = "it is shorter than its words";
@@ -160,28 +159,47 @@ bool SharedWords::map(int fd, size_t bytes, std::string* why) {
   }
   if (!give_room(fd, bytes, why)) return false;
   take_sigbus();
-  int slot = -1;
-  for (int i = 0; i < kSlots && slot < 0; ++i) {
+  return true;
+}
+
+// A free slot of the handler, taken (kSwapping), or -1.
+int take_free_slot(std::string* why) {
+  for (int i = 0; i < kSlots; ++i) {
     int free = kFree;
-    if (g_slots[i].state.compare_exchange_strong(free, kSwapping, std::memory_order_acq_rel)) slot = i;
+    if (g_slots[i].state.compare_exchange_strong(free, kSwapping, std::memory_order_acq_rel)) return i;
   }
-  if (slot < 0) {
-    *why = "the process maps too many of them";
+  *why = "the process maps too many of them";
+  return -1;
+}
+
+}  // namespace
+
+void SharedWords::publish(int slot, void* p, size_t bytes, bool live) {
+  Slot& s = g_slots[slot];
+  s.bytes.store(bytes, std::memory_order_release);
+  s.begin.store(reinterpret_cast<uintptr_t>(p), std::memory_order_release);
+  s.state.store(live ? kLive : kFaulted, std::memory_order_release);
+  words_ = static_cast<uint64_t*>(p);
+  bytes_ = bytes;
+  slot_ = slot;
+}
+
+bool SharedWords::map(int fd, size_t bytes, std::string* why) {
+  if (place_) {
+    if (bytes == place_bytes_) return map_in_place(fd, why);
+    *why = "its words were mapped with another size";
     return false;
   }
+  if (!ready_to_map(fd, bytes, why)) return false;
+  const int slot = take_free_slot(why);
+  if (slot < 0) return false;
   void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) {
     *why = std::strerror(errno);
     g_slots[slot].state.store(kFree, std::memory_order_release);
     return false;
   }
-  Slot& s = g_slots[slot];
-  s.bytes.store(bytes, std::memory_order_release);
-  s.begin.store(reinterpret_cast<uintptr_t>(p), std::memory_order_release);
-  s.state.store(kLive, std::memory_order_release);
-  words_ = static_cast<uint64_t*>(p);
-  bytes_ = bytes;
-  slot_ = slot;
+  publish(slot, p, bytes, true);
   place_ = p;
   place_bytes_ = bytes;
   return true;
@@ -193,26 +211,14 @@ bool SharedWords::map_in_place(int fd, std::string* why) {
     return false;
   }
   const size_t bytes = place_bytes_;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(bytes)) {
-    *why = "it is shorter than its words";
-    return false;
-  }
-  if (!give_room(fd, bytes, why)) return false;
-  take_sigbus();
+  if (!ready_to_map(fd, bytes, why)) return false;
   // The slot of the words, taken from the handler meanwhile (a handler at
   // work on it ends first): a fault on the new mapping before it is in
   // place waits for it, then is taken.
   int slot = slot_.load(std::memory_order_acquire);
   if (slot < 0) {
-    for (int i = 0; i < kSlots && slot < 0; ++i) {
-      int free = kFree;
-      if (g_slots[i].state.compare_exchange_strong(free, kSwapping, std::memory_order_acq_rel)) slot = i;
-    }
-    if (slot < 0) {
-      *why = "the process maps too many of them";
-      return false;
-    }
+    slot = take_free_slot(why);
+    if (slot < 0) return false;
   } else {
     for (;;) {
       int was = g_slots[slot].state.load(std::memory_order_acquire);
@@ -220,27 +226,16 @@ bool SharedWords::map_in_place(int fd, std::string* why) {
         break;
     }
   }
-  Slot& s = g_slots[slot];
   void* p = ::mmap(place_, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0);
   if (p == MAP_FAILED) {
     *why = std::strerror(errno);
     // Whatever the failed call left there, the process's own pages now,
     // showing a commit under way: the words faulted.
     (void)own_pages(place_, bytes, kFaultedWord);
-    s.bytes.store(bytes, std::memory_order_release);
-    s.begin.store(reinterpret_cast<uintptr_t>(place_), std::memory_order_release);
-    s.state.store(kFaulted, std::memory_order_release);
-    words_ = static_cast<uint64_t*>(place_);
-    bytes_ = bytes;
-    slot_ = slot;
+    publish(slot, place_, bytes, false);
     return false;
   }
-  s.bytes.store(bytes, std::memory_order_release);
-  s.begin.store(reinterpret_cast<uintptr_t>(p), std::memory_order_release);
-  s.state.store(kLive, std::memory_order_release);
-  words_ = static_cast<uint64_t*>(p);
-  bytes_ = bytes;
-  slot_ = slot;
+  publish(slot, p, bytes, true);
   return true;
 }
 

@@ -68,6 +68,10 @@ class SharedWords {
   bool map_in_place(int fd, std::string* why);
 
  private:
+  // The words at `p` put in the handler's `slot` (taken, kSwapping): live,
+  // or faulted (the process's own pages showing a commit under way).
+  void publish(int slot, void* p, size_t bytes, bool live);
+
   uint64_t* words_ = nullptr;
   size_t bytes_ = 0;
   std::atomic<int> slot_{-1};

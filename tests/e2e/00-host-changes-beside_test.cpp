@@ -857,7 +857,14 @@ TEST(ChangesBesideTheHost, ASigbusSentToTheHostEndsIt) {
     for (int i = 0; i < 6000 && (done = ::waitpid(pid, &ws, WNOHANG)) == 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(done, pid) << "the host lives on after the signal";
-    EXPECT_TRUE(WIFSIGNALED(ws) && WTERMSIG(ws) == SIGBUS) << ws << "\n" << s.host.log();
+    const bool by_the_signal = WIFSIGNALED(ws) && WTERMSIG(ws) == SIGBUS;
+    // The sanitizer pass's host (IPS_E2E_BUILD) had the sanitizer's handler
+    // of SIGBUS before it took the signal over: that handler ends it, with
+    // its report, as it would have without the host's.
+    const char* other = std::getenv("IPS_E2E_BUILD");
+    const bool by_the_sanitizer = other && *other && WIFEXITED(ws) && WEXITSTATUS(ws) != 0 &&
+                                  s.host.log().find("AddressSanitizer: BUS") != std::string::npos;
+    EXPECT_TRUE(by_the_signal || by_the_sanitizer) << ws << "\n" << s.host.log();
   }
 }
 

@@ -510,6 +510,29 @@ std::pair<long, long> fds_and_maps() {
 }
 }  // namespace
 
+// Made by the superuser for another user (root's ips-data on the service's
+// root): the table is that user's alone from the moment its name shows,
+// never a table of root's that the user's host would refuse; nothing of
+// its making is left beside it.
+TEST_F(StampTableTest, MadeByTheSuperuserForAUserItIsThatUsersFromItsFirstMoment) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a table for another user takes root";
+  const std::string file = "/dev/shm" + name_;
+  ::unlink(file.c_str());
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(map_stamp_table(name_, 65534) != nullptr ? 0 : 1);
+  int ws = 0;
+  ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+  ASSERT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << ws;
+  struct stat st;
+  ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_nlink, 1u) << "its making's name is left";
+  for (const auto& e : std::filesystem::directory_iterator("/dev/shm"))
+    EXPECT_EQ(e.path().filename().string().find(name_.substr(1) + ".making-"), std::string::npos) << e.path();
+}
+
 // The user's table cut short again and again under a process: mapped anew
 // at each next look, in the place of the one before, through one
 // descriptor and one slot of the handler, so that the table is there after
