@@ -40,25 +40,31 @@ using Clock = std::chrono::steady_clock;
 // where a file cut back to nothing would be grown anew, a page taken at each
 // write.  Its size past the bound is then what the journal holds past it.
 //
-// That wait, the writers held, is short (kHeldFoldWaitMs at first): the
-// reads of this process move on at their next record, and a program that
-// reads again and again, each read begun before the last one ends, leaves
-// the journal to the fold once the reads it had begun before it end.  A read
-// of another program that holds on (an ips-data dump of a large file read
-// slowly, an SQLite tool's open transaction) is waited for no longer: the
-// fold gives up, the figures it found are noted (the journal's pages and
-// those folded), and it is not tried again while the passive folds, looked
-// at every kHoldLookMs, stop at the same page: that read still holds the
-// state of the store it began on, which only the journal keeps.  The
+// The reads that need the journal are waited for before the writers are
+// held, the writers going on (kHeldFoldWaitMs at first): the reads of this
+// process move on at their next record, and a program that reads again and
+// again, each read begun before the last one ends, leaves the journal to the
+// fold once the reads it had begun before it end; passive folds meanwhile
+// copy what they let go of, until every page the journal held as the wait
+// began is folded.  Held, the writers then wait only for the pages that came
+// meanwhile and the reads begun in that moment (kHeldFoldWaitMs at most).
+// (Waited for with the writers held, a read of another program would hold
+// every commit of this process for the whole wait, up to a second.)  A read of another program that holds on (an ips-data dump of a
+// large file, an ips-data list of a grown store, an SQLite tool's open
+// transaction) is thus found without holding anyone: the wait ends with
+// pages it still needs, the figures found are noted (the journal's pages and
+// those folded), and the fold is not tried again while the passive folds,
+// looked at every kHoldLookMs, stop at the same page: that read still holds
+// the state of the store it began on, which only the journal keeps.  The
 // journal grows past its bound meanwhile, the writers going on; the log
 // says so once (and once more past twice the bound), and the first look
 // after that read has ended folds the journal whole.  Where the passive
-// folds do move on and the fold whole still finds reads that need the
-// journal (a program whose every read is long, each begun before the last
-// ends), each next fold waits twice as long, up to kLongestFoldWaitMs, so
-// that reads of up to half that keep the journal bounded as before, and no
-// clerk waits a second for any of them.  A commit that finds the journal
-// past twice its bound already (the thread fell behind) folds it itself
+// folds do move on and the wait still ends with reads that need the journal
+// (a program whose every read is long, each begun before the last ends),
+// each next wait is twice as long, up to kLongestFoldWaitMs, so that reads
+// of up to half that keep the journal bounded as before.  A commit that finds
+// the journal past twice its bound already (the thread fell behind, and is
+// not waiting for the reads) folds it itself
 // before it lets the writer go (Writer::fold_if_past_bound), unless such a
 // read holds it.
 namespace {
@@ -77,6 +83,9 @@ constexpr int kHeldFoldWaitMs = 100;
 constexpr int kLongestFoldWaitMs = 1000;
 // How often the thread looks whether a read that holds the journal has ended.
 constexpr int kHoldLookMs = 100;
+// How often a fold whole, before it holds the writers, looks whether the
+// reads it waits for have let go of the journal.
+constexpr int kReadsLookMs = 20;
 // The most passive folds that catch up with the commits before a fold whole.
 constexpr int kCatchUpPasses = 8;
 
@@ -311,10 +320,13 @@ Store::Writer::Writer(Store& s, Status* st, std::string* error) : store_(s) {
 }
 
 void Store::Writer::fold_if_past_bound(Connection& c) {
-  if (!held_ || store_.work_ || !store_.behind_.load(std::memory_order_relaxed) || store_.journal_held()) return;
+  if (!held_ || store_.work_ || !store_.behind_.load(std::memory_order_relaxed) || store_.journal_held() ||
+      store_.awaiting_reads_.load(std::memory_order_acquire))
+    return;
   store_.read_epoch_.fetch_add(1, std::memory_order_acq_rel);
   int log = 0, done = 0;
   if (whole_fold(c.db, kHeldFoldWaitMs, &log, &done) != Fold::kHeld) return;
+  store_.held_folds_.fetch_add(1, std::memory_order_relaxed);
   // The thread looks at the hold from here.
   store_.note_held(log, done);
   std::shared_ptr<Store> self = root_store_now();
@@ -381,6 +393,34 @@ bool Store::checkpoint_pass() {
   }
   if (still_held(log, done)) return true;
   const int before = log;
+  int wait_ms = kHeldFoldWaitMs;
+  {
+    std::lock_guard<std::mutex> l(hold_m_);
+    if (hold_.held) wait_ms = hold_.wait_ms;
+  }
+  // The reads that need the journal as it stands are waited for first with
+  // the writers going on: those of this process begin anew at their next
+  // record, and passive folds copy what the reads begun since let go of.
+  // Once every page the journal held here is folded, no read begun before
+  // is left; a read still there after the wait holds on (another
+  // program's), and the fold whole is not tried: it would hold every
+  // writer of this process for that read.
+  read_epoch_.fetch_add(1, std::memory_order_acq_rel);
+  const int needed = log;
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(wait_ms);
+  struct Awaiting {
+    std::atomic<bool>& on;
+    explicit Awaiting(std::atomic<bool>& a) : on(a) { on.store(true, std::memory_order_release); }
+    ~Awaiting() { on.store(false, std::memory_order_release); }
+  } awaiting(awaiting_reads_);
+  while (done < needed) {
+    if (Clock::now() >= until) {
+      note_held(log, done);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReadsLookMs));
+    if (!passive()) return journal_held();
+  }
   // The fold whole holds this process's writers off while it runs: what it
   // has to copy and to sync then is only what came after the passes here,
   // made without holding anyone off (the commits made while the one before
@@ -395,16 +435,14 @@ bool Store::checkpoint_pass() {
   sqlite3_file* main = nullptr;
   if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &main) == SQLITE_OK && main && main->pMethods)
     main->pMethods->xSync(main, SQLITE_SYNC_NORMAL);
-  int wait_ms = kHeldFoldWaitMs;
-  {
-    std::lock_guard<std::mutex> l(hold_m_);
-    if (hold_.held) wait_ms = hold_.wait_ms;
-  }
+  // Held, it waits only for the reads begun since (this process's move on
+  // at their next record), a tenth of a second at most.
   Fold fold;
   {
     std::lock_guard<std::mutex> held(writer_);
     read_epoch_.fetch_add(1, std::memory_order_acq_rel);
-    fold = whole_fold(db, wait_ms, &log, &done);
+    fold = whole_fold(db, kHeldFoldWaitMs, &log, &done);
+    if (fold == Fold::kHeld) held_folds_.fetch_add(1, std::memory_order_relaxed);
   }
   if (fold == Fold::kDone) {
     end_hold(before);

@@ -388,6 +388,11 @@ class Store {
   // Whether a read of another program keeps the journal from beginning
   // again (root_store.cpp): the journal grows past its bounds until it ends.
   bool journal_held() const { return journal_held_.load(std::memory_order_acquire); }
+  // The folds whole that held this process's writers and found a read in
+  // the way until the end of their wait (the writers held all along): a
+  // read that holds on is found before the writers are held, so that these
+  // are reads begun in the moment between.
+  uint64_t held_folds() const { return held_folds_.load(std::memory_order_relaxed); }
 
  private:
   Store() = default;
@@ -483,6 +488,10 @@ class Store {
   // The last commit found the journal past twice its bound already (the
   // thread fell behind): it folds it itself.
   std::atomic<bool> behind_{false};
+  // The thread waits for the reads before a fold whole (checkpoint_pass):
+  // a commit does not fold meanwhile, holding the writers for them.
+  std::atomic<bool> awaiting_reads_{false};
+  std::atomic<uint64_t> held_folds_{0};
   std::shared_ptr<JournalFlush> flush_;
   std::shared_ptr<JournalSyncer> syncer_;
   friend class Checkpoints;

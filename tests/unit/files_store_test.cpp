@@ -36,6 +36,7 @@
 #include "platform/files/commit_hold.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/root_store.h"
+#include "platform/files/root_store_parts.h"
 #include "tests/unit/files_test_util.h"
 
 namespace ips::files::testing {
@@ -689,6 +690,181 @@ TEST_F(StoreJournalTest, TheJournalStaysBoundedWhileClerksWriteAndAReadIsAlwaysH
   EXPECT_LT(largest.load(), kBound) << "the journal reached " << largest.load() << " bytes";
   std::printf("%lld MB handed to the files, the journal at most %lld MB\n",
               (bytes_written_by_process() - from) >> 20, static_cast<long long>(largest.load() >> 20));
+}
+
+// A read of another program (a connection of SQLite's own, as the sqlite3
+// shell's or another process's) begun and held while a clerk commits until
+// the journal is past its bound: the checkpoints' thread finds the journal
+// held without ever holding this process's writers for that read (no fold
+// whole waited for it to its end), and once the read ends the journal is
+// folded whole, commits or none, with no fold held for it either.  The read
+// begins on a journal whose pages are not yet folded (it keeps them), or on
+// one folded whole (it reads the store alone, and the next commit writes the
+// journal from its start again under it): the checkpoints' thread is paused
+// until the read is there.
+struct HeldReadCase {
+  const char* name;
+  bool folded;  // the journal folded whole as the read begins
+};
+class StoreHeldReadTest : public FilesTest, public ::testing::WithParamInterface<HeldReadCase> {};
+
+TEST_P(StoreHeldReadTest, AReadThatHoldsOnIsFoundWithoutHoldingTheWriters) {
+  constexpr int64_t kBound = int64_t{256} << 10;
+  constexpr int kRecords = 200;
+  constexpr const char* kBig = "D:\\DATA\\HELD.DAT";
+  store::set_journal_bound(kBound);
+  struct BoundBack {
+    ~BoundBack() { store::set_journal_bound(0); }
+  } bound_back;
+  {
+    RequestScope scope;
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+    for (int i = 0; i < kRecords; ++i) ASSERT_TRUE(f.write(big_record(i, 'a').data()).successful());
+    f.close();
+  }
+  Status st;
+  std::string error;
+  const std::shared_ptr<store::Store> s = store::Store::of_root(&st, &error);
+  ASSERT_TRUE(s) << error;
+  const std::string wal = local(std::string(store::kStoreFile) + "-wal");
+  int n = 0;
+  // Rewrites of ten records a commit, each to a byte it did not hold (the
+  // file's every record once for each letter), until the journal has grown
+  // past `size` (or is held, or 4,000 commits at most).
+  auto commit_one = [&] {
+    RequestScope scope;
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::InputOutput).ok());
+    const char letter = static_cast<char>('b' + (n * 10 / kRecords) % 20);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(f.rewrite(big_record((n * 10 + i) % kRecords, letter).data()).successful());
+    f.close();
+    ASSERT_TRUE(scope.commit().ok());
+    ++n;
+  };
+  auto commit_until = [&](int64_t size) {
+    for (int c = 0; c < 4000 && size_of(wal) <= size && !s->journal_held() && !HasFailure(); ++c) commit_one();
+  };
+  // The journal as the read finds it, the checkpoints' thread paused: the
+  // load's folded whole and cut back to nothing (SQLite's own checkpoint,
+  // on a connection of the test's), then three commits, and these folded
+  // in too where the case asks.
+  store::pause_checkpoints();
+  struct Resume {
+    bool on = true;
+    void now() {
+      if (on) store::resume_checkpoints();
+      on = false;
+    }
+    ~Resume() { now(); }
+  } resume;
+  sqlite3* mine = nullptr;
+  struct CloseMine {
+    sqlite3*& db;
+    ~CloseMine() { sqlite3_close(db); }
+  } close_mine{mine};
+  ASSERT_EQ(sqlite3_open_v2(local(store::kStoreFile).c_str(), &mine, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_busy_timeout(mine, 5000);
+  // Read once, so that the connection knows the store's journal.
+  ASSERT_EQ(sqlite3_exec(mine, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto checkpoint = [&](int mode, int* log, int* done) {
+    return sqlite3_wal_checkpoint_v2(mine, nullptr, mode, log, done);
+  };
+  int log = -1, done = -1;
+  ASSERT_EQ(checkpoint(SQLITE_CHECKPOINT_TRUNCATE, &log, &done), SQLITE_OK) << sqlite3_errmsg(mine);
+  ASSERT_EQ(log, 0);
+  ASSERT_EQ(size_of(wal), 0);
+  for (int c = 0; c < 3; ++c) commit_one();
+  ASSERT_FALSE(HasFailure());
+  if (GetParam().folded) {
+    ASSERT_EQ(checkpoint(SQLITE_CHECKPOINT_PASSIVE, &log, &done), SQLITE_OK) << sqlite3_errmsg(mine);
+    ASSERT_GT(log, 0);
+    ASSERT_EQ(done, log);
+  }
+  ASSERT_LT(size_of(wal), kBound);
+
+  // Another program's read: a child (StoreHeldReadChild) begins it and
+  // says so, and holds it until told to end.
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    ::setenv("IPS_STORE_HELD_READ_ROOT", root_.c_str(), 1);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, 1);
+    ::dup2(quiet, 2);
+    ::execl("/proc/self/exe", "unit-tests", "--gtest_filter=StoreHeldReadChild.Run", static_cast<char*>(nullptr));
+    _exit(4);
+  }
+  ASSERT_GT(reader, 0);
+  struct EndRead {
+    pid_t pid;
+    std::string end;
+    int status = -1;
+    void now() {
+      if (pid <= 0) return;
+      std::ofstream(end) << "end\n";
+      ::waitpid(pid, &status, 0);
+      pid = 0;
+    }
+    ~EndRead() { now(); }
+  } end_read{reader, local("END")};
+  for (int i = 0; i < 3000 && !std::filesystem::exists(local("HELD")); ++i) {
+    int st_child = 0;
+    ASSERT_EQ(::waitpid(reader, &st_child, WNOHANG), 0) << "the reader ended: " << st_child;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(local("HELD")));
+  resume.now();
+  // Past its bound and the half of it again (the thread is woken at each
+  // quarter), short of twice it, where a commit would fold it itself.
+  commit_until(kBound * 3 / 2);
+  ASSERT_FALSE(HasFailure());
+  for (int i = 0; i < 3000 && !s->journal_held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(s->journal_held()) << "the journal of " << size_of(wal) << " bytes not found held";
+  EXPECT_EQ(s->held_folds(), 0u) << "a fold whole held the writers waiting for the read to its end";
+
+  end_read.now();
+  EXPECT_TRUE(WIFEXITED(end_read.status) && WEXITSTATUS(end_read.status) == 0)
+      << "the reader: " << end_read.status << " (3: no read, 5: the store changed under its read)";
+  // The thread looks again every tenth of a second, commits or none.
+  for (int i = 0; i < 3000 && s->journal_held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(s->journal_held()) << "the journal still held after the read ended";
+  EXPECT_EQ(s->held_folds(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, StoreHeldReadTest,
+                         ::testing::Values(HeldReadCase{"OnPagesNotFolded", false},
+                                           HeldReadCase{"OnAJournalFoldedWhole", true}),
+                         [](const ::testing::TestParamInfo<HeldReadCase>& i) { return std::string(i.param.name); });
+
+// The reader of StoreHeldReadTest: SQLite's
+// own connection, its read begun (HELD made once it is) and held until END
+// is there; exit 5 when the read then finds the store changed.
+TEST(StoreHeldReadChild, Run) {
+  const char* root = std::getenv("IPS_STORE_HELD_READ_ROOT");
+  if (!root) GTEST_SKIP() << "run by the test of a held read only";
+  const std::string r = root;
+  sqlite3* reader = nullptr;
+  auto seen = [&] {
+    sqlite3_stmt* q = nullptr;
+    std::string c;
+    if (sqlite3_prepare_v2(reader, "SELECT group_concat(substr(data, 100, 1), '') FROM ips_records", -1, &q,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW && sqlite3_column_text(q, 0))
+      c = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    sqlite3_finalize(q);
+    return c;
+  };
+  if (sqlite3_open_v2((r + "/" + store::kStoreFile).c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+      sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    _exit(3);
+  const std::string first = seen();
+  if (first.empty()) _exit(3);
+  std::ofstream(r + "/HELD") << "held\n";
+  while (!std::filesystem::exists(r + "/END")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool same = seen() == first;
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  _exit(same ? 0 : 5);
 }
 
 TEST(StoreJournalChild, Run) {
