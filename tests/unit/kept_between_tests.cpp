@@ -1,6 +1,8 @@
 // What one unit test changes of the process is put back after it: the
 // settings that set() and load() put in force (the test clock among them)
-// and the program's IPS_ variables of the environment.  The tests run as one
+// and the program's IPS_ variables of the environment; and the commits its
+// requests left on the thread for their flush (which a host's request
+// waits for at its end) are let go, so that the next test's are its own.  The tests run as one
 // process, in their declared order or shuffled (--gtest_shuffle), so no test
 // reads what another left, whatever ran before it.
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <string_view>
 
 #include "platform/common/settings.h"
+#include "platform/files/journal_flush.h"
 
 extern char** environ;
 
@@ -52,7 +55,10 @@ class Picture {
 class KeptBetweenTests : public ::testing::EmptyTestEventListener {
   void OnTestSuiteStart(const ::testing::TestSuite&) override { suite_.emplace(); }
   void OnTestStart(const ::testing::TestInfo&) override { test_.emplace(); }
-  void OnTestEnd(const ::testing::TestInfo&) override { put_back(test_); }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    put_back(test_);
+    (void)files::take_unflushed();
+  }
   void OnTestSuiteEnd(const ::testing::TestSuite&) override { put_back(suite_); }
 
   static void put_back(std::optional<Picture>& picture) {
