@@ -1,14 +1,21 @@
-// The checkpoints of the root store's journal (root_checkpoints.cpp) and
-// the stores' opening and closing (root_store.cpp): what each of the two
-// takes of the other.
+// The checkpoints of the root store's journal (root_checkpoints.cpp), the
+// stores' opening and closing (root_store.cpp) and their change stamps
+// (root_stamps.cpp): what each takes of the others.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "platform/files/root_lock.h"
+
+namespace ips::files {
+class StoreStamps;
+}
+
 namespace ips::files::store {
 
 class Store;
+struct Connection;
 
 // The root store of this process, if one is open.
 std::shared_ptr<Store> root_store_now();
@@ -23,5 +30,12 @@ int64_t journal_restart_bytes();
 // No checkpoint runs from the return of pause_checkpoints to resume_checkpoints.
 void pause_checkpoints();
 void resume_checkpoints();
+// SQLite's write lock asked for once on `c`: had (true), or held by
+// another program's commit, which is not waited for.
+bool begin_write_once(Connection* c);
+// Set while the host looks at its stamps between requests (look_at_stamps_idle).
+extern thread_local bool t_idle_look;
+// The stamps file `t` (or none) as the owner says it in its lock file.
+RootLock::StampsFile said_file(const StoreStamps* t);
 
 }  // namespace ips::files::store

@@ -24,6 +24,7 @@
 #include "platform/files/journal_flush.h"
 #include "platform/host/connection_room.h"
 #include "platform/host/log_text.h"
+#include "platform/host/server_parts.h"
 #include "platform/web/web_state.h"
 
 namespace ips::host {
@@ -176,28 +177,6 @@ struct Server::Gathers {
   std::map<std::string, std::vector<std::pair<Server::Request*, MHD_Connection*>>> waiting;
 };
 
-// The state goes from idle to busy when a request's line has come (on the
-// connection's own thread), back to idle when the request is completed,
-// and from idle to giving way when a new connection takes its place (on
-// the thread that accepts that one, under connections_mutex_): one
-// compare-and-swap each, so a connection whose request has begun is never
-// the one cut, and a request whose line comes on a connection that has
-// given way is never run (nothing of it done, nothing answered: the client
-// sees its connection closed before any answer, as when an idle
-// connection is closed at idle-timeout, and sends it again on a new one).
-struct Server::Link {
-  enum State { kIdle, kBusy, kGivingWay };
-  int fd = -1;
-  std::string client;                   // for the log
-  std::atomic<int> state{kIdle};
-  std::atomic<uint64_t> idle_turn{0};   // when it became idle (Server::idle_turn_)
-  // The bytes the client had sent when it became idle (bytes_received): a
-  // connection that has received more since is not taken as idle, even
-  // before the web server has read them (a request's first bytes).
-  std::atomic<uint64_t> bytes_at_idle{0};
-  std::atomic<int64_t> idle_since_ms{0};  // steady clock, for the log
-};
-
 namespace {
 
 // An answer taken for the request: its application status, its HTTP status,
@@ -247,13 +226,6 @@ Server::Link* link_of(MHD_Connection* c) {
   return info ? static_cast<Server::Link*>(info->socket_context) : nullptr;
 }
 
-// The thread's last new connection is counted as taken, not yet started
-// (Server::make_room).
-thread_local bool t_admitted = false;
-
-int64_t steady_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
-}
 
 // MHD's side of a source: pieces on the connection's thread, then the release.
 ssize_t read_source(void* cls, uint64_t pos, char* buf, size_t max) {
@@ -269,6 +241,12 @@ void free_source(void* cls) {
 }
 
 }  // namespace
+
+thread_local bool t_admitted = false;
+
+int64_t steady_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
 
 struct Callbacks {
   static void* on_uri(void* cls, const char* uri, MHD_Connection* c) {
@@ -638,35 +616,6 @@ Server::~Server() {
   if (daemon_) MHD_stop_daemon(daemon_);
 }
 
-// The listening socket, bound here so that a failure names the address
-// asked for and the reason.
-static int open_listener(const ServerConfig& config, uint16_t* port, std::string* error) {
-  const sockaddr* address = reinterpret_cast<const sockaddr*>(&config.address);
-  int fd = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) {
-    *error = "cannot listen on " + config.listen_text + ": " + std::strerror(errno);
-    return -1;
-  }
-  int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (::bind(fd, address, config.address_length) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-    int e = errno;
-    *error = "cannot listen on " + config.listen_text + ": " + std::strerror(e);
-    if (e == EADDRINUSE) *error += " (another program, or another ips-host, listens there)";
-    if (e == EACCES) *error += " (ports below 1024 need privileges; put a reverse proxy in front)";
-    ::close(fd);
-    return -1;
-  }
-  sockaddr_storage bound{};
-  socklen_t length = sizeof bound;
-  *port = 0;
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
-    if (bound.ss_family == AF_INET) *port = ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-    if (bound.ss_family == AF_INET6) *port = ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
-  }
-  return fd;
-}
-
 bool Server::start(std::string* error) {
   int listener = open_listener(config_, &port_, error);
   if (listener < 0) return false;
@@ -794,74 +743,6 @@ void Server::cut_running() {
              (in_flush.count(r) ? "its answer waiting for its changes to reach the disk"
                                 : "still in its module (the stop waits for its end)"));
   });
-}
-
-// Whether some open connection holds bytes nobody has read yet: a request
-// that came in while its worker thread was busy with another one.
-bool Server::requests_waiting() {
-  std::lock_guard lock(connections_mutex_);
-  for (const Link* link : connections_) {
-    int pending = 0;
-    if (::ioctl(link->fd, FIONREAD, &pending) == 0 && pending > 0) return true;
-  }
-  return false;
-}
-
-// The oldest idle connection is the one that became idle first.  One whose
-// client has sent bytes since it became idle is passed over, read by the
-// web server or not (a request's first bytes); the compare-and-swap with the
-// request's own (Link) settles the instant its line comes.  The socket is
-// shut down, not closed: the web server owns the descriptor, sees the
-// connection end and closes it, and the connection is counted as giving way
-// until then (the web server's limit has room for `giving_way` of them).
-bool Server::make_room() {
-  std::lock_guard lock(connections_mutex_);
-  // A connection taken but not yet started is counted from here: another
-  // thread's new connection may come between.  The web server starts it on
-  // this thread right after, or never when it failed meanwhile (no memory
-  // for it): then this thread's next new connection finds it not started.
-  if (t_admitted) --admitted_;
-  t_admitted = true;
-  ++admitted_;
-  const size_t open = connections_.size() + admitted_;
-  if (open - giving_way_now_ <= config_.connection_limit) return true;
-  std::vector<std::pair<uint64_t, Link*>> idle;
-  idle.reserve(open);
-  for (Link* link : connections_)
-    if (link->state.load() == Link::kIdle) idle.emplace_back(link->idle_turn.load(), link);
-  std::sort(idle.begin(), idle.end());
-  for (const auto& [turn, link] : idle) {
-    uint64_t bytes = 0;
-    if (bytes_received(link->fd, &bytes)) {
-      if (bytes != link->bytes_at_idle.load()) continue;
-    } else {
-      int pending = 0;
-      if (::ioctl(link->fd, FIONREAD, &pending) != 0 || pending > 0) continue;
-    }
-    int expected = Link::kIdle;
-    if (!link->state.compare_exchange_strong(expected, Link::kGivingWay)) continue;
-    ::shutdown(link->fd, SHUT_RDWR);
-    ++giving_way_now_;
-    ++gave_way_;
-    tell_room("the oldest idle one (from " + link->client + ", idle " +
-              std::to_string((steady_ms() - link->idle_since_ms.load()) / 1000) + " s) gave way to a new one");
-    return true;
-  }
-  t_admitted = false;
-  --admitted_;
-  ++refused_;
-  tell_room("a new one was closed unanswered: none is idle");
-  return false;
-}
-
-void Server::tell_room(const std::string& what) {
-  const auto now = Clock::now();
-  if (said_at_ != Clock::time_point{} && now - said_at_ < std::chrono::minutes(1)) return;
-  said_at_ = now;
-  log_line("ips-host: at the limit of " + std::to_string(config_.connection_limit) + " connections, " + what + " (" +
-           std::to_string(gave_way_) + " gave way, " + std::to_string(refused_) +
-           " new ones closed unanswered since the last such line)");
-  gave_way_ = refused_ = 0;
 }
 
 bool Server::stop(int wait_ms) {
