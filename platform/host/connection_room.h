@@ -65,4 +65,11 @@ uint64_t raise_open_limit(uint64_t* hard);
 // tell.
 bool bytes_received(int fd, uint64_t* bytes);
 
+// The thread's last new connection is counted as taken, not yet started
+// (Server::make_room).
+extern thread_local bool t_admitted;
+
+// The steady clock in milliseconds, for the log.
+int64_t steady_ms();
+
 }  // namespace ips::host

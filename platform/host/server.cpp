@@ -24,7 +24,6 @@
 #include "platform/files/journal_flush.h"
 #include "platform/host/connection_room.h"
 #include "platform/host/log_text.h"
-#include "platform/host/server_parts.h"
 #include "platform/web/web_state.h"
 
 namespace ips::host {

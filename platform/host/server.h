@@ -119,6 +119,9 @@ class Server {
   // At a new connection: whether it may be taken (room under the limit, or
   // an idle one made to give way).
   bool make_room();
+  // The listening socket of `config`, bound (its port in *port), or -1 with
+  // *error naming the address asked for and the reason.
+  static int open_listener(const ServerConfig& config, uint16_t* port, std::string* error);
   // Says in the log what make_room did, a line a minute at most (with the
   // counts since the line before).
   void tell_room(const std::string& what);
@@ -126,5 +129,27 @@ class Server {
 
 // One line of the host's log (platform/common/log.h).
 void log_line(std::string line);
+
+// The state goes from idle to busy when a request's line has come (on the
+// connection's own thread), back to idle when the request is completed,
+// and from idle to giving way when a new connection takes its place (on
+// the thread that accepts that one, under connections_mutex_): one
+// compare-and-swap each, so a connection whose request has begun is never
+// the one cut, and a request whose line comes on a connection that has
+// given way is never run (nothing of it done, nothing answered: the client
+// sees its connection closed before any answer, as when an idle
+// connection is closed at idle-timeout, and sends it again on a new one).
+struct Server::Link {
+  enum State { kIdle, kBusy, kGivingWay };
+  int fd = -1;
+  std::string client;                   // for the log
+  std::atomic<int> state{kIdle};
+  std::atomic<uint64_t> idle_turn{0};   // when it became idle (Server::idle_turn_)
+  // The bytes the client had sent when it became idle (bytes_received): a
+  // connection that has received more since is not taken as idle, even
+  // before the web server has read them (a request's first bytes).
+  std::atomic<uint64_t> bytes_at_idle{0};
+  std::atomic<int64_t> idle_since_ms{0};  // steady clock, for the log
+};
 
 }  // namespace ips::host

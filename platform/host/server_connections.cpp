@@ -26,7 +26,6 @@
 #include "platform/files/journal_flush.h"
 #include "platform/host/connection_room.h"
 #include "platform/host/log_text.h"
-#include "platform/host/server_parts.h"
 #include "platform/web/web_state.h"
 
 namespace ips::host {
@@ -35,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 // The listening socket, bound here so that a failure names the address
 // asked for and the reason.
-int open_listener(const ServerConfig& config, uint16_t* port, std::string* error) {
+int Server::open_listener(const ServerConfig& config, uint16_t* port, std::string* error) {
   const sockaddr* address = reinterpret_cast<const sockaddr*>(&config.address);
   int fd = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {
