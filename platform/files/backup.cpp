@@ -7,11 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/files/close_fold.h"
@@ -62,12 +63,15 @@ struct Copied {
   }
 };
 
-// An indexed file is an SQLite database: its first 16 bytes say so.
+// An indexed file is an SQLite database: its first 16 bytes say so.  A
+// link put under the name meanwhile is not followed.
 bool is_indexed(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);  // not SQLite's: read once, closed before SQLite opens it
+  if (fd < 0) return false;
   char head[16] = {};
-  in.read(head, sizeof head);
-  return in.gcount() == 16 && std::memcmp(head, "SQLite format 3", 16) == 0;
+  const ssize_t n = ::pread(fd, head, sizeof head, 0);
+  ::close(fd);
+  return n == 16 && std::memcmp(head, "SQLite format 3", 16) == 0;
 }
 
 // `fold`: nobody holds the root (no host serves it): the read's journal and
@@ -88,7 +92,8 @@ Copied copy_indexed(const fs::path& from, const fs::path& to, bool fold) {
     if (dst) sqlite3_close_v2(dst);
     return c;
   };
-  if (int rc = sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK)
+  if (int rc = sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+      rc != SQLITE_OK)
     return done(false, std::string("opening it: ") + sqlite3_errmsg(src), SQLITE_OK);
   // Another connection like the host's own: beside a host it folds nothing
   // in at its close; it maps nothing, and reads one snapshot.
@@ -136,7 +141,7 @@ bool write_all(int fd, const char* data, size_t n, Copied* c) {
 // only at the sync, so that a kill before it leaves what a power cut would.
 Copied copy_plain(const fs::path& from, const fs::path& to) {
   Copied c;
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);  // not SQLite's: a plain file (runtime_file left out)
+  const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);  // not SQLite's: a plain file (runtime_file left out)
   if (in < 0) {
     c.failed("reading it", errno);
     return c;
@@ -171,6 +176,26 @@ Copied copy_plain(const fs::path& from, const fs::path& to) {
   return c;
 }
 
+// A symbolic link of the root copied as the link it is, its target's text
+// as it stands: never followed, so that a link that leads out of the root
+// copies nothing from there.
+Copied copy_link(const fs::path& from, const fs::path& to) {
+  Copied c;
+  std::vector<char> buf(PATH_MAX + 1);
+  const ssize_t n = ::readlink(from.c_str(), buf.data(), buf.size());
+  if (n < 0) {
+    c.failed("reading the link", errno);
+    return c;
+  }
+  if (static_cast<size_t>(n) >= buf.size()) {
+    c.failed("reading the link", ENAMETOOLONG);
+    return c;
+  }
+  if (::symlink(std::string(buf.data(), static_cast<size_t>(n)).c_str(), to.c_str()) != 0)
+    c.failed("making the copy of the link", errno);
+  return c;
+}
+
 // The folders from `folder` up that do not exist yet, made, each one's
 // name synced in its parent: "" or why not (*full: for want of room).
 std::string make_folders(const fs::path& folder, bool* full) {
@@ -195,6 +220,36 @@ std::string make_folders(const fs::path& folder, bool* full) {
   return "";
 }
 
+// Removes the folder `path`, held open as `fd` (-1: an empty folder this
+// run made), with all it holds.  Run as root on a copy another user owns
+// (the copy of that user's root), what it holds is removed as that user,
+// in a child that acts as the user (run_as, file_owner.h): a name in it
+// swapped for a link leads root's removal nowhere.  The folder itself, a
+// name in DEST's folder, this process removes (rmdir).  True when gone.
+bool remove_copy(const fs::path& path, int fd) {
+  struct stat st {};
+  std::error_code ec;
+  if (fd < 0) return ::rmdir(path.c_str()) == 0;
+  if (::fstat(fd, &st) != 0) return false;
+  if (::geteuid() != 0 || st.st_uid == 0) {
+    fs::remove_all(path, ec);
+    return !ec;
+  }
+  std::string said, why;
+  run_as(RootOwner{st.st_uid, st.st_gid},
+         [&] {
+           std::error_code each;
+           for (auto it = fs::directory_iterator(path, each); !each && it != fs::directory_iterator();
+                it.increment(each)) {
+             std::error_code gone;
+             fs::remove_all(it->path(), gone);
+           }
+           return std::string();
+         },
+         &said, &why);
+  return ::rmdir(path.c_str()) == 0;
+}
+
 // The folder a run builds its copy in, held locked (flock) for the run, so
 // that another run tells a folder whose run is over from one still being
 // filled.  Closed, and so let go, at the end of the run.
@@ -211,19 +266,19 @@ class Building {
       return "cannot make " + path.string() + ": " + std::strerror(errno);
     }
     made_ = true;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // not SQLite's: the copy's folder
+    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);  // not SQLite's: the copy's folder
     if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) return "cannot lock " + path.string() + ": " + std::strerror(errno);
     return "";
   }
   // Removes what the run made, unless it became the finished copy.
   void remove() {
     if (!made_) return;
-    std::error_code ec;
-    fs::remove_all(path_, ec);
+    remove_copy(path_, fd_);
     made_ = false;
   }
   void renamed() { made_ = false; }
   const fs::path& path() const { return path_; }
+  int fd() const { return fd_; }
 
  private:
   fs::path path_;
@@ -251,13 +306,147 @@ void remove_unfinished(const fs::path& to, BackupReport* report) {
     if (!gone) continue;
     const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);  // not SQLite's: a folder
     if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      std::error_code re;
-      fs::remove_all(it->path(), re);
-      if (!re) report->removed.push_back(it->path().string());
-    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && remove_copy(it->path(), fd))
+      report->removed.push_back(it->path().string());
     ::close(fd);
   }
+}
+
+// What filling the copy did: "" or why the copy is not whole (*full: for
+// want of room), the files copied and those that failed, and the changes it
+// counted for the tests' crash point; as the child that fills it says it
+// back (encode, decode).
+struct Filled {
+  std::string why;
+  bool full = false;
+  long indexed = 0, plain = 0, links = 0;
+  std::vector<std::string> failed;
+  uint64_t changes = 0;
+};
+
+// Each field, then each failed file, ended by a NUL (which no name holds).
+std::string encode(const Filled& f) {
+  std::string out;
+  for (const std::string& field : {f.why, std::string(f.full ? "1" : "0"), std::to_string(f.indexed),
+                                   std::to_string(f.plain), std::to_string(f.links), std::to_string(f.changes)})
+    out += field + '\0';
+  for (const std::string& failed : f.failed) out += failed + '\0';
+  return out;
+}
+
+Filled decode(const std::string& text) {
+  std::vector<std::string> fields;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\0', at);
+    if (end == std::string::npos) break;
+    fields.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  Filled f;
+  if (fields.size() < 6) {
+    f.why = "the copy's filling said nothing of what it did";
+    return f;
+  }
+  f.why = fields[0];
+  f.full = fields[1] == "1";
+  f.indexed = std::stol(fields[2]);
+  f.plain = std::stol(fields[3]);
+  f.links = std::stol(fields[4]);
+  f.changes = std::stoull(fields[5]);
+  f.failed.assign(fields.begin() + 6, fields.end());
+  return f;
+}
+
+// Every file and folder of the root `from` copied into the folder `made`,
+// and every folder of the copy synced, with the names made in it (each
+// file synced its own bytes as it was copied), so that the rename that
+// follows makes visible a copy whole on disk.  A symbolic link is copied
+// as the link it is, never followed: a link that leads out of the root
+// copies nothing from there, and a folder's link is not entered.
+// `counted_before`: the changes counted for the crash point when it began.
+Filled fill(const fs::path& from, const fs::path& made, uint64_t counted_before) {
+  Filled out;
+  std::error_code ec;
+  std::string no_room_for;  // the file that found no room, and why
+  std::vector<fs::path> folders{made};
+  for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::path& p = it->path();
+    // Below the root by the name iterated, never by where a link leads.
+    const fs::path rel = p.lexically_relative(from);
+    const fs::path target = made / rel;
+    const std::string name = p.filename().string();
+    std::error_code fe;
+    if (it->is_symlink(fe)) {
+      Copied c = copy_link(p, target);
+      if (c.ok && !give_made(from.string(), target.string(), &c.why)) c.ok = false;
+      if (!c.ok) {
+        if (c.full) {
+          no_room_for = rel.string() + ": " + c.why;
+          break;
+        }
+        out.failed.push_back(rel.string() + ": " + c.why);
+        continue;
+      }
+      ++out.links;
+      count_change_for_crash();
+      continue;
+    }
+    if (it->is_directory(fe)) {
+      if (::mkdir(target.c_str(), 0777) != 0) {
+        const int err = errno;
+        if (no_room(err)) {
+          no_room_for = rel.string() + ": " + std::strerror(err);
+          break;
+        }
+        out.failed.push_back(rel.string() + ": " + std::strerror(err));
+        it.disable_recursion_pending();
+      } else if (std::string why; !give_made(from.string(), target.string(), &why)) {
+        out.failed.push_back(rel.string() + ": " + why);
+        it.disable_recursion_pending();
+      } else {
+        folders.push_back(target);
+      }
+      continue;
+    }
+    if (!it->is_regular_file(fe)) continue;
+    if (runtime_file(name)) continue;
+    // The root's store is known by its name: no descriptor of it is opened
+    // outside SQLite (closing one would let go of this process's locks).
+    const bool indexed = name == store::kStoreFile || is_indexed(p);
+    Copied c = indexed ? copy_indexed(p, target, RootLock::holder(from.string()).empty()) : copy_plain(p, target);
+    if (c.ok && !give_made(from.string(), target.string(), &c.why)) c.ok = false;
+    if (!c.ok) {
+      // Past a file that found no room, the next would find none either.
+      if (c.full) {
+        no_room_for = rel.string() + ": " + c.why;
+        break;
+      }
+      out.failed.push_back(rel.string() + ": " + c.why);
+      continue;
+    }
+    ++(indexed ? out.indexed : out.plain);
+    count_change_for_crash();
+  }
+  auto done = [&](const std::string& why, bool full) {
+    out.why = why;
+    out.full = full;
+    out.changes = changes_counted() - counted_before;
+    return out;
+  };
+  if (!no_room_for.empty()) return done(no_room_for, true);
+  if (ec) return done("cannot read the data root: " + ec.message(), false);
+  if (!out.failed.empty())
+    return done(std::to_string(out.failed.size()) + (out.failed.size() == 1 ? " file" : " files") +
+                    " could not be copied",
+                false);
+  for (const fs::path& f : folders) {
+    if (int err = sync_folder(f.string()); err != 0)
+      return done("flushing " + fs::relative(f, made.parent_path()).string() + " to disk: " + std::strerror(err),
+                  no_room(err));
+    count_change_for_crash();
+  }
+  return done("", false);
 }
 
 }  // namespace
@@ -315,8 +504,8 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
     return refused(why);
   }
   // The copy is the root's owner's, made by root as by the owner: a restore
-  // is a move.
-  if (std::string why; !give_made(from.string(), made.string(), &why)) {
+  // is a move.  Given through the descriptor of the folder made.
+  if (std::string why; !give_made(from.string(), building.fd(), &why)) {
     building.remove();
     return refused(why);
   }
@@ -329,72 +518,34 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
     return false;
   };
 
-  std::string no_room_for;  // the file that found no room, and why
-  std::vector<fs::path> folders{made};
-  for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const fs::path& p = it->path();
-    const fs::path rel = fs::relative(p, from);
-    const fs::path target = made / rel;
-    const std::string name = p.filename().string();
-    std::error_code fe;
-    if (it->is_directory(fe)) {
-      if (::mkdir(target.c_str(), 0777) != 0) {
-        const int err = errno;
-        if (no_room(err)) {
-          no_room_for = rel.string() + ": " + std::strerror(err);
-          break;
-        }
-        report->failed.push_back(rel.string() + ": " + std::strerror(err));
-        it.disable_recursion_pending();
-      } else if (std::string why; !give_made(from.string(), target.string(), &why)) {
-        report->failed.push_back(rel.string() + ": " + why);
-        it.disable_recursion_pending();
-      } else {
-        folders.push_back(target);
-      }
-      continue;
-    }
-    if (!it->is_regular_file(fe)) continue;
-    if (runtime_file(name)) continue;
-    // The root's store is known by its name: no descriptor of it is opened
-    // outside SQLite (closing one would let go of this process's locks).
-    const bool indexed = name == store::kStoreFile || is_indexed(p);
-    Copied c = indexed ? copy_indexed(p, target, RootLock::holder(from.string()).empty()) : copy_plain(p, target);
-    if (c.ok && !give_made(from.string(), target.string(), &c.why)) c.ok = false;
-    if (!c.ok) {
-      // Past a file that found no room, the next would find none either.
-      if (c.full) {
-        no_room_for = rel.string() + ": " + c.why;
-        break;
-      }
-      report->failed.push_back(rel.string() + ": " + c.why);
-      continue;
-    }
-    ++(indexed ? report->indexed : report->plain);
-    count_change_for_crash();
+  // The root read and the copy filled.  Run as root on a root another user
+  // owns, that is done by a child that acts as that user for good (run_as,
+  // file_owner.h): every name of the root, which that user controls, is
+  // resolved with that user's rights alone, and so is every name of the
+  // copy, which is that user's from its folder down.  Root's rights stay
+  // here only for DEST's folder: the folder the copy is built in (made and
+  // given above), its mode and its rename to DEST, and the removal of what
+  // a failed run made (the folder itself; what it holds is removed as the
+  // user).
+  Filled filled;
+  if (const std::optional<RootOwner> owner = other_owner(from.string())) {
+    std::string said, why;
+    const uint64_t before = changes_counted();
+    if (!run_as(*owner, [&] { return encode(fill(from, made, before)); }, &said, &why)) return failed(why);
+    filled = decode(said);
+    add_changes_counted(filled.changes);
+  } else {
+    filled = fill(from, made, changes_counted());
   }
-  if (!no_room_for.empty()) {
-    full = true;
-    return failed(no_room_for);
+  report->indexed = filled.indexed;
+  report->plain = filled.plain;
+  report->links = filled.links;
+  report->failed = filled.failed;
+  if (!filled.why.empty()) {
+    full = filled.full;
+    return failed(filled.why);
   }
-  if (ec) return failed("cannot read the data root: " + ec.message());
-  if (!report->failed.empty())
-    return failed(std::to_string(report->failed.size()) + (report->failed.size() == 1 ? " file" : " files") +
-                  " could not be copied");
-
-  // Every folder of the copy synced, with the names made in it (each file
-  // synced its own bytes as it was copied), before the copy takes its
-  // name: the rename is the last change of the run, and what it makes
-  // visible is whole on disk.
-  for (const fs::path& f : folders) {
-    if (int err = sync_folder(f.string()); err != 0) {
-      full = no_room(err);
-      return failed("flushing " + fs::relative(f, parent).string() + " to disk: " + std::strerror(err));
-    }
-    count_change_for_crash();
-  }
-  if (replace_empty && ::chmod(made.c_str(), given.st_mode & 07777) != 0)
+  if (replace_empty && ::fchmod(building.fd(), given.st_mode & 07777) != 0)
     return failed("giving the copy the mode of " + dest + ": " + std::strerror(errno));
   if (::rename(made.c_str(), to.c_str()) != 0) {
     const int err = errno;

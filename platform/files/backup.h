@@ -23,6 +23,7 @@ namespace ips::files {
 struct BackupReport {
   long indexed = 0;                   // indexed files copied
   long plain = 0;                     // other files copied
+  long links = 0;                     // symbolic links copied as links, never followed
   std::vector<std::string> failed;    // "path: why", one per file not copied
   std::vector<std::string> removed;   // unfinished copies of earlier runs, removed
 };
@@ -34,7 +35,11 @@ struct BackupReport {
 // then nothing was made at `dest` (an empty folder given stays as it was).
 // A destination that had no room is told as "no room left at DEST (...)".
 // The copy, every file and folder of it, is given as what is made in `root`
-// is (give_made, file_owner.h): run as root, it is the root's owner's.  A
+// is (give_made, file_owner.h): run as root, it is the root's owner's, and
+// run as root on a root another user owns, the root is read and the copy
+// filled by a child that acts as that user (run_as), root keeping only
+// DEST's folder.  A symbolic link of the root is copied as the link it is,
+// never followed.  A
 // root that nobody holds (no host serves it) is left as plain files, the
 // journal and shared index of its store's read folded in and removed.
 bool backup_root(const std::string& root, const std::string& dest, BackupReport* report, std::string* error);

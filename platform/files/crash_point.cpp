@@ -35,6 +35,10 @@ void count_change_for_crash() {
   if (g_changes.fetch_add(1, std::memory_order_relaxed) + 1 >= at) ::kill(::getpid(), SIGKILL);
 }
 
+uint64_t changes_counted() { return g_changes.load(std::memory_order_relaxed); }
+
+void add_changes_counted(uint64_t n) { g_changes.fetch_add(n, std::memory_order_relaxed); }
+
 void fail_next_commit_of(const std::string& local_path) {
   std::lock_guard<std::mutex> l(g_commit_failure_m);
   g_commit_failure_path = local_path;

@@ -20,6 +20,10 @@ namespace ips::files {
 void crash_after_changes(uint64_t count);
 // Called after every change counted.
 void count_change_for_crash();
+// The changes counted so far, and those a child process of this one
+// counted for it (a backup's copy filled by a child: backup.h), added.
+uint64_t changes_counted();
+void add_changes_counted(uint64_t n);
 
 // For the tests of a commit that fails after its entry counted: the next
 // commit of the file at `local_path` fails as a disk that refuses a write

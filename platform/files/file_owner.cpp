@@ -1,13 +1,17 @@
-// Whose the files and folders are that a program makes in a data root
+// Whose the files and folders are that a program makes in a data root, and
+// the user a program run as root acts as on another user's root
 // (file_owner.h).
 #include "platform/files/file_owner.h"
 
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +19,12 @@
 
 namespace ips::files {
 namespace {
+
+std::atomic<void (*)()> g_pause_in_giving{nullptr};
+
+void pause_in_giving() {
+  if (void (*wait)() = g_pause_in_giving.load(std::memory_order_acquire)) wait();
+}
 
 std::string group_name(gid_t gid) {
   std::vector<char> buf(4096);
@@ -99,17 +109,30 @@ bool give_made(const std::string& root, const std::string& path, std::string* er
   const MadeOwner o = made_owner(root);
   struct stat made;
   if (!o.known || ::lstat(path.c_str(), &made) != 0) return true;
+  if (S_ISDIR(made.st_mode)) {
+    pause_in_giving();
+    // The folder lstat saw, opened without following a link put under its
+    // name since, and given through that descriptor: a name swapped for a
+    // link to another folder gives that folder nothing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);  // not SQLite's: a folder
+    struct stat opened;
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || opened.st_dev != made.st_dev || opened.st_ino != made.st_ino) {
+      if (fd >= 0) ::close(fd);
+      if (!o.as_root) return true;
+      *error = "cannot give " + path + " to " + user_name(o.uid) +
+               ", the owner of the data root: the folder was replaced meanwhile";
+      return false;
+    }
+    const bool given = give_made(root, fd, error);
+    ::close(fd);
+    return given;
+  }
   uid_t uid;
   gid_t gid;
   if (!to_give(o, made, &uid, &gid)) return true;
   if (::lchown(path.c_str(), uid, gid) != 0) {
-    if (!o.as_root) return true;  // not of the root's group: the folder or file stays this process's own
+    if (!o.as_root) return true;  // not of the root's group: the file stays this process's own
     *error = not_given(path, o, errno);
-    return false;
-  }
-  // A folder root made got root's umask: it takes the root's mode instead.
-  if (o.as_root && S_ISDIR(made.st_mode) && ::chmod(path.c_str(), o.folder_mode) != 0) {
-    *error = "cannot give " + path + " the mode of the data root: " + std::strerror(errno);
     return false;
   }
   return true;
@@ -122,34 +145,54 @@ bool give_made(const std::string& root, int fd, std::string* error) {
   uid_t uid;
   gid_t gid;
   if (!to_give(o, made, &uid, &gid)) return true;
-  if (::fchown(fd, uid, gid) != 0 && o.as_root) {
-    *error = not_given("a file it made", o, errno);
+  if (::fchown(fd, uid, gid) != 0) {
+    if (!o.as_root) return true;  // not of the root's group: it stays this process's own
+    *error = not_given(S_ISDIR(made.st_mode) ? "a folder it made" : "a file it made", o, errno);
+    return false;
+  }
+  // A folder root made got root's umask: it takes the root's mode instead.
+  if (o.as_root && S_ISDIR(made.st_mode) && ::fchmod(fd, o.folder_mode) != 0) {
+    *error = std::string("cannot give a folder it made the mode of the data root: ") + std::strerror(errno);
     return false;
   }
   return true;
 }
 
-bool give_back_left(const std::string& root, const std::string& path, bool* given, std::string* error) {
+bool give_back_left(const std::string& root, const std::string& name, bool* given, std::string* error) {
   *given = false;
-  const std::optional<uid_t> owner = owner_other_than_root(root);
-  if (!owner) return true;
-  struct stat folder;
-  if (::stat(root.c_str(), &folder) != 0) return true;
-  // The name itself, never followed (lstat, lchown): a symbolic link there
-  // is the link, seen as one and left.  A file of more than one link may be
-  // another file's name as well, and is left too.  Nothing opens the file:
-  // a descriptor of the store's files closed outside SQLite would let go
-  // of its locks.
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return true;
-  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != 0) return true;
-  if (::lchown(path.c_str(), *owner, folder.st_gid) != 0) {
-    *error = "cannot give " + path + ", left root's, back to " + user_name(*owner) + ", the owner of the data root: " +
-             std::strerror(errno);
-    return false;
+  if (::geteuid() != 0) return true;
+  const std::string path = root + "/" + name;
+  const int folder = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // not SQLite's: the root's folder
+  if (folder < 0) return true;
+  struct stat top;
+  if (::fstat(folder, &top) != 0 || top.st_uid == 0) {
+    ::close(folder);
+    return true;
   }
-  *given = true;
-  return true;
+  // The name opened as a place, never followed: a symbolic link there is
+  // the link itself, seen as one and left.  A file of more than one link
+  // may be another file's name as well, and is left too.  What is looked
+  // at is what is given (fchownat on the descriptor): a name swapped after
+  // the open changes nothing of what it leads to.  A descriptor of O_PATH
+  // reads and writes nothing, and its close lets go of no lock of the
+  // store's (SQLite's).
+  const int fd = ::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);  // not SQLite's: a place alone
+  ::close(folder);
+  if (fd < 0) return true;
+  struct stat st;
+  bool ok = true;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == 0) {
+    pause_in_giving();
+    if (::fchownat(fd, "", top.st_uid, top.st_gid, AT_EMPTY_PATH) != 0) {
+      *error = "cannot give " + path + ", left root's, back to " + user_name(top.st_uid) +
+               ", the owner of the data root: " + std::strerror(errno);
+      ok = false;
+    } else {
+      *given = true;
+    }
+  }
+  ::close(fd);
+  return ok;
 }
 
 std::optional<uid_t> owner_other_than_root(const std::string& root) {
@@ -157,5 +200,131 @@ std::optional<uid_t> owner_other_than_root(const std::string& root) {
   if (::geteuid() != 0 || ::stat(root.c_str(), &folder) != 0 || folder.st_uid == 0) return std::nullopt;
   return folder.st_uid;
 }
+
+std::optional<RootOwner> other_owner(const std::string& root) {
+  if (::geteuid() != 0 || root.empty()) return std::nullopt;
+  std::string p = root;
+  for (;;) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    struct stat st;
+    if (::stat(p.c_str(), &st) == 0) {
+      if (st.st_uid == 0) return std::nullopt;
+      return RootOwner{st.st_uid, st.st_gid};
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+    const size_t slash = p.rfind('/');
+    if (slash == std::string::npos) p = ".";
+    else if (slash == 0) p = "/";
+    else p.resize(slash);
+  }
+}
+
+bool act_as(const RootOwner& owner, std::string* error) {
+  // The owner's groups as the system gives them, the root folder's group
+  // first; a user the system does not know has that group alone.
+  std::vector<gid_t> groups{owner.gid};
+  {
+    std::vector<char> buf(4096);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(owner.uid, &pw, buf.data(), buf.size(), &found) == 0 && found) {
+      int n = 64;
+      std::vector<gid_t> listed(static_cast<size_t>(n));
+      if (::getgrouplist(found->pw_name, owner.gid, listed.data(), &n) < 0) {
+        listed.resize(static_cast<size_t>(n));
+        if (::getgrouplist(found->pw_name, owner.gid, listed.data(), &n) < 0) n = 0;
+      }
+      for (int i = 0; i < n; ++i)
+        if (listed[static_cast<size_t>(i)] != owner.gid) groups.push_back(listed[static_cast<size_t>(i)]);
+    }
+  }
+  const std::string who = user_name(owner.uid);
+  auto failed = [&](const char* step) {
+    *error = "cannot act as " + who + ", the owner of the data root (" + step + "): " + std::strerror(errno);
+    return false;
+  };
+  // The groups before the group, the group before the user: each needs
+  // root's rights, which the last step gives up.
+  if (::setgroups(groups.size(), groups.data()) != 0) return failed("setgroups");
+  if (::setresgid(owner.gid, owner.gid, owner.gid) != 0) return failed("setresgid");
+  if (::setresuid(owner.uid, owner.uid, owner.uid) != 0) return failed("setresuid");
+  uid_t r, e, s;
+  gid_t gr, ge, gs;
+  if (::getresuid(&r, &e, &s) != 0 || r != owner.uid || e != owner.uid || s != owner.uid ||
+      ::getresgid(&gr, &ge, &gs) != 0 || gr != owner.gid || ge != owner.gid || gs != owner.gid) {
+    *error = "cannot act as " + who + ", the owner of the data root: its user and group did not take";
+    return false;
+  }
+  if (owner.uid != 0 && ::setresuid(0, 0, 0) == 0) {
+    *error = "cannot act as " + who + ", the owner of the data root: root's rights could be taken back";
+    return false;
+  }
+  return true;
+}
+
+bool run_as(const RootOwner& owner, const std::function<std::string()>& work, std::string* said, std::string* error) {
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    *error = std::string("cannot start the work as the data root's owner: ") + std::strerror(errno);
+    return false;
+  }
+  std::fflush(nullptr);  // what this process wrote is not written twice
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    *error = std::string("cannot start the work as the data root's owner: ") + std::strerror(errno);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    ::close(pipe_fds[0]);
+    std::string why;
+    // The first byte tells whether the child became the owner; nothing is
+    // done in the child as root.
+    std::string out;
+    if (!act_as(owner, &why)) out = "N" + why;
+    else out = "Y" + work();
+    const char* p = out.data();
+    size_t n = out.size();
+    while (n > 0) {
+      const ssize_t w = ::write(pipe_fds[1], p, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) ::_exit(1);
+      p += w;
+      n -= static_cast<size_t>(w);
+    }
+    std::fflush(nullptr);
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  std::string got;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(pipe_fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  ::close(pipe_fds[0]);
+  int st = 0;
+  while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(st)) {
+    ::signal(WTERMSIG(st), SIG_DFL);
+    ::kill(::getpid(), WTERMSIG(st));
+  }
+  if (!WIFEXITED(st) || WEXITSTATUS(st) != 0 || got.empty()) {
+    *error = "the work as the data root's owner ended without saying what it did";
+    return false;
+  }
+  if (got[0] != 'Y') {
+    *error = got.substr(1);
+    return false;
+  }
+  *said = got.substr(1);
+  return true;
+}
+
+void set_pause_in_giving(void (*wait)()) { g_pause_in_giving.store(wait, std::memory_order_release); }
 
 }  // namespace ips::files

@@ -2,12 +2,16 @@
 // data root, and the words of a refusal of one this process's user may not
 // write (store_access.h, root_lock.h): decided here for every file and
 // folder the file layer makes, and for the copies a backup makes of a root.
-// The store's files are given by path (lchown), never through a descriptor
-// of theirs.
+// The store's files that SQLite makes are given by path (lchown), never
+// through a descriptor opened for reading or writing (its close would let
+// go of SQLite's locks).  And the user a program run as root acts as on a
+// root another user owns (act_as): that user, for good, before anything in
+// the root is touched.
 #pragma once
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,27 +37,68 @@ std::string cannot_write(const std::string& what, const std::string& path, int e
 //
 // By path, not followed (a folder, a file SQLite made): true when done, not
 // needed or nothing is at `path`; false with *error when root could not
-// give it.
+// give it.  A folder is given through a descriptor of the folder looked at
+// (opened O_NOFOLLOW, the same one lstat saw), never by its name again.
 bool give_made(const std::string& root, const std::string& path, std::string* error);
-// A file this process made and holds open.
+// A file or folder this process made and holds open.
 bool give_made(const std::string& root, int fd, std::string* error);
 
-// Run as root (uid 0) on a root that another user owns: the file at `path`,
-// one of the root's own files (the store, its journal ...), given back to
-// the owner and group of the root's folder where root owns it (left by a
-// program run as root that was killed before it gave what it made, or by
-// an older build), so that the owner's host and tools write it again.
-// Never followed: only a plain file of one link, looked at and given by
-// its name (lstat, lchown), so that a link put under the name (to a file
-// elsewhere) is left as it is.  True when given
-// (*given set), not needed or nothing is there; false with *error when it
-// could not be given.
-bool give_back_left(const std::string& root, const std::string& path, bool* given, std::string* error);
+// Run as root (uid 0) on a root that another user owns: the file `name` at
+// the top of the root, one of the root's own files (the store, its
+// journal ...), given back to the owner and group of the root's folder
+// where root owns it (left by an older build run as root, or by one killed
+// before it gave what it made), so that the owner's host and tools write
+// it again.  Never followed and never given by name: the name is opened
+// in the root's folder as a place alone (O_PATH, O_NOFOLLOW), and the very
+// file opened is looked at (a plain file of one link, root's) and given
+// through that descriptor, so that a link put under the name, or a name
+// swapped between the look and the giving, leads to no file elsewhere.
+// True when given (*given set), not needed or nothing is there; false with
+// *error when it could not be given.
+bool give_back_left(const std::string& root, const std::string& name, bool* given, std::string* error);
 
 // The owner of the root's folder when this process runs as root and
 // another user owns the root; none otherwise.  A program that would make
 // files in the root as root and refuses to (ips-host) names that user.
 std::optional<uid_t> owner_other_than_root(const std::string& root);
+
+// The user and group a program run as root acts as on a data root.
+struct RootOwner {
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// Run as root (uid 0): the owner and group of the root's folder, or where
+// it is not there yet of the nearest folder above it that is (whose owner
+// names what lies below it), when that owner is another user than root;
+// none otherwise (this process is not root, or the folder is root's).
+std::optional<RootOwner> other_owner(const std::string& root);
+
+// This process becomes `owner` for good: the owner's groups (with the
+// root folder's group first), then the group, then the user, real,
+// effective and saved alike (setgroups, setresgid, setresuid), so that every
+// name it resolves from then on is resolved with that user's rights alone
+// and nothing it opens, makes, writes, removes, chowns or chmods is more
+// than that user could.  False with *error when any step fails, or when
+// root's rights could be taken back after it: the caller then must not go
+// on.  Call it before any thread is started and before anything in the
+// root is opened.
+bool act_as(const RootOwner& owner, std::string* error);
+
+// Runs `work` in a child process that acts as `owner` (act_as) and waits
+// for it: true with *said the text `work` returned; false with *error when
+// the child could not be started, could not become the owner or ended
+// without saying.  A child ended by a signal ends this process by the same
+// signal (a crash point the tests set there is this process's crash).
+// Root's rights stay in this process for what must be root's (the folder
+// a backup is built in, beside its destination).
+bool run_as(const RootOwner& owner, const std::function<std::string()>& work, std::string* said, std::string* error);
+
+// For the tests of a name swapped under a program run as root: `wait` runs
+// where a folder that was made is looked at and not yet given (give_made)
+// and where a file left root's is looked at and not yet given back
+// (give_back_left).  None (the default): nothing runs there.
+void set_pause_in_giving(void (*wait)());
 
 // A user's name ("ips"), or "uid 1234" when the system knows none.
 std::string user_name(uid_t uid);

@@ -250,6 +250,59 @@ Status sql_failure(sqlite3* db, const std::string& what, std::string* error) {
   return status::kPermanent;
 }
 
+namespace {
+
+// The tables of this build's layout and the columns of each, as kSchema
+// makes them.
+constexpr struct {
+  const char* table;
+  const char* columns[7];
+} kTables[] = {
+    {"ips_files", {"id", "name", "path", "record_length", "keys", "next_seq", nullptr}},
+    {"ips_records", {"id", "data", "seqs", nullptr}},
+    {"ips_keys", {"file", "k", "v", "s", "id", nullptr}},
+    {"ips_progress", {"file", "name", "line", nullptr}},
+    {"ips_meta", {"name", "value", nullptr}},
+};
+
+// Whether a store that names this build's layout holds that layout's tables,
+// each with its columns: "00", or "39" with *error naming the first table or
+// column missing (`tail`: what the refusal says after it).  Only read:
+// a store whose tables were changed by another program is never served, as
+// every request would fail on it.
+Status check_tables(sqlite3* db, const std::string& path, const std::string& tail, std::string* error) {
+  for (const auto& t : kTables) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1)", -1, &s, nullptr) != SQLITE_OK)
+      return sql_failure(db, "cannot read the store " + path, error);
+    sqlite3_bind_text(s, 1, t.table, -1, SQLITE_STATIC);
+    std::vector<std::string> found;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      const unsigned char* v = sqlite3_column_text(s, 0);
+      found.emplace_back(v ? reinterpret_cast<const char*>(v) : "");
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return sql_failure(db, "cannot read the store " + path, error);
+    std::string missing;
+    if (found.empty()) {
+      missing = "it has no table " + std::string(t.table);
+    } else {
+      for (const char* const* c = t.columns; *c && missing.empty(); ++c)
+        if (std::find(found.begin(), found.end(), *c) == found.end())
+          missing = "its table " + std::string(t.table) + " has no column " + *c;
+    }
+    if (!missing.empty()) {
+      *error = "the store " + path + " names layout " + kLayoutVersion + " but its tables are not that layout's: " +
+               missing + tail;
+      return status::kAttributes;
+    }
+  }
+  return status::kOk;
+}
+
+}  // namespace
+
 Status check_layout(sqlite3* db, const std::string& path, bool* empty, std::string* error) {
   if (empty) *empty = false;
   const std::string ours = std::string(" (this build writes layout ") + kLayoutVersion + ")";
@@ -294,7 +347,7 @@ Status check_layout(sqlite3* db, const std::string& path, bool* empty, std::stri
   }
   sqlite3_finalize(s);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sql_failure(db, "cannot read the store " + path, error);
-  if (named && found == kLayoutVersion) return status::kOk;
+  if (named && found == kLayoutVersion) return check_tables(db, path, ours + untouched, error);
   if (!named) {
     *error = "the store " + path + " names no layout in its table ips_meta" + ours + untouched;
     return status::kAttributes;

@@ -46,15 +46,14 @@ void give_back_root_files(const std::string& root_in, std::vector<std::string>* 
                           std::vector<std::string>* errors) {
   std::string root = root_in;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
-  const std::string store = root + "/" + store::kStoreFile;
-  // The store first: SQLite run as root gives the journal and shared index
-  // it makes the owner of their store.
-  for (const std::string& path : {store, store + "-wal", store + "-shm", root + "/" + kStampsFile,
-                                  root + "/" + RootLock::kFileName}) {
+  // The store first: SQLite run as root (an older build) gave the journal
+  // and shared index it made the owner of their store.
+  const std::string s = store::kStoreFile;
+  for (const std::string& name : {s, s + "-wal", s + "-shm", std::string(kStampsFile), std::string(RootLock::kFileName)}) {
     bool done = false;
     std::string error;
-    if (!give_back_left(root, path, &done, &error)) errors->push_back(error);
-    if (done) given->push_back(path);
+    if (!give_back_left(root, name, &done, &error)) errors->push_back(error);
+    if (done) given->push_back(root + "/" + name);
   }
 }
 

@@ -23,8 +23,8 @@ Status check_store_writable(const std::string& root, std::string* error);
 
 // Run as root on a root that another user owns (file_owner.h): the root's
 // own files that root owns (the store, its journal and shared index, the
-// change stamps, the lock file: left so by a program run as root that was
-// killed before it gave them, which the owner's host would refuse) given
+// change stamps, the lock file: left so by an older build run as root, or
+// one killed before it gave them, which the owner's host would refuse) given
 // back to the root's owner, each as give_back_left gives it.  *given: the
 // paths given back; *errors: why one could not be.
 void give_back_root_files(const std::string& root, std::vector<std::string>* given, std::vector<std::string>* errors);

@@ -303,7 +303,11 @@ int main(int argc, char** argv) {
 
   // Run as root on a root another user owns (the service's user), the host
   // would make its files there root's, which that user's host could not
-  // write: it is run as that user instead.
+  // write, and every name of the root, which that user controls, would be
+  // resolved with root's rights: it is run as that user instead.  Nothing
+  // in the root is opened before this refusal (the root's folder is only
+  // looked at, stat and realpath): the lock file, the store and the
+  // conversion's files are all opened after it.
   if (const std::optional<uid_t> owner = ips::files::owner_other_than_root(root)) {
     const std::string name = ips::files::user_name(*owner);
     return fail(kRootNotServed, "the data root " + root + " is owned by " + name + ": run ips-host as " + name +

@@ -1,7 +1,9 @@
 // A root whose store (.ips-store) this build does not know: one of layout
 // 99 (what a later build's store says after a downgrade), one whose table
 // ips_meta names no layout, another program's SQLite database named so,
-// and a file that is no SQLite database.  The host refuses to start, exit
+// a file that is no SQLite database, and stores that name this build's
+// layout but whose tables are not that layout's (a table dropped, a column
+// gone: every request would fail on them).  The host refuses to start, exit
 // 5, and every command of ips-data that writes the store (convert among
 // them), and the reads list and dump, refuse, exit 1, each naming the layout found and the one
 // this build writes; none of them changes anything in the root (the store's
@@ -113,6 +115,16 @@ TEST_F(UnknownStore, IsRefusedByTheHostAndEveryCommandNamingTheLayoutsAndLeftAsI
          exec(s, "CREATE TABLE contacts(name TEXT NOT NULL, phone TEXT); INSERT INTO contacts VALUES ('ANA', '555')");
        },
        "is an SQLite database that names no layout (it has no table ips_meta"},
+      {"of layout 1 without its table ips_keys", [](const std::string& s) { exec(s, "DROP TABLE ips_keys"); },
+       "names layout 1 but its tables are not that layout's: it has no table ips_keys"},
+      {"of layout 1 whose ips_records lacks a column",
+       [](const std::string& s) {
+         exec(s,
+              "CREATE TABLE kept(id INTEGER PRIMARY KEY, data BLOB NOT NULL); "
+              "INSERT INTO kept SELECT id, data FROM ips_records; DROP TABLE ips_records; "
+              "ALTER TABLE kept RENAME TO ips_records");
+       },
+       "names layout 1 but its tables are not that layout's: its table ips_records has no column seqs"},
       {"no SQLite database",
        [](const std::string& s) {
          std::string text;

@@ -22,6 +22,7 @@
 #include "platform/files/convert.h"
 #include "platform/files/crash_point.h"
 #include "platform/files/durability.h"
+#include "platform/files/file_owner.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_store.h"
@@ -72,7 +73,7 @@ constexpr const char* kUsage =
     "renames it into place and then removes the older files; run it again after\n"
     "a crash: before the rename it starts over, after it it finishes the removals.\n"
     "Run it as the root's owner (the host's user) or as root: run as root it\n"
-    "gives the store, its journal and the lock file to the root's owner.\n"
+    "acts as the root's owner, as every command does (below).\n"
     "backup builds the copy beside DEST (.DEST.partial-PID in DEST's folder)\n"
     "and gives it the name DEST once it is whole on disk: a DEST that exists is\n"
     "a finished backup.  DEST must not exist, or be an empty folder, which the\n"
@@ -92,12 +93,19 @@ constexpr const char* kUsage =
     "an upgrade, then run the tools.  A load of more than a thousand records\n"
     "commits them a thousand at a time; a commit that fails stops it there,\n"
     "and it says which lines it loaded.\n"
-    "Run as root on a root another user owns (the host's user), every file and\n"
-    "folder it makes there is that user's, with the root folder's group, and\n"
-    "backup gives DEST to the owner of the root it copies; and every command\n"
-    "gives the root's own files that it finds root's (the store, its journal\n"
-    "and shared index, .ips-stamps, .ips-lock: left by a command run as root\n"
-    "and killed) back to that user first.  A command that writes indexed\n"
+    "Run as root on a root another user owns (the host's user), every command\n"
+    "acts as that user, with the root folder's group, before it opens anything\n"
+    "in the root: it reads, makes and writes there only what that user may, and\n"
+    "what it makes is that user's.  A root not there yet is made as the owner\n"
+    "of the nearest folder above it (root's own where that is root's).  backup\n"
+    "keeps root's rights for DEST's folder alone: it makes the folder the copy\n"
+    "is built in, gives it to the root's owner, and reads the root and fills\n"
+    "the copy as that user.  Before it acts as the owner, a command gives back\n"
+    "the root's own files it finds root's (the store, its journal and shared\n"
+    "index, .ips-stamps, .ips-lock: left by an older build run as root), each\n"
+    "where it is a plain file of one link, never through a link.\n"
+    "backup copies a symbolic link of the root as the link it is, never\n"
+    "following it, and says how many it copied so.  A command that writes indexed\n"
     "files refuses a store, journal or shared index this user may not write,\n"
     "naming it with its owner and mode.  Every command on the root's store,\n"
     "list and dump too, refuses a store of a layout this build does not know\n"
@@ -171,7 +179,10 @@ bool refused_name(const char* command, const std::string& name, bool stored = fa
 // Where a test runs another command inside this one: after the command's
 // checks and before its transaction (a dump's: before its first read, and
 // after its first record; a removal's or a renaming's: once the store looked
-// the file up, and a removal's once more inside its transaction), the FIFO that test-pause-fifo names is opened, which waits
+// the file up, and a removal's once more inside its transaction; run as
+// root on another user's root, where a file left root's was looked at and
+// is not yet given back, and wherever a folder made was looked at and is
+// not yet given: file_owner.h), the FIFO that test-pause-fifo names is opened, which waits
 // for the test to open it too, and read to its end, which waits for the test
 // to close it.  The second pause of a run waits on that name and ".2", the
 // third on ".3" (none where the test made no such FIFO).
@@ -380,8 +391,12 @@ int backup(const std::string& root, const std::string& dest) {
     std::fprintf(stderr, "ips-data: backup: %s\n", error.c_str());
     return kNotDone;
   }
-  std::fprintf(stderr, "ips-data: %ld indexed and %ld other files copied into %s\n", report.indexed, report.plain,
-               dest.c_str());
+  const std::string links = report.links == 0 ? ""
+                            : " (" + std::to_string(report.links) +
+                                  (report.links == 1 ? " symbolic link" : " symbolic links") +
+                                  " copied as the links they are, not followed)";
+  std::fprintf(stderr, "ips-data: %ld indexed and %ld other files copied into %s%s\n", report.indexed, report.plain,
+               dest.c_str(), links.c_str());
   return kDone;
 }
 
@@ -693,18 +708,39 @@ int main(int argc, char** argv) {
   if (command->needs_root && root.empty()) return usage_error(cmd + " needs --root DIR");
 
   if (!root.empty()) {
+    // Run as root on a root another user owns (the host's user), this
+    // program acts as that user: whoever has that user's rights controls
+    // every name in the root, and a name resolved with root's rights could
+    // lead anywhere (a link as the lock file to a file of root's elsewhere,
+    // a folder swapped for a link between its making and its mode).  So,
+    // in this order, and nothing else in the root before the drop:
+    //  1. the root's own files left root's (by an older build run as root,
+    //     or one killed) are given back, each by a descriptor of the name
+    //     opened as a place, never followed (give_back_left);
+    //  2. this process becomes the owner for good (act_as): from here on
+    //     everything it opens, makes, writes, chowns or chmods in the root
+    //     is what the owner could do, and is the owner's.
+    // backup alone keeps root's rights, for DEST's side (the folders above
+    // DEST and the folder the copy is built in, given to the owner), and
+    // reads and writes the root and the copy in a child that acts as the
+    // owner (backup_root).
+    if (ips::settings::test_settings_allowed()) ips::files::set_pause_in_giving(test_pause);
+    if (const std::optional<ips::files::RootOwner> owner = ips::files::other_owner(root)) {
+      std::vector<std::string> given, errors;
+      ips::files::give_back_root_files(root, &given, &errors);
+      for (const std::string& path : given)
+        std::fprintf(stderr, "ips-data: %s was left root's: given back to %s, the owner of the data root\n",
+                     path.c_str(), ips::files::user_name(owner->uid).c_str());
+      for (const std::string& error : errors) std::fprintf(stderr, "ips-data: %s\n", error.c_str());
+      std::string why;
+      if (cmd != "backup" && !ips::files::act_as(*owner, &why)) {
+        std::fprintf(stderr, "ips-data: %s; nothing was done\n", why.c_str());
+        return kNotDone;
+      }
+    }
     ips::files::RuntimeConfig cfg;
     cfg.root = root;
     ips::files::configure(cfg);
-    // Run as root on another user's root, the root's own files that a
-    // command run as root and killed left root's are the owner's again
-    // first, so that the owner's host serves the root after this command.
-    std::vector<std::string> given, errors;
-    ips::files::give_back_root_files(root, &given, &errors);
-    for (const std::string& path : given)
-      std::fprintf(stderr, "ips-data: %s was left root's: given back to %s, the owner of the data root\n",
-                   path.c_str(), ips::files::user_name(ips::files::owner_other_than_root(root).value_or(0)).c_str());
-    for (const std::string& error : errors) std::fprintf(stderr, "ips-data: %s\n", error.c_str());
   }
   int rc = run(root, cmd, args, replace);
   // Close every file, so that the root is left as plain files.
