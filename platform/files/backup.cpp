@@ -442,7 +442,7 @@ Filled fill(const fs::path& from, const fs::path& made, uint64_t counted_before)
                 false);
   for (const fs::path& f : folders) {
     if (int err = sync_folder(f.string()); err != 0)
-      return done("flushing " + fs::relative(f, made.parent_path()).string() + " to disk: " + std::strerror(err),
+      return done("flushing " + f.lexically_relative(made.parent_path()).string() + " to disk: " + std::strerror(err),
                   no_room(err));
     count_change_for_crash();
   }

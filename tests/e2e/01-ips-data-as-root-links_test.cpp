@@ -271,7 +271,7 @@ TEST_F(AsRootBesideTheOwnersNames, ABackupCopiesALinkOutOfTheRootAsTheLinkItIs) 
   const std::string owners = base_ + "/owners";
   fs::create_directory(owners);
   ASSERT_EQ(::chown(owners.c_str(), user_->uid, user_->gid), 0);
-  const std::set<std::string> around = [&] {
+  std::set<std::string> around = [&] {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(base_)) names.insert(e.path().filename().string());
     return names;
@@ -297,9 +297,8 @@ TEST_F(AsRootBesideTheOwnersNames, ABackupCopiesALinkOutOfTheRootAsTheLinkItIs) 
     expect_outside_untouched();
     std::set<std::string> now;
     for (const auto& e : fs::directory_iterator(base_)) now.insert(e.path().filename().string());
-    std::set<std::string> expected = around;
-    if (by_root) expected.insert("copy");
-    EXPECT_EQ(now, expected) << "made beside the copy";
+    if (by_root) around.insert("copy");
+    EXPECT_EQ(now, around) << "made beside the copy";
     EXPECT_EQ(seen(owners).bytes, by_root ? "" : "copy\n");
   }
 }
