@@ -17,11 +17,13 @@ DESTDIR ?=
 # what the modules note of the files and answers their tables do not declare.
 LOADS = $(abspath $(BUILD))/module-loads
 UNDECLARED = $(abspath $(BUILD))/undeclared-notes
+# The tables of change stamps in /dev/shm before a test pass.
+TABLES_BEFORE = $(abspath $(BUILD))/stamp-tables-before
 # Ninja for a new build folder when it is there; a folder keeps its generator.
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 CONFIGURE = cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-test deps-bench build test-build test asan install serve bench-serve demo bench clean
+.PHONY: deps deps-test deps-bench build test-build test test-pass asan asan-pass install serve bench-serve demo bench clean
 
 deps:
 	@bash scripts/install-deps.sh serve
@@ -44,8 +46,13 @@ test-build: deps-test
 # Every test once more with AddressSanitizer and UndefinedBehaviorSanitizer:
 # the unit tests of the platform and the frame, sanitized; and the end-to-end
 # tests, the plain build's programs (IPS_E2E_BUILD), on a sanitized host, tool
-# and modules.
+# and modules.  Like `make test`, it leaves no table of change stamps that
+# its programs made behind (tests/stamp-tables.sh), passed or failed.
 asan: test-build
+	@bash tests/stamp-tables.sh before $(TABLES_BEFORE)
+	@$(MAKE) --no-print-directory asan-pass; rc=$$?; bash tests/stamp-tables.sh after $(TABLES_BEFORE); exit $$rc
+
+asan-pass:
 	cmake -S . -B $(ASAN_BUILD) $(call generator,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_TESTS=ON -DIPS_E2E=OFF -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -L '^unit$$'
@@ -54,15 +61,22 @@ asan: test-build
 # Every test, then the checks that every module listed was built and loaded
 # by some end-to-end test and that every file opened and answer given is in
 # its module's table, the tests that compare two runs' stores once more on a
-# wall clock that runs fast, then the sanitizer pass.
+# wall clock that runs fast, then the sanitizer pass.  The tables of change
+# stamps that the tests' programs made in /dev/shm for their users (the
+# tests' own, the service user's they run programs as) are removed at the
+# end, passed or failed, once no process maps them.
 test: test-build
+	@bash tests/stamp-tables.sh before $(TABLES_BEFORE)
+	@$(MAKE) --no-print-directory test-pass; rc=$$?; bash tests/stamp-tables.sh after $(TABLES_BEFORE); exit $$rc
+
+test-pass:
 	rm -rf $(LOADS) $(UNDECLARED) && mkdir -p $(LOADS) $(UNDECLARED)
 	cd $(BUILD) && IPS_E2E_LOADS=$(LOADS) IPS_E2E_UNDECLARED=$(UNDECLARED) ctest --output-on-failure -j$(JOBS)
 	cd $(BUILD) && seed=$$(shuf -i 1-99999 -n 1) && tmp=$$(sed -n 's/^IPS_TEST_TMPDIR:PATH=//p' CMakeCache.txt) && echo "unit-tests as one process, shuffled: --gtest_shuffle --gtest_random_seed=$$seed" && TMPDIR=$${tmp:-$${TMPDIR:-/tmp}} ./unit-tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed=$$seed
 	bash tests/modules-loaded.sh $(BUILD) $(LOADS)
 	bash tests/descriptions-checked.sh $(BUILD) $(UNDECLARED)
 	bash tests/fast-clock.sh $(BUILD) $(JOBS)
-	$(MAKE) asan
+	$(MAKE) --no-print-directory asan-pass
 
 # Installs the build as it is (run `make build` first; as root for the
 # system's folders).

@@ -3,10 +3,13 @@
 #   scripts/install-deps.sh serve   build and serve (make serve)
 #   scripts/install-deps.sh test    and the tests (make test)
 #   scripts/install-deps.sh bench   and the benchmarks (make bench, make bench-serve)
-# Several may be named; none names all three.
+# Several may be named; none names all three.  Run by a user who is not
+# root, it installs through sudo, which that user must be allowed.
 set -euo pipefail
 serve=(build-essential cmake pkg-config ninja-build lld libsqlite3-dev libmicrohttpd-dev curl tzdata)
-test=(libgtest-dev libgmock-dev nlohmann-json3-dev faketime)
+# python3 runs the check of the include graph (rooms.includes); faketime
+# gives tests/fast-clock.sh its fast clock.
+test=(libgtest-dev libgmock-dev nlohmann-json3-dev faketime python3)
 bench=(libbenchmark-dev wrk gnucobol3 sqlite3)
 [ $# -eq 0 ] && set -- serve test bench
 packages=("${serve[@]}")
@@ -22,10 +25,20 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "installing: ${missing[*]}"
+# As root, apt-get itself; as another user, through sudo, which resets the
+# environment: the variable is given on sudo's command line so that it
+# reaches apt-get (and debconf asks nothing).
+as_root=(env)
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo > /dev/null; then
+    echo "install-deps.sh: installing ${missing[*]} needs root, and this user ($(id -un)) has no sudo:" >&2
+    echo "  run it as root, or have root install sudo and give it to this user" >&2
+    echo "  (as root: apt-get install sudo && adduser $(id -un) sudo; then log in again)" >&2
+    exit 2
+  fi
+  as_root=(sudo)
 fi
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"

@@ -16,7 +16,26 @@
 # the run it is compared with.  The file times stay real (NO_FAKE_STAT):
 # faking them takes a lock that all the processes share, and a host killed
 # while it holds it (the crash tests kill theirs) stops every other.
+#
+# libfaketime keeps that one clock in shared memory, /dev/shm/faketime_shm_PID
+# and sem.faketime_sem_PID, made by the first process of the clock (PID) and
+# removed by it when it exits.  A process that cannot open them (a host run
+# as another user: they are mode 0600) makes its own, and a host killed
+# leaves its own behind; so every such pair made during the run whose
+# process has ended is removed when the run ends, however it ends.
 set -euo pipefail
+
+# The clocks' shared memory there before the run (left alone), and after
+# it: the pairs whose process has ended, removed.
+clocks_before=$(ls /dev/shm 2>/dev/null | grep -E '^(faketime_shm_|sem\.faketime_sem_)[0-9]+$' || true)
+remove_ended_clocks() {
+  local name pid
+  for name in $(ls /dev/shm 2>/dev/null | grep -E '^(faketime_shm_|sem\.faketime_sem_)[0-9]+$'); do
+    grep -qxF "$name" <<< "$clocks_before" && continue
+    pid=${name##*_}
+    [ -d "/proc/$pid" ] || rm -f "/dev/shm/$name"
+  done
+}
 
 # One suite: PROGRAM TESTS LOG; prints "passed" or "FAILED" and the suite.
 if [ "${1:-}" = "--suite" ]; then
@@ -40,7 +59,7 @@ if [ -z "$FAST_CLOCK_LIB" ]; then
 fi
 export FAST_CLOCK_LIB
 out=$(mktemp -d "${TMPDIR:-/tmp}/fast-clock-XXXXXX")
-trap 'rm -rf "$out"' EXIT
+trap 'rm -rf "$out"; remove_ended_clocks' EXIT
 
 # The clock reaches a host: two requests 0.3 seconds apart are logged
 # minutes apart.

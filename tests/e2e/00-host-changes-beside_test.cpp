@@ -25,6 +25,7 @@
 #include <iostream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -734,10 +735,12 @@ TEST(ChangesBesideTheHost, StampsTheToolCannotWriteRefuseItsChanges) {
 }
 
 // What a process holds of the system, by /proc: its address space (KB),
-// its mappings, its descriptors, and whether it maps `name` at all.
+// its mappings, its descriptors, how many of its mappings are of a file
+// whose name holds `name` (under that name, or "(deleted)"), and whether
+// it runs under AddressSanitizer (maps its runtime).
 struct ProcessHolds {
-  long vm_kb = 0, maps = 0, fds = 0;
-  bool maps_name = false;
+  long vm_kb = 0, maps = 0, fds = 0, maps_of_name = 0;
+  bool maps_name = false, sanitized = false;
 };
 ProcessHolds holds_of(pid_t pid, const std::string& name = "ips-file-stamps") {
   ProcessHolds h;
@@ -748,7 +751,13 @@ ProcessHolds holds_of(pid_t pid, const std::string& name = "ips-file-stamps") {
   std::ifstream maps(proc + "/maps");
   for (std::string line; std::getline(maps, line);) {
     ++h.maps;
-    if (line.find(name) != std::string::npos) h.maps_name = true;
+    // The file's name, after the address, mode, offset, device and inode.
+    std::istringstream fields(line);
+    std::string skip, file;
+    for (int i = 0; i < 5; ++i) fields >> skip;
+    std::getline(fields >> std::ws, file);
+    if (file.find(name) != std::string::npos) h.maps_name = true, ++h.maps_of_name;
+    if (file.find("/libasan.so") != std::string::npos) h.sanitized = true;
   }
   for (const auto& e : fs::directory_iterator(proc + "/fd")) (void)e, ++h.fds;
   return h;
@@ -813,10 +822,15 @@ TEST(ChangesBesideTheHost, ATableOfChangeStampsNotTheUsersAloneIsNeverMapped) {
 // renewal mapped is given back once no request holds it, so that the
 // host's address space, mappings and descriptors after ten thousand
 // renewals are those after the first thousand, and it answers as before.
+// A sanitized host's own allocator and shadow grow by some megabytes and
+// mappings as they will, with no renewal kept: there the stamps' mappings
+// (by the file's name) and the descriptors are counted as ever, and the
+// address space is bounded by what one renewal in sixteen would keep, its
+// words' pages staying where they were (a renewal kept keeps them all).
 TEST(ChangesBesideTheHost, TenThousandRenewalsOfTheStampsLeaveTheHostAsItWas) {
   Served s;
   const std::string stamps = s.host.root() + "/" + files::kStampsFile;
-  const ProcessHolds before = holds_of(s.host.pid());
+  const ProcessHolds before = holds_of(s.host.pid(), stamps);
   ProcessHolds after_first;
   for (int i = 1; i <= 10000; ++i) {
     const int fd = ::open(stamps.c_str(), O_WRONLY);
@@ -825,17 +839,29 @@ TEST(ChangesBesideTheHost, TenThousandRenewalsOfTheStampsLeaveTheHostAsItWas) {
     ASSERT_EQ(::pwrite(fd, &mark, sizeof mark, sizeof mark), static_cast<ssize_t>(sizeof mark));
     ::close(fd);
     ASSERT_EQ(s.city("11001"), s.bogota) << "renewal " << i << "\n" << s.host.log();
-    if (i == 1000) after_first = holds_of(s.host.pid());
+    if (i == 1000) after_first = holds_of(s.host.pid(), stamps);
   }
-  const ProcessHolds after_all = holds_of(s.host.pid());
-  std::cout << "the host before the renewals: VmSize " << before.vm_kb << " KB, " << before.maps << " maps, "
+  const ProcessHolds after_all = holds_of(s.host.pid(), stamps);
+  std::cout << "the host" << (after_all.sanitized ? " (sanitized)" : "") << " before the renewals: VmSize "
+            << before.vm_kb << " KB, " << before.maps << " maps (" << before.maps_of_name << " of the stamps), "
             << before.fds << " descriptors\n";
   std::cout << "the host after 1,000 renewals: VmSize " << after_first.vm_kb << " KB, " << after_first.maps
-            << " maps, " << after_first.fds << " descriptors; after 10,000: VmSize " << after_all.vm_kb << " KB, "
-            << after_all.maps << " maps, " << after_all.fds << " descriptors\n";
-  EXPECT_LE(after_all.vm_kb, after_first.vm_kb + 4096) << "address space, KB";
-  EXPECT_LE(after_all.maps, after_first.maps + 8) << "mappings";
+            << " maps (" << after_first.maps_of_name << " of the stamps), " << after_first.fds
+            << " descriptors; after 10,000: VmSize " << after_all.vm_kb << " KB, " << after_all.maps << " maps ("
+            << after_all.maps_of_name << " of the stamps), " << after_all.fds << " descriptors\n";
+  EXPECT_GE(after_first.maps_of_name, 1) << "the stamps mapped, by their name";
+  EXPECT_LE(after_all.maps_of_name, after_first.maps_of_name) << "mappings of the stamps, the renewed among them";
   EXPECT_LE(after_all.fds, after_first.fds + 2) << "descriptors";
+  if (!after_all.sanitized) {
+    EXPECT_LE(after_all.vm_kb, after_first.vm_kb + 4096) << "address space, KB";
+    EXPECT_LE(after_all.maps, after_first.maps + 8) << "mappings";
+  } else {
+    struct stat st;
+    ASSERT_EQ(::stat(stamps.c_str(), &st), 0);
+    const long renewal_kb = (st.st_size + 4095) / 4096 * 4;
+    EXPECT_LT(after_all.vm_kb - after_first.vm_kb, 9000 * renewal_kb / 16)
+        << "address space, KB: one renewal in sixteen kept, or more";
+  }
   // The 10,001st renewal as the first: a change of ips-data beside it seen.
   const Tool tool{"", s.host.root()};
   ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");

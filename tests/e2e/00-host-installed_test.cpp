@@ -314,9 +314,15 @@ TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOut
       " /opt/ips\n"
       "mount -t overlay overlay -o lowerdir=/etc,upperdir=" + upper + ",workdir=" + work + " /etc\n"
       "mount --bind " + sh_quoted(srv) + " /srv\n" + hide +
-      // ProtectSystem=strict, ReadWritePaths=
-      "for m in $(awk '{print $5}' /proc/self/mountinfo | sort -u); do\n"
-      "  case $m in /proc|/proc/*|/sys|/sys/*|/dev|/dev/*) ;; *) mount -o remount,bind,ro $m ;; esac\n"
+      // ProtectSystem=strict, ReadWritePaths=: every mount that its path
+      // still reaches (the mount of an open of the path, its mnt_id, is
+      // the one listed); a mount that the covering of /srv, /opt or /etc
+      // hid (a chroot's below /srv, a container's /etc/hosts) is out of
+      // reach already, and its path may be gone or lead elsewhere.
+      "awk '{print $1, $5}' /proc/self/mountinfo | while read -r id m; do\n"
+      "  case $m in /proc|/proc/*|/sys|/sys/*|/dev|/dev/*) continue ;; esac\n"
+      "  at=$(sed -n 's/^mnt_id:[[:space:]]*//p' /proc/self/fdinfo/3 2>/dev/null 3< \"$m\") || true\n"
+      "  [ \"$at\" != \"$id\" ] || mount -o remount,bind,ro \"$m\"\n"
       "done\n"
       "mount --bind /srv/ips/root /srv/ips/root && mount -o remount,bind,rw /srv/ips/root\n"
       // ProtectHome=yes, PrivateTmp=yes
