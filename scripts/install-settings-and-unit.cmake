@@ -9,9 +9,15 @@
 # (ReadWritePaths), made only where there is none: an operator's file is
 # kept as it is, and this build's example goes beside it as
 # ips-host.conf.dist.  DESTDIR is put before both, as before every file of
-# the install.
+# the install.  A unit that replaced another is not in force until systemd
+# reads it again: the install ends by saying so.
+#
+# The folders of the install are given their modes here as file(INSTALL)
+# gives the others (CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS, 0755),
+# whatever the umask: those this script makes, and the install's own
+# folders that an earlier install may have left otherwise.
 
-foreach(v IPS_SOURCE_DIR IPS_SETTINGS_DIR IPS_UNIT_DIR)
+foreach(v IPS_SOURCE_DIR IPS_SETTINGS_DIR IPS_UNIT_DIR CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "install-settings-and-unit.cmake: ${v} is not set")
   endif()
@@ -32,36 +38,86 @@ if(at LESS 0)
 endif()
 string(REPLACE "\n# root =\n" "\nroot = ${data_root}\n" conf "${conf}")
 
+# Makes `folder` and the folders above it that are not there, each with the
+# install's folder mode.
+function(make_folders folder)
+  set(missing "")
+  while(NOT IS_DIRECTORY "${folder}")
+    list(PREPEND missing "${folder}")
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+  foreach(f IN LISTS missing)
+    file(MAKE_DIRECTORY "${f}")
+    file(CHMOD "${f}" PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+  endforeach()
+endfunction()
+
 # Writes `text` to `path` (below DESTDIR) unless it holds it already, as
 # file(INSTALL) writes a file, and lists it in the install's manifest.
-function(install_text path text)
+# `what` is set to "kept", "replaced" or "new".
+function(install_text path text what)
   set(at "$ENV{DESTDIR}${path}")
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${path}")
   set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
+  set(${what} new PARENT_SCOPE)
   if(EXISTS "${at}")
+    set(${what} replaced PARENT_SCOPE)
     file(READ "${at}" there)
     if(there STREQUAL text)
       message(STATUS "Up-to-date: ${at}")
+      set(${what} kept PARENT_SCOPE)
       return()
     endif()
   endif()
   message(STATUS "Installing: ${at}")
   get_filename_component(folder "${at}" DIRECTORY)
-  file(MAKE_DIRECTORY "${folder}")
+  make_folders("${folder}")
   file(WRITE "${at}" "${text}")
   file(CHMOD "${at}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endfunction()
 
-install_text("${IPS_UNIT_DIR}/ips-host.service" "${unit}")
+# The install's own folders: file(INSTALL) makes them with that mode less
+# the umask (mkdir's), and an earlier install may have left them otherwise.
+# Every folder of the prefix, the settings' folder, and below a DESTDIR the
+# folders above the prefix too (a staged install's are all its own).
+set(folders "${CMAKE_INSTALL_PREFIX}" "${IPS_SETTINGS_DIR}")
+file(GLOB_RECURSE below LIST_DIRECTORIES true "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/*")
+foreach(f IN LISTS below)
+  if(IS_DIRECTORY "${f}" AND NOT IS_SYMLINK "${f}")
+    string(LENGTH "$ENV{DESTDIR}" skip)
+    string(SUBSTRING "${f}" ${skip} -1 f)
+    list(APPEND folders "${f}")
+  endif()
+endforeach()
+if(NOT "$ENV{DESTDIR}" STREQUAL "")
+  get_filename_component(up "${CMAKE_INSTALL_PREFIX}" DIRECTORY)
+  while(NOT up STREQUAL "/" AND NOT up STREQUAL "")
+    list(APPEND folders "${up}")
+    get_filename_component(up "${up}" DIRECTORY)
+  endwhile()
+endif()
+foreach(folder IN LISTS folders)
+  make_folders("$ENV{DESTDIR}${folder}")
+  file(CHMOD "$ENV{DESTDIR}${folder}" PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+endforeach()
+
+install_text("${IPS_UNIT_DIR}/ips-host.service" "${unit}" unit_was)
 set(settings "${IPS_SETTINGS_DIR}/ips-host.conf")
 if(EXISTS "$ENV{DESTDIR}${settings}")
   file(READ "$ENV{DESTDIR}${settings}" present)
   if(present STREQUAL conf)
     message(STATUS "Up-to-date: $ENV{DESTDIR}${settings}")
   else()
-    install_text("${settings}.dist" "${conf}")
+    install_text("${settings}.dist" "${conf}" dist_was)
     message(STATUS "Kept: $ENV{DESTDIR}${settings} (this build's example is ips-host.conf.dist beside it)")
   endif()
 else()
-  install_text("${settings}" "${conf}")
+  install_text("${settings}" "${conf}" settings_was)
+endif()
+# systemd goes on with the unit it read (NeedDaemonReload=yes) until told to
+# read it again: a restart alone would start the new programs under the
+# old unit's settings (its environment, its time zone).
+if(unit_was STREQUAL "replaced")
+  message(NOTICE "The unit $ENV{DESTDIR}${IPS_UNIT_DIR}/ips-host.service changed: put it in force with "
+                 "`systemctl daemon-reload`, then `systemctl restart ips-host`.")
 endif()

@@ -37,6 +37,7 @@
 #include "platform/host/connection_room.h"
 #include "platform/host/describe.h"
 #include "platform/host/modules.h"
+#include "platform/host/records_zone.h"
 #include "platform/host/server.h"
 #include "platform/web/answer_spill.h"
 
@@ -375,7 +376,12 @@ int main(int argc, char** argv) {
   log_line(std::string("ips-host ") + ips::kVersion + ": data root " + root + "; modules " + modules_dir +
            (default_modules ? " (the default)" : "") + "; pages " + pages_dir +
            (default_pages ? " (the default)" : "") +
-           (settings_file.empty() ? "; no settings file" : "; settings " + settings_file));
+           (settings_file.empty() ? "; no settings file" : "; settings " + settings_file) +
+           // The clock of every stored date and time: the zone read once,
+           // here, and its offset as the C library gives it (a zone whose
+           // data is missing shows as UTC+00:00).
+           "; records dated in " + ips::host::records_zone(std::getenv("TZ"), "/etc/localtime") + ", " +
+           ips::host::utc_offset(::time(nullptr)) + " now");
   log_line("ips-host: " + std::to_string(room.connections) + " connections at most (" +
            (room.connections == ips::host::kMostConnections ? "the most it serves" : "what its descriptors allow") +
            "): " + std::to_string(open_limit) + " descriptors (hard limit " + std::to_string(hard_limit) + "), " +

@@ -1,9 +1,10 @@
 // The installed copy: `cmake --install` of the build the tests run (the
 // sanitizer pass's, IPS_E2E_BUILD, there) into a temp DESTDIR at the docs'
 // prefix /opt/ips, as `make install` makes it: what it holds, that nothing
-// in it leads into the build or the source tree, the operator's settings
-// file kept at a second install, and the copy run from there alone, as the
-// service user under the example unit's settings.
+// in it leads into the build or the source tree, its modes whatever the
+// umask, the RUNPATHs of the build and of the install, the operator's
+// settings file kept at a second install, and the copy run from there
+// alone, as the service user under the example unit's settings.
 #include <elf.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -144,6 +145,10 @@ class InstalledCopy : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new std::string(make_temp_folder("ips-installed"));
     fs::permissions(*folder_, fs::perms(0755));
+    // DESTDIR as a packager makes it; what the install makes below it is
+    // the install's.
+    fs::create_directory(stage());
+    fs::permissions(stage(), fs::perms(0755));
     install_ = new ToolRun(install());
   }
   static void TearDownTestSuite() {
@@ -152,9 +157,11 @@ class InstalledCopy : public ::testing::Test {
     delete folder_;
     delete install_;
   }
-  static ToolRun install() {
-    return run("DESTDIR=" + sh_quoted(stage()) + " cmake --install " + sh_quoted(build_folder()) + " --prefix " +
-               kPrefix);
+  // The suite's install is made under the umask of hardened servers, 077,
+  // as every install after it.
+  static ToolRun install(const std::string& into = stage(), const char* umask = "077") {
+    return run(std::string("umask ") + umask + " && DESTDIR=" + sh_quoted(into) + " cmake --install " +
+               sh_quoted(build_folder()) + " --prefix " + kPrefix);
   }
   static std::string stage() { return *folder_ + "/stage"; }
   // A path of the installed tree, by its name once installed.
@@ -216,8 +223,167 @@ TEST_F(InstalledCopy, HoldsWhatItRunsByAndLeadsNowhereIntoTheBuild) {
   EXPECT_FALSE(has(install_->err, "CMake Error")) << install_->err;
 }
 
+// The files of an install with what each must be: the programs, the
+// libraries and the modules (ELF files) 0755, the rest 0644, the folders
+// 0755.  "" where they are.
+std::string modes_wrong_below(const std::string& top) {
+  std::string wrong;
+  auto check = [&](const fs::path& p) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) {
+      wrong += p.string() + ": cannot stat\n";
+      return;
+    }
+    unsigned want = 0644;
+    if (S_ISDIR(st.st_mode)) {
+      want = 0755;
+    } else if (S_ISREG(st.st_mode)) {
+      std::ifstream in(p, std::ios::binary);
+      char head[4] = {};
+      in.read(head, 4);
+      if (std::memcmp(head, ELFMAG, 4) == 0) want = 0755;
+    } else {
+      wrong += p.string() + ": neither a file nor a folder\n";
+      return;
+    }
+    if ((st.st_mode & 07777) != want || st.st_uid != ::geteuid()) {
+      char line[64];
+      std::snprintf(line, sizeof line, ": mode %04o uid %u, not %04o\n", st.st_mode & 07777, st.st_uid, want);
+      wrong += p.string() + line;
+    }
+  };
+  check(top);
+  if (fs::is_directory(top))
+    for (const auto& e : fs::recursive_directory_iterator(top)) check(e.path());
+  return wrong;
+}
+
+// Under umask 077 (the suite's install) and under 000 alike, every folder
+// and file of the install has its fixed mode, from the prefix's folders up
+// (nothing that the service's user cannot read, nothing that another user
+// may write), and the service's user runs the installed host on its
+// libraries and a module of the tree.  An install over one of the wrong
+// modes mends them.
+TEST_F(InstalledCopy, HasItsOwnModesWhateverTheUmask) {
+  const std::string loose = *folder_ + "/stage-000";
+  fs::create_directory(loose);
+  fs::permissions(loose, fs::perms(0755));
+  const ToolRun made = install(loose, "000");
+  ASSERT_EQ(made.code, 0) << made.out << made.err;
+  std::string why;
+  const std::optional<OtherUser> user = other_user(&why);
+  for (const std::string& top : {stage(), loose}) {
+    SCOPED_TRACE(top);
+    for (const char* d : {"/opt", "/etc", "/etc/systemd", "/etc/systemd/system"}) {
+      struct stat st;
+      ASSERT_EQ(::stat((top + d).c_str(), &st), 0) << d;
+      EXPECT_EQ(st.st_mode & 07777, 0755u) << d;
+    }
+    EXPECT_EQ(modes_wrong_below(top + kPrefix), "");
+    EXPECT_EQ(modes_wrong_below(top + "/etc/ips"), "");
+    EXPECT_EQ(modes_wrong_below(top + kUnit), "");
+    if (!user) continue;
+    std::string env = "env -i";
+    for (const char* v : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+      if (const char* s = std::getenv(v)) env += " " + sh_quoted(std::string(v) + "=" + s);
+    const ToolRun described =
+        run("setpriv --reuid=" + std::to_string(user->uid) + " --regid=" + std::to_string(user->gid) +
+            " --clear-groups " + env + " " + sh_quoted(top + kPrefix + "/ips-host") + " --describe city-code-lookup");
+    EXPECT_EQ(described.code, 0) << described.out << described.err;
+    EXPECT_TRUE(has(described.out, "city-code-lookup")) << described.out;
+  }
+  if (!user) GTEST_SKIP() << "the modes checked; not run as another user: " << why;
+
+  // An earlier install's folders and files left as a umask of 077 or 000
+  // makes them, then an install over it.
+  fs::permissions(loose + kPrefix, fs::perms(0700));
+  fs::permissions(loose + kPrefix + "/lib", fs::perms(0777));
+  fs::permissions(loose + kPrefix + "/modules", fs::perms(0700));
+  fs::permissions(loose + "/etc/ips", fs::perms(0700));
+  fs::permissions(loose + kPrefix + "/ips-host", fs::perms(0777));
+  const ToolRun again = install(loose, "000");
+  ASSERT_EQ(again.code, 0) << again.out << again.err;
+  EXPECT_EQ(modes_wrong_below(loose + kPrefix), "");
+  EXPECT_EQ(modes_wrong_below(loose + "/etc/ips"), "");
+}
+
+// No RUNPATH of a program, a library or a module holds an empty element
+// (the dynamic linker takes it as the folder the program was started in)
+// or a relative one: each is absolute or starts at the file's own folder
+// ($ORIGIN).  The build folders' (the programs the tests run, and this
+// test program's) and the install's.
+TEST_F(InstalledCopy, NoRunpathLeadsToTheFolderAProgramIsStartedIn) {
+  auto elements_wrong = [](const std::vector<std::string>& paths) {
+    std::string wrong;
+    for (const std::string& p : paths) {
+      size_t from = 0;
+      for (size_t end;; from = end + 1) {
+        end = std::min(p.find(':', from), p.size());
+        const std::string e = p.substr(from, end - from);
+        const bool anchored = (!e.empty() && e[0] == '/') || e == "$ORIGIN" || e.rfind("$ORIGIN/", 0) == 0 ||
+                              e == "${ORIGIN}" || e.rfind("${ORIGIN}/", 0) == 0;
+        if (!anchored) wrong += " [" + e + "]";
+        if (end == p.size()) break;
+      }
+    }
+    return wrong;
+  };
+  std::vector<std::string> folders;
+  for (const std::string& build : {build_folder(), fs::canonical(IPS_HOST_BIN).parent_path().string()})
+    for (const char* sub : {"", "/modules", "/test-modules", "/test-preload"})
+      if (fs::is_directory(build + sub)) folders.push_back(build + sub);
+  folders.push_back(staged(kPrefix));
+  folders.push_back(staged(kPrefix) + "/lib");
+  folders.push_back(staged(kPrefix) + "/modules");
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  size_t read = 0;
+  for (const std::string& folder : folders)
+    for (const auto& f : fs::directory_iterator(folder)) {
+      if (!f.is_regular_file() || f.is_symlink()) continue;
+      std::ifstream in(f.path(), std::ios::binary);
+      char head[4] = {};
+      if (!in.read(head, 4) || std::memcmp(head, ELFMAG, 4) != 0) continue;
+      const Elf e = elf_of(f.path().string(), {});
+      ASSERT_TRUE(e.read) << f.path();
+      ++read;
+      EXPECT_EQ(elements_wrong(e.runpath), "") << f.path() << ": RUNPATH " << ::testing::PrintToString(e.runpath);
+      EXPECT_EQ(elements_wrong(e.rpath), "") << f.path() << ": RPATH " << ::testing::PrintToString(e.rpath);
+    }
+  EXPECT_GT(read, 1000u) << "the programs and modules of the build and of the install";
+  // In the build folder, the programs, the libraries and the modules find
+  // the libraries there, by its absolute name (a module linked into another
+  // folder by a symbolic link finds them too).
+  const std::string build = build_folder();
+  for (const std::string& built : {build + "/ips-host", build + "/ips-data", build + "/libipsplatform.so",
+                                   build + "/libipsvouchers.so", build + "/modules/city-code-lookup.so"}) {
+    const Elf e = elf_of(built, {});
+    ASSERT_EQ(e.runpath.size(), 1u) << built;
+    std::istringstream elements(e.runpath[0]);
+    for (std::string element; std::getline(elements, element, ':');) EXPECT_EQ(element, build) << built;
+  }
+}
+
+// The unit as the operator's guide shows it is the example unit, setting
+// for setting.
+TEST(ExampleUnit, IsTheOneTheGuideShows) {
+  std::vector<std::string> unit, shown;
+  std::istringstream script(file_bytes(std::string(IPS_SOURCE_DIR) + "/scripts/ips-host.service"));
+  for (std::string line; std::getline(script, line);)
+    if (!line.empty() && line[0] != '#') unit.push_back(line);
+  const std::string guide = file_bytes(std::string(IPS_SOURCE_DIR) + "/docs/operations.md");
+  const size_t at = guide.find("The unit:\n\n    [Unit]\n");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream block(guide.substr(at + 11));
+  for (std::string line; std::getline(block, line) && (line.empty() || line.rfind("    ", 0) == 0);)
+    if (!line.empty()) shown.push_back(line.substr(4));
+  EXPECT_EQ(shown, unit);
+}
+
 // A second install keeps the operator's settings file as it stands, this
-// build's example beside it, and replaces the unit.
+// build's example beside it, and replaces the unit, saying that systemd
+// must read it again to put it in force; an install that finds the unit
+// as it would make it says nothing of it.
 TEST_F(InstalledCopy, ASecondInstallKeepsTheOperatorsSettingsFile) {
   const std::string settings = staged(kSettings), unit = staged(kUnit);
   const std::string fresh = file_bytes(settings), fresh_unit = file_bytes(unit);
@@ -230,6 +396,12 @@ TEST_F(InstalledCopy, ASecondInstallKeepsTheOperatorsSettingsFile) {
   EXPECT_EQ(file_bytes(settings + ".dist"), fresh);
   EXPECT_TRUE(has(again.out, "Kept: " + settings)) << again.out;
   EXPECT_EQ(file_bytes(unit), fresh_unit);
+  const std::string reload = "The unit " + unit + " changed: put it in force with `systemctl daemon-reload`, then "
+                             "`systemctl restart ips-host`.";
+  EXPECT_TRUE(has(again.err, reload)) << again.err;
+  const ToolRun same = install();
+  EXPECT_EQ(same.code, 0) << same.out << same.err;
+  EXPECT_FALSE(has(same.out + same.err, "daemon-reload")) << same.out << same.err;
   // As the suite found it.
   std::ofstream(settings, std::ios::binary | std::ios::trunc) << fresh;
   fs::remove(settings + ".dist");
@@ -243,12 +415,14 @@ TEST_F(InstalledCopy, ASecondInstallKeepsTheOperatorsSettingsFile) {
 // ProtectSystem=strict with ReadWritePaths= by every mount remounted read
 // only (/proc, /sys and /dev left as they are) but the data root,
 // ProtectHome= by empty mode-000 tmpfs over /home, /root and /run/user,
-// PrivateTmp= by fresh tmpfs on /tmp and /var/tmp, Environment= (the time
-// zone) and a clean environment by env -i.  The settings file is the
-// installed one; the environment gives the one setting more a test needs,
-// a free port (IPS_LISTEN).  The installed ips-data lays the demo as that
-// user; a lookup and a save are answered, ips-data lists the root beside
-// the host, and the host stops cleanly.  The sanitizer pass passes its
+// PrivateTmp= by fresh tmpfs on /tmp and /var/tmp, UMask= by the shell's
+// umask, Environment= (the time zone) and a clean environment by env -i.
+// The other sandboxing settings are systemd's alone and are not made here.
+// The settings file is the installed one; the environment gives the one
+// setting more a test needs, a free port (IPS_LISTEN).  The installed
+// ips-data lays the demo as that user; the host's first line names the
+// unit's zone; a lookup and a save are answered, ips-data lists the root
+// beside the host, and the host stops cleanly.  The sanitizer pass passes its
 // sanitizer options on (its programs take the sanitizer's runtime from the
 // system, as the plain build takes libstdc++).
 TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOutOfReach) {
@@ -263,7 +437,7 @@ TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOut
   const Unit unit = unit_of(file_bytes(staged(kUnit)));
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
            {"User", "ips"}, {"Group", "ips"}, {"NoNewPrivileges", "yes"}, {"ProtectSystem", "strict"},
-           {"ProtectHome", "yes"}, {"PrivateTmp", "yes"}, {"ReadWritePaths", "/srv/ips/root"}})
+           {"ProtectHome", "yes"}, {"PrivateTmp", "yes"}, {"ReadWritePaths", "/srv/ips/root"}, {"UMask", "0077"}})
     ASSERT_EQ(unit.value.count(name) ? unit.value.at(name) : "(none)", value) << name << ": emulated as it was";
   ASSERT_TRUE(unit.value.count("LimitNOFILE") && unit.value.count("ExecStart"));
   EXPECT_TRUE(std::find(unit.environment.begin(), unit.environment.end(), "TZ=America/Bogota") !=
@@ -331,7 +505,9 @@ TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOut
       // What the remounts made read only, where a write would land in the
       // test's folder.
       "for d in /etc /srv /opt/ips; do ! touch $d/.ips-probe 2>/dev/null || { echo $d is not read only >&2; exit 91; }; done\n"
-      "cd /\n" +
+      "cd /\n"
+      // UMask=
+      "umask " + unit.value.at("UMask") + "\n" +
       as_user + env + " " + data + " demo >&2 || exit 90\n"
       "echo namespace ready >&2\n"
       "exec prlimit --nofile=" + nofile + ":" + nofile + " " + as_user +
@@ -373,7 +549,8 @@ TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOut
 
   std::string text = file_bytes(log);
   EXPECT_TRUE(has(text, ": data root /srv/ips/root; modules /opt/ips/modules (the default); pages /opt/ips/pages "
-                        "(the default); settings /etc/ips/ips-host.conf"))
+                        "(the default); settings /etc/ips/ips-host.conf; records dated in America/Bogota (TZ), "
+                        "UTC-05:00 now\n"))
       << text;
   HttpConnection http(port);
   auto post = [&](const std::string& module, const std::string& d) {
