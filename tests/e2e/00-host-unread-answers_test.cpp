@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -26,11 +27,13 @@ namespace ips::test {
 namespace {
 
 // A form-echo body whose answer lists `lines` lines of `width` bytes ("a="
-// and the value).
+// and the value): up to 100 named once each, more as rounds of 100.
 std::string list_body(size_t lines, size_t width) {
+  const size_t names = std::min<size_t>(lines, 100);
+  EXPECT_EQ(lines % names, 0u) << lines;
   std::string fields;
-  for (size_t i = 0; i < lines; ++i) fields += i ? ",a" : "a";
-  return "fields=" + fields + "&a=" + std::string(width - 2, 'x');
+  for (size_t i = 0; i < names; ++i) fields += i ? ",a" : "a";
+  return "fields=" + fields + "&times=" + std::to_string(lines / names) + "&a=" + std::string(width - 2, 'x');
 }
 
 const Headers kForm = {{"Content-Type", "application/x-www-form-urlencoded"}};
