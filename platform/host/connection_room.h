@@ -46,8 +46,10 @@ constexpr uint64_t kRequestDescriptors = 24;
 //     2 x threads + 4 connections;
 //   - a request's own files (kRequestDescriptors) on each worker thread;
 //   - the answers that go out from their temporary file after their request
-//     ended: at most `threads` (AnswerSpill's bound; beyond it a long list
-//     stays in memory).
+//     ended: at most `threads` lists from their own (AnswerSpill's bound;
+//     beyond it a long list is made in memory), and the one file of the
+//     answers that wait past the answers' room in memory (AnswerFile),
+//     however many they are: `threads` + 1.
 uint64_t connection_reserve(unsigned threads);
 
 // The room at `open_limit` descriptors: the reserve, the connections that

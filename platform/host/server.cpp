@@ -24,6 +24,7 @@
 #include "platform/files/journal_flush.h"
 #include "platform/host/connection_room.h"
 #include "platform/host/log_text.h"
+#include "platform/web/answer_spill.h"
 #include "platform/web/web_state.h"
 
 namespace ips::host {
@@ -60,12 +61,14 @@ struct Server::Request {
   std::string body;
   bool too_large = false;
   int answered = 0;              // the HTTP status queued, 0 before
+  bool send_bound = false;       // its connection's timeout is send-timeout while its answer goes out
 
   // What the module sent through SendResponse.
   bool sent = false;
   int status = 0;
   std::string content_type;
   std::string response;
+  uint64_t response_room = 0;    // of the answers' room in memory, held by `response` (AnswerRoom)
   std::string app_status = "-";  // the answer's own status (application_status)
   // Or what it sent through SendResponseSource: the answer as it is made.
   struct Source {
@@ -73,6 +76,7 @@ struct Server::Request {
     size_t (*next)(void*, uint64_t, char*, size_t) = nullptr;
     void (*release)(void*) = nullptr;
     uint64_t length = 0;
+    uint64_t room = 0;  // of the answers' room in memory, held while it goes out (AnswerRoom)
   };
   Source* source = nullptr;  // the Request's until the answer takes it
 
@@ -95,13 +99,48 @@ struct Server::Request {
   Request* prev_running = nullptr;
   Request* next_running = nullptr;
 
-  ~Request() {
-    if (source) {
-      source->release(source->source);
-      delete source;
-    }
+  ~Request();
+};
+
+// The answers that wait for their clients hold at most `answer-memory`
+// bytes in memory, together, however many clients do not read: a module's
+// answer of kSmallAnswer bytes or more takes its room here when it is
+// queued, and gives it back when the web server lets it go (sent, or its
+// connection closed); one that finds no room goes out from the file of the
+// answers (AnswerFile), its memory freed before it is queued.  A smaller
+// answer stays in memory uncounted: the web server holds one answer at a
+// time on a connection, so these are bounded by the connections, as the
+// web server's own buffers are.
+struct AnswerRoom {
+  static constexpr uint64_t kSmallAnswer = 8 * 1024;
+  static std::atomic<uint64_t> in_memory;
+
+  // Whether `bytes` may stay in memory; *room is what they took.
+  static bool take(uint64_t bytes, uint64_t most, uint64_t* room) {
+    *room = 0;
+    if (bytes < kSmallAnswer) return true;
+    uint64_t now = in_memory.load(std::memory_order_relaxed);
+    do {
+      if (bytes > most || now > most - bytes) return false;
+    } while (!in_memory.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
+    *room = bytes;
+    return true;
+  }
+  static void give(uint64_t* room) {
+    if (*room) in_memory.fetch_sub(*room, std::memory_order_relaxed);
+    *room = 0;
   }
 };
+std::atomic<uint64_t> AnswerRoom::in_memory{0};
+
+Server::Request::~Request() {
+  if (source) {
+    source->release(source->source);
+    AnswerRoom::give(&source->room);
+    delete source;
+  }
+  AnswerRoom::give(&response_room);
+}
 
 // The running requests, in shards that each worker thread keeps to itself:
 // a request's start, naming and end take a lock that only its own thread
@@ -236,7 +275,45 @@ ssize_t read_source(void* cls, uint64_t pos, char* buf, size_t max) {
 void free_source(void* cls) {
   auto* s = static_cast<Server::Request::Source*>(cls);
   s->release(s->source);
+  AnswerRoom::give(&s->room);
   delete s;
+}
+
+// An answer that goes out from the file of the answers.
+ssize_t read_stored(void* cls, uint64_t pos, char* buf, size_t max) {
+  size_t n = static_cast<web::AnswerFile::Stored*>(cls)->read(pos, buf, max);
+  return n > 0 ? static_cast<ssize_t>(n) : MHD_CONTENT_READER_END_WITH_ERROR;
+}
+
+void free_stored(void* cls) { delete static_cast<web::AnswerFile::Stored*>(cls); }
+
+// The module's answer in the file of the answers, or nullptr with *why.
+std::unique_ptr<web::AnswerFile::Stored> answer_to_file(Server::Request* r, std::string* why) {
+  web::AnswerFile::Writer writer;
+  if (!r->source) {
+    if (!writer.append(r->response)) {
+      *why = writer.why();
+      return nullptr;
+    }
+  } else {
+    std::string piece(web::AnswerFile::kBlock, '\0');
+    for (uint64_t at = 0; at < r->source->length;) {
+      const size_t room = static_cast<size_t>(std::min<uint64_t>(piece.size(), r->source->length - at));
+      const size_t n = r->source->next(r->source->source, at, piece.data(), room);
+      if (n == 0) {
+        *why = "the answer ended before its length";
+        return nullptr;
+      }
+      if (!writer.append(std::string_view(piece.data(), n))) {
+        *why = writer.why();
+        return nullptr;
+      }
+      at += n;
+    }
+  }
+  std::unique_ptr<web::AnswerFile::Stored> stored = writer.finish();
+  if (!stored) *why = writer.why();
+  return stored;
 }
 
 }  // namespace
@@ -300,7 +377,18 @@ struct Callbacks {
     if (status == MHD_HTTP_METHOD_NOT_ALLOWED) MHD_add_response_header(resp, MHD_HTTP_HEADER_ALLOW, "GET, POST");
     MHD_Result ok = MHD_queue_response(c, static_cast<unsigned>(status), resp);
     MHD_destroy_response(resp);
-    if (ok == MHD_YES) r->answered = status;
+    if (ok == MHD_YES) {
+      r->answered = status;
+      // While its answer goes out the connection is closed once its client
+      // has taken nothing of it for send-timeout seconds (the web server's
+      // timeout counts from the last byte sent or received, and from the
+      // queueing of the answer); idle-timeout again once it is out.
+      const ServerConfig& config = r->server->config_;
+      if (config.send_timeout_s != config.idle_timeout_s) {
+        MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, config.send_timeout_s);
+        r->send_bound = true;
+      }
+    }
     return ok;
   }
 
@@ -491,15 +579,46 @@ struct Callbacks {
       r->note += std::string(r->note.empty() ? "" : "; ") + "runtime error: the request ended without an answer";
       return text(c, r, 500, "runtime error: the request ended without an answer");
     }
+    const uint64_t length = r->source ? r->source->length : r->response.size();
+    uint64_t room = 0;
+    if (!AnswerRoom::take(length, r->server->config_.answer_memory, &room)) return answer_from_file(c, r);
     if (r->source) {
+      r->source->room = room;
       MHD_Response* resp =
           MHD_create_response_from_callback(r->source->length, 64 * 1024, read_source, r->source, free_source);
       if (!resp) return MHD_NO;
       r->source = nullptr;  // MHD's now: free_source releases it
       return queue(c, r, r->status, r->content_type, resp);
     }
+    r->response_room = room;
     return answer(c, r, r->status, r->content_type, r->response, /*kept=*/true);
   }
+
+  // An answer past the answers' room in memory: it goes into the file of
+  // the answers, and what it held in memory is freed before it is queued.
+  // An answer the file cannot take (a full disk) is answered as a failure,
+  // never sent cut short.
+  static MHD_Result answer_from_file(MHD_Connection* c, Server::Request* r) {
+    std::string why;
+    std::unique_ptr<web::AnswerFile::Stored> stored = answer_to_file(r, &why);
+    if (r->source) {
+      r->source->release(r->source->source);
+      delete r->source;
+      r->source = nullptr;
+    }
+    std::string().swap(r->response);
+    if (!stored) {
+      r->note += std::string(r->note.empty() ? "" : "; ") + "its answer could not wait for its client: " + why;
+      return text(c, r, 500, "the answer could not be kept for sending");
+    }
+    // Small blocks: the answers that wait here may be many.
+    MHD_Response* resp =
+        MHD_create_response_from_callback(stored->size(), kStoredBlock, read_stored, stored.get(), free_stored);
+    if (!resp) return MHD_NO;
+    stored.release();  // MHD's now: free_stored drops it
+    return queue(c, r, r->status, r->content_type, resp);
+  }
+  static constexpr size_t kStoredBlock = 16 * 1024;
 
   static void on_completed(void* cls, MHD_Connection* c, void** con_cls, MHD_RequestTerminationCode code) {
     auto* r = static_cast<Server::Request*>(*con_cls);
@@ -507,6 +626,11 @@ struct Callbacks {
     if (!r) return;
     Server* server = static_cast<Server*>(cls);
     if (r->on_link) end_on_link(server, c);
+    if (r->send_bound && code == MHD_REQUEST_TERMINATED_COMPLETED_OK)
+      MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, server->config_.idle_timeout_s);
+    if (r->answered && code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED)
+      r->note += std::string(r->note.empty() ? "" : "; ") + "its client took nothing of the answer for " +
+                 std::to_string(server->config_.send_timeout_s) + " s: closed";
     if (r->cut.load() && code != MHD_REQUEST_TERMINATED_COMPLETED_OK)
       r->note += std::string(r->note.empty() ? "" : "; ") + "cut off at the stop";
     if (r->headers_seen) {

@@ -30,6 +30,10 @@ struct ServerConfig {
   size_t body_limit = 4194304;  // larger POST bodies get 413
   std::string pages_dir;        // local folder of the page templates
   unsigned idle_timeout_s = 60; // an idle connection is closed after this
+  unsigned send_timeout_s = 60; // and one whose client takes nothing of its answer for this long
+  // The answers waiting for their clients hold at most this much memory
+  // together; past it they wait in the file of the answers (AnswerFile).
+  uint64_t answer_memory = 67108864;
   // The connections served at once (connection_room.h): at the limit, a new
   // connection is taken and the oldest idle one gives way to it (its socket
   // shut down, and closed by the web server); when none is idle, the new one

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace ips::web {
 namespace {
@@ -72,6 +74,19 @@ bool read_all(int fd, uint64_t at, char* p, size_t n) {
     p += r;
     at += static_cast<uint64_t>(r);
     n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+bool write_at(int fd, uint64_t at, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(at));
+    if (w < 0 && errno == EINTR) continue;
+    if (w == 0) errno = ENOSPC;
+    if (w <= 0) return false;
+    p += w;
+    at += static_cast<uint64_t>(w);
+    n -= static_cast<size_t>(w);
   }
   return true;
 }
@@ -151,6 +166,137 @@ size_t AnswerSpill::read(uint64_t at, char* out, size_t room) const {
     done += n;
   }
   return done;
+}
+
+// ---- the file of the answers waiting for their clients ----------------------
+
+namespace {
+
+// The file and its blocks.  Its descriptor is opened once, under the lock,
+// by the first answer that needs it, and kept to the end of the process:
+// the reserve of descriptors counts one.  A block is given back only by the
+// answer that took it, its room punched out of the file first, so that no
+// other answer can have taken it meanwhile; the file is emptied only when no
+// block is taken (no answer in it, none being written), under the lock.
+struct FileOfAnswers {
+  std::mutex m;
+  std::atomic<int> fd{-1};
+  uint32_t blocks = 0;           // the file's size in blocks
+  std::vector<uint32_t> free;    // blocks below `blocks` that no answer holds
+  uint64_t taken = 0;            // blocks held by answers and by answers being written
+};
+
+// Never destroyed: an answer may be dropped by a thread of the web server
+// after the end of main.
+FileOfAnswers& file_of_answers() {
+  static FileOfAnswers* f = new FileOfAnswers;
+  return *f;
+}
+
+bool take_block(uint32_t* block, std::string* why) {
+  FileOfAnswers& f = file_of_answers();
+  std::lock_guard lock(f.m);
+  if (f.fd.load(std::memory_order_relaxed) < 0) {
+    const std::string folder = temp_folder();
+    const int fd = unnamed_file(folder);
+    if (fd < 0) {
+      *why = "no temporary file can be made in " + folder + ": " + std::strerror(errno);
+      return false;
+    }
+    f.fd.store(fd, std::memory_order_release);
+  }
+  if (!f.free.empty()) {
+    *block = f.free.back();
+    f.free.pop_back();
+  } else {
+    *block = f.blocks++;
+  }
+  ++f.taken;
+  return true;
+}
+
+void give_blocks(const std::vector<uint32_t>& blocks) {
+  if (blocks.empty()) return;
+  FileOfAnswers& f = file_of_answers();
+  const int fd = f.fd.load(std::memory_order_acquire);
+  // The disk's room back, a run of neighbouring blocks at a time (a file
+  // system that cannot punch keeps it until the file is emptied).
+  for (size_t i = 0; i < blocks.size();) {
+    size_t j = i + 1;
+    while (j < blocks.size() && blocks[j] == blocks[j - 1] + 1) ++j;
+    ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                static_cast<off_t>(blocks[i]) * static_cast<off_t>(AnswerFile::kBlock),
+                static_cast<off_t>(j - i) * static_cast<off_t>(AnswerFile::kBlock));
+    i = j;
+  }
+  std::lock_guard lock(f.m);
+  f.taken -= blocks.size();
+  if (f.taken == 0) {
+    f.free.clear();
+    f.blocks = 0;
+    while (::ftruncate(fd, 0) != 0 && errno == EINTR) {
+    }
+    return;
+  }
+  f.free.insert(f.free.end(), blocks.begin(), blocks.end());
+}
+
+}  // namespace
+
+AnswerFile::Stored::~Stored() { give_blocks(blocks_); }
+
+size_t AnswerFile::Stored::read(uint64_t at, char* out, size_t room) const {
+  if (at >= size_ || room == 0) return 0;
+  const uint64_t block = at / kBlock, within = at % kBlock;
+  const size_t n = static_cast<size_t>(std::min<uint64_t>({room, kBlock - within, size_ - at}));
+  const uint64_t where = uint64_t{blocks_[static_cast<size_t>(block)]} * kBlock + within;
+  return read_all(file_of_answers().fd.load(std::memory_order_acquire), where, out, n) ? n : 0;
+}
+
+AnswerFile::Writer::Writer() : stored_(new Stored) { block_.reserve(kBlock); }
+
+bool AnswerFile::Writer::append(std::string_view text) {
+  if (!why_.empty()) return false;
+  while (!text.empty()) {
+    const size_t n = std::min(kBlock - block_.size(), text.size());
+    block_.append(text.data(), n);
+    text.remove_prefix(n);
+    if (block_.size() == kBlock && !write_block()) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<AnswerFile::Stored> AnswerFile::Writer::finish() {
+  if (!why_.empty() || (!block_.empty() && !write_block())) return nullptr;
+  return std::move(stored_);
+}
+
+bool AnswerFile::Writer::write_block() {
+  uint32_t block = 0;
+  if (!take_block(&block, &why_)) return false;
+  // The block is the answer's from here: given back with it, also when the
+  // write fails.
+  stored_->blocks_.push_back(block);
+  const int fd = file_of_answers().fd.load(std::memory_order_acquire);
+  if (!write_at(fd, uint64_t{block} * kBlock, block_.data(), block_.size())) {
+    why_ = std::string("writing the temporary file of the answers: ") + std::strerror(errno);
+    return false;
+  }
+  stored_->size_ += block_.size();
+  block_.clear();
+  return true;
+}
+
+uint64_t AnswerFile::blocks_taken() {
+  FileOfAnswers& f = file_of_answers();
+  std::lock_guard lock(f.m);
+  return f.taken;
+}
+
+uint64_t AnswerFile::blocks_in_file() {
+  FileOfAnswers& f = file_of_answers();
+  std::lock_guard lock(f.m);
+  return f.blocks;
 }
 
 }  // namespace ips::web

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ips::web {
 
@@ -44,6 +45,62 @@ class AnswerSpill {
   std::string buffer_;     // bytes after the file's (all of them once in memory)
   uint64_t written_ = 0;   // bytes in the file
   uint64_t size_ = 0;
+};
+
+// The answers that wait for their clients past the host's room for answers
+// in memory, in one file without a name of the process, in the temporary
+// folder ($TMPDIR, else /tmp): however many answers wait, they hold one
+// descriptor, opened at the first of them and kept to the end (the reserve
+// of connection_room.h counts it), and a few bytes of memory each.
+//
+// The file is cut in blocks of kBlock bytes; an answer takes whole blocks,
+// each free again when the answer is dropped (its room given back to the
+// file system), and the file is emptied whenever no answer is in it, so
+// that it never holds more than the answers waiting, to a block each.
+class AnswerFile {
+ public:
+  static constexpr size_t kBlock = 64 * 1024;
+
+  // One answer in the file; its blocks are free again when it is dropped.
+  class Stored {
+   public:
+    ~Stored();
+    Stored(const Stored&) = delete;
+    Stored& operator=(const Stored&) = delete;
+    uint64_t size() const { return size_; }
+    // Up to `room` bytes from `at` on, within one block; how many (0 past
+    // the end, or when the file cannot be read).
+    size_t read(uint64_t at, char* out, size_t room) const;
+
+   private:
+    friend class AnswerFile;
+    Stored() = default;
+    std::vector<uint32_t> blocks_;
+    uint64_t size_ = 0;
+  };
+
+  // An answer being written: bytes appended, then the whole of it taken.
+  class Writer {
+   public:
+    Writer();
+    // False, with why(), when the file cannot take them (no file can be
+    // made, a full disk): nothing of the answer is kept then.
+    bool append(std::string_view text);
+    // The answer with every byte appended; nullptr, with why(), when its
+    // last block cannot be written.
+    std::unique_ptr<Stored> finish();
+    const std::string& why() const { return why_; }
+
+   private:
+    bool write_block();
+    std::unique_ptr<Stored> stored_;
+    std::string block_;  // bytes after the last block written
+    std::string why_;
+  };
+
+  // Blocks taken by answers now, and the file's size in blocks (for tests).
+  static uint64_t blocks_taken();
+  static uint64_t blocks_in_file();
 };
 
 }  // namespace ips::web

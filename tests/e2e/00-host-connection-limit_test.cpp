@@ -147,8 +147,8 @@ bool start_line(const std::string& log, StartLine* s) {
   return true;
 }
 
-// Two threads under 256 descriptors, soft and hard (`ulimit -n 256`): 84
-// kept for the host's own files, 16 for connections giving way, 156
+// Two threads under 256 descriptors, soft and hard (`ulimit -n 256`): 85
+// kept for the host's own files, 16 for connections giving way, 155
 // connections.  No idle timeout: no connection of the test closes but by
 // what the test does.
 class IdleConnections : public DemoTest {
@@ -163,9 +163,9 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   ASSERT_TRUE(start_line(host().log(), &figures)) << host().log();
   EXPECT_EQ(figures.descriptors, 256u);
   EXPECT_EQ(figures.hard, 256u);
-  EXPECT_EQ(figures.reserve, 84u);
+  EXPECT_EQ(figures.reserve, 85u);
   EXPECT_EQ(figures.giving_way, 16u);
-  ASSERT_EQ(figures.connections, 156u);
+  ASSERT_EQ(figures.connections, 155u);
   const size_t limit = figures.connections;
   const pid_t pid = host().pid();
   const uint16_t port = host().port();
@@ -175,7 +175,7 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   // has sent the first bytes of a request's line, which has not come whole.
   // The host orders them as it takes them: the first ones the test counts
   // on are taken one after another.
-  constexpr size_t kPast = 120;  // the idle ones past the limit: 155 + 1 + 120 connections, under 256 descriptors
+  constexpr size_t kPast = 120;  // the idle ones past the limit: 154 + 1 + 120 connections, under 256 descriptors
   std::vector<std::unique_ptr<Client>> older;
   for (size_t i = 0; i + 1 < limit; ++i) {
     older.push_back(std::make_unique<Client>(port));
@@ -232,7 +232,7 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK");
   EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "00|COLOMBIA");
 
-  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 156 connections, the oldest idle one (from 127.0.0.1"));
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 155 connections, the oldest idle one (from 127.0.0.1"));
   const std::string log = host().log();
   EXPECT_EQ(log.find("module not available"), std::string::npos) << log;
   EXPECT_EQ(log.find("the request ended without an answer"), std::string::npos) << log;
@@ -247,7 +247,7 @@ class BusyConnections : public IdleConnections {};
 TEST_F(BusyConnections, WithNoneIdleANewConnectionIsClosedAndTheRequestsBegunGoOn) {
   const pid_t pid = host().pid();
   const uint16_t port = host().port();
-  const size_t limit = 156;
+  const size_t limit = 155;
   ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
   const std::string target = "/country-code-lookup?" + url_encode({{"datosh", lookup("170")}});
   std::vector<std::unique_ptr<Client>> begun;
@@ -275,21 +275,21 @@ TEST_F(BusyConnections, WithNoneIdleANewConnectionIsClosedAndTheRequestsBegunGoO
   EXPECT_EQ(r.status, 200) << r.error << r.body;
   EXPECT_EQ(r.body, "00|COLOMBIA");
   for (size_t i = 1; i + 1 < limit; ++i) EXPECT_TRUE(begun[i]->open_and_quiet()) << "connection " << i;
-  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 156 connections, a new one was closed unanswered: none is "
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 155 connections, a new one was closed unanswered: none is "
                                   "idle (0 gave way, 1 new ones closed unanswered since the last such line)"));
 }
 
 // A soft limit below the hard one is raised to it at the start (`ulimit -Sn
-// 64` under a hard 512): at four threads 146 are kept, 350 connections.
+// 64` under a hard 512): at four threads 147 are kept, 349 connections.
 TEST(ConnectionLimit, TheSoftLimitIsRaisedToTheHardOne) {
   Host host({.settings = {{"threads", "4"}}, .open_files_soft = 64, .open_files_hard = 512});
   StartLine figures;
   ASSERT_TRUE(start_line(host.log(), &figures)) << host.log();
   EXPECT_EQ(figures.descriptors, 512u);
   EXPECT_EQ(figures.hard, 512u);
-  EXPECT_EQ(figures.reserve, 146u);
-  EXPECT_EQ(figures.connections, 350u);
-  EXPECT_NE(host.log().find("350 connections at most (what its descriptors allow)"), std::string::npos);
+  EXPECT_EQ(figures.reserve, 147u);
+  EXPECT_EQ(figures.connections, 349u);
+  EXPECT_NE(host.log().find("349 connections at most (what its descriptors allow)"), std::string::npos);
 }
 
 // At the unit's 65536 (or the most this machine lets the tests give, when
@@ -298,12 +298,12 @@ TEST(ConnectionLimit, TheMostServedUnderTheUnitsLimit) {
   rlimit mine{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &mine), 0);
   const uint64_t limit = std::min<uint64_t>(65536, mine.rlim_max);
-  if (limit < 518 + 16 + 4000) GTEST_SKIP() << "the tests' hard limit of open files is " << mine.rlim_max;
+  if (limit < 519 + 16 + 4000) GTEST_SKIP() << "the tests' hard limit of open files is " << mine.rlim_max;
   Host host({.open_files_soft = limit, .open_files_hard = limit});
   StartLine figures;
   ASSERT_TRUE(start_line(host.log(), &figures)) << host.log();
   EXPECT_EQ(figures.descriptors, limit);
-  EXPECT_EQ(figures.reserve, 518u);  // at the default 16 threads
+  EXPECT_EQ(figures.reserve, 519u);  // at the default 16 threads
   EXPECT_EQ(figures.connections, 4000u);
   EXPECT_NE(host.log().find("4000 connections at most (the most it serves)"), std::string::npos);
 }
@@ -318,7 +318,7 @@ TEST(ConnectionLimit, TooFewDescriptorsForTheThreadsRefuseTheStart) {
     const std::string why = e.what();
     EXPECT_NE(why.find("ips-host exited with 2 before listening"), std::string::npos) << why;
     EXPECT_NE(why.find("the limit of open files, 256 (hard limit 256), leaves room for 0 connections: at 16 threads "
-                       "the host keeps 534 descriptors for its own files; raise it to 550 or more (ulimit -n, "
+                       "the host keeps 535 descriptors for its own files; raise it to 551 or more (ulimit -n, "
                        "LimitNOFILE=) or lower threads"),
               std::string::npos)
         << why;

@@ -1,4 +1,5 @@
-// The temporary files of long answers: a bound on how many are open at once.
+// The temporary files of long answers: a bound on how many are open at once;
+// the one file of the answers waiting for their clients, in blocks.
 #include "platform/web/answer_spill.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,92 @@ TEST(AnswerSpill, WithoutABoundAnyNumberIsMade) {
     spills.push_back(AnswerSpill::make());
     ASSERT_TRUE(spills.back()) << i;
   }
+}
+
+// An answer of the file, read back as the web server reads it: pieces from
+// where the last ended, each within a block.
+std::string read_back(const AnswerFile::Stored& stored) {
+  std::string out;
+  std::string piece(100 * 1024, '\0');
+  for (;;) {
+    const size_t n = stored.read(out.size(), piece.data(), piece.size());
+    if (n == 0) break;
+    EXPECT_LE(n, AnswerFile::kBlock);
+    out.append(piece.data(), n);
+  }
+  return out;
+}
+
+// Bytes that differ from block to block and answer to answer.
+std::string bytes_of(size_t n, char seed) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + i * 7 + i / 4093);
+  return s;
+}
+
+std::unique_ptr<AnswerFile::Stored> stored_of(const std::string& text) {
+  AnswerFile::Writer writer;
+  EXPECT_TRUE(writer.append(text)) << writer.why();
+  std::unique_ptr<AnswerFile::Stored> stored = writer.finish();
+  EXPECT_TRUE(stored) << writer.why();
+  return stored;
+}
+
+TEST(AnswerFile, AnswersTakeWholeBlocksAndComeBackByteForByte) {
+  const uint64_t before = AnswerFile::blocks_taken();
+  const size_t k = AnswerFile::kBlock;
+  struct Case {
+    size_t size;
+    uint64_t blocks;
+  };
+  const Case cases[] = {{0, 0}, {1, 1}, {k - 1, 1}, {k, 1}, {k + 1, 2}, {5 * k + 17, 6}};
+  std::vector<std::unique_ptr<AnswerFile::Stored>> kept;
+  uint64_t blocks = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string text = bytes_of(c.size, static_cast<char>(c.size));
+    kept.push_back(stored_of(text));
+    ASSERT_TRUE(kept.back());
+    blocks += c.blocks;
+    EXPECT_EQ(AnswerFile::blocks_taken() - before, blocks);
+    EXPECT_EQ(kept.back()->size(), c.size);
+    EXPECT_TRUE(read_back(*kept.back()) == text);
+    char past = 0;
+    EXPECT_EQ(kept.back()->read(c.size, &past, 1), 0u);
+  }
+  // The first ones dropped: their blocks are taken by the next answer, and
+  // the answers kept are untouched.
+  const uint64_t in_file = AnswerFile::blocks_in_file();
+  kept[4].reset();
+  kept[5].reset();
+  const std::string next = bytes_of(7 * k, 'n');
+  std::unique_ptr<AnswerFile::Stored> later = stored_of(next);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(AnswerFile::blocks_in_file(), in_file);  // 7 of the 8 given back
+  EXPECT_TRUE(read_back(*later) == next);
+  EXPECT_TRUE(read_back(*kept[3]) == bytes_of(k, static_cast<char>(k)));
+  later.reset();
+  kept.clear();
+  EXPECT_EQ(AnswerFile::blocks_taken(), before);
+  if (before == 0) {
+    EXPECT_EQ(AnswerFile::blocks_in_file(), 0u);  // emptied
+  }
+}
+
+TEST(AnswerFile, AnswersWrittenTogetherKeepTheirOwnBytes) {
+  AnswerFile::Writer a, b;
+  std::string text_a, text_b;
+  for (int i = 0; i < 40; ++i) {
+    const std::string piece_a = bytes_of(9000 + i, 'a'), piece_b = bytes_of(20000 - i, 'b');
+    ASSERT_TRUE(a.append(piece_a));
+    ASSERT_TRUE(b.append(piece_b));
+    text_a += piece_a;
+    text_b += piece_b;
+  }
+  std::unique_ptr<AnswerFile::Stored> stored_a = a.finish(), stored_b = b.finish();
+  ASSERT_TRUE(stored_a && stored_b);
+  EXPECT_TRUE(read_back(*stored_a) == text_a);
+  EXPECT_TRUE(read_back(*stored_b) == text_b);
 }
 
 }  // namespace

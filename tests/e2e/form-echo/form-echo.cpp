@@ -10,6 +10,8 @@
 //             (as an import of it does) and keep it to the end; sleeping, it
 //             tells when another request first waits for it
 //   flush-ms  the answer waits on a flush to disk that takes that long
+//   times     the list of the named fields that many times over (a large
+//             answer from a small request; default once)
 //   until     a local path: the sleep and the flush end as soon as a file
 //             stands there (the test lets them go when it has seen what it
 //             needs), sleep-ms and flush-ms being the most they last
@@ -83,11 +85,11 @@ __attribute__((visibility("default"))) int HttpExtensionProc(IPS_ECB* ecb) {
   block.ecb = ecb;
   if (failed(COBW3_INIT(&block), "COBW3_INIT")) return 1;
 
-  std::string names, template_name, silent, sleep_ms, hold_name, flush_ms, until;
+  std::string names, template_name, silent, sleep_ms, hold_name, flush_ms, until, times;
   if (!value_of(&block, "fields", &names) || !value_of(&block, "template", &template_name) ||
       !value_of(&block, "silent", &silent) || !value_of(&block, "sleep-ms", &sleep_ms) ||
       !value_of(&block, "hold", &hold_name) || !value_of(&block, "flush-ms", &flush_ms) ||
-      !value_of(&block, "until", &until)) {
+      !value_of(&block, "until", &until) || !value_of(&block, "times", &times)) {
     std::fprintf(stderr, "form-echo: COBW3_GET_VALUE failed\n");
     return 1;
   }
@@ -128,18 +130,20 @@ __attribute__((visibility("default"))) int HttpExtensionProc(IPS_ECB* ecb) {
   }
   if (template_name.empty()) template_name = "..\\PAGINAS\\RECIBIDOSLISTADO.ASPX";
 
-  size_t pos = 0;
-  while (!names.empty() && pos <= names.size()) {
-    size_t comma = names.find(',', pos);
-    if (comma == std::string::npos) comma = names.size();
-    std::string name = names.substr(pos, comma - pos);
-    pos = comma + 1;
-    put(block.field_name, sizeof block.field_name, name);
-    if (failed(COBW3_GET_VALUE(&block), "COBW3_GET_VALUE")) return 1;
-    std::string line = name + "=" + std::string(without_blanks(block.value, sizeof block.value));
-    put(block.cnv_name, sizeof block.cnv_name, "datosrecibidos");
-    put(block.cnv_value, sizeof block.cnv_value, line);
-    if (failed(COBW3_SET_REPEAT(&block), "COBW3_SET_REPEAT")) return 1;
+  const long rounds = times.empty() ? 1 : std::atol(times.c_str());
+  for (long round = 0; round < rounds; ++round) {
+    for (size_t pos = 0; !names.empty() && pos <= names.size();) {
+      size_t comma = names.find(',', pos);
+      if (comma == std::string::npos) comma = names.size();
+      std::string name = names.substr(pos, comma - pos);
+      pos = comma + 1;
+      put(block.field_name, sizeof block.field_name, name);
+      if (failed(COBW3_GET_VALUE(&block), "COBW3_GET_VALUE")) return 1;
+      std::string line = name + "=" + std::string(without_blanks(block.value, sizeof block.value));
+      put(block.cnv_name, sizeof block.cnv_name, "datosrecibidos");
+      put(block.cnv_value, sizeof block.cnv_value, line);
+      if (failed(COBW3_SET_REPEAT(&block), "COBW3_SET_REPEAT")) return 1;
+    }
   }
   put(block.cnv_name, sizeof block.cnv_name, "statuscode");
   put(block.cnv_value, sizeof block.cnv_value, "00");
