@@ -567,7 +567,13 @@ void Host::launch() {
   bool switch_given = false;
   for (const auto& [name, value] : options.env) switch_given = switch_given || name == settings::kTestSwitch;
   if (!switch_given) env.push_back(std::string(settings::kTestSwitch) + "=1");
-  for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+  // A variable the test gives stands in place of the one the tests run
+  // with (TMPDIR, TZ): the program would read the first of the two.
+  for (const auto& [name, value] : options.env) {
+    const std::string prefix = name + "=";
+    std::erase_if(env, [&](const std::string& e) { return e.compare(0, prefix.size(), prefix) == 0; });
+    env.push_back(prefix + value);
+  }
 
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
