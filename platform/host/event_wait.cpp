@@ -14,9 +14,8 @@
 // The mend: a call right after one that filled its whole array does not
 // wait.  It returns what is ready then, if anything, at once; the caller's
 // next call after that one waits as asked.  For the web server's loop that
-// is the drain it means to do; for any other caller a call returning 0 at
-// once after a full batch is a spurious wake-up, which epoll_wait's callers
-// take anyway (a signal can end a wait early too).
+// is the drain it means to do; a caller that meant to sleep after a full
+// batch gets 0 events at once and calls again, as after its wait's end.
 #include <sys/epoll.h>
 
 extern "C" int epoll_wait(int epfd, struct epoll_event* events, int maxevents, int timeout) {
