@@ -84,9 +84,11 @@ struct Server::Request {
   // goes out (platform/files/journal_flush.h): meanwhile the connection is
   // suspended, its worker thread free for other connections.
   // At the stop, past its wait, a connection suspended is resumed without
-  // its answer (kCut) and closed with the daemon.
-  enum Flush { kNoWait, kWaiting, kEnded, kCut };
+  // its answer (kCut) and closed with the daemon.  The suspension waits for
+  // the web server's next call (kToWait, Callbacks::wait_for_flush).
+  enum Flush { kNoWait, kToWait, kWaiting, kEnded, kCut };
   std::atomic<int> flush{kNoWait};
+  files::Unflushed unflushed;  // kToWait: the commits the answer waits for
   std::string flush_error;  // why a flush failed ("" when it did not)
   MHD_Connection* connection = nullptr;  // while suspended
   std::atomic<bool> cut{false};  // still running when the stop's wait ended
@@ -423,6 +425,7 @@ struct Callbacks {
         return MHD_NO;
       }
       if (!r->headers_seen) return first_call(server, c, r, method);
+      if (r->flush.load(std::memory_order_acquire) == Server::Request::kToWait) return wait_for_flush(server, c, r);
       if (r->flush.load(std::memory_order_acquire) != Server::Request::kNoWait) return after_flush(c, r);
       if (r->answered) {  // answered before the body came in: drop it
         *upload_data_size = 0;
@@ -527,39 +530,59 @@ struct Callbacks {
     else if (result != 1) r->note = "HttpExtensionProc returned " + std::to_string(result);
     files::Unflushed unflushed = files::take_unflushed();
     if (!unflushed.empty()) {
-      // The answer goes out when MHD calls again after the resume, unless
-      // the stop's wait has ended: then no connection may stay suspended
-      // (the daemon cannot stop with one), and the flush is waited for here.
-      std::shared_ptr<Server::FlushWaits> waits = server->flush_waits_;
-      const int shard = r->shard;
-      bool suspended = false;
-      {
-        Server::FlushWaits::Shard& w = waits->shards[shard];
-        std::lock_guard lock(w.m);
-        if (!w.cut) {
-          r->connection = c;
-          r->flush.store(Server::Request::kWaiting, std::memory_order_release);
-          w.waiting.insert(r);
-          MHD_suspend_connection(c);
-          suspended = true;
-        }
-      }
-      if (suspended) {
-        files::when_flushed(std::move(unflushed), [waits, shard, r, c](const std::string& why) {
-          Server::FlushWaits::Shard& w = waits->shards[shard];
-          std::lock_guard lock(w.m);
-          if (w.waiting.erase(r) == 0) return;  // cut at the stop: the connection is no longer ours
-          r->flush_error = why;
-          r->flush.store(Server::Request::kEnded, std::memory_order_release);
-          MHD_resume_connection(c);
-        });
-        return MHD_YES;
-      }
-      r->flush_error = files::wait_flushed(unflushed);
-      r->flush.store(Server::Request::kEnded, std::memory_order_release);
-      return after_flush(c, r);
+      // Its connection is suspended at the web server's next call, not in
+      // this one.  The web server reads a resumed connection again when it
+      // was suspended in the call that took the request's last bytes (the
+      // connection still counted as reading then): a client that has shut
+      // down its sending side (a half-close, as HTTP/1.0 clients and
+      // `nc -N` do) is read at its end then, and the connection closed with
+      // the save done and its answer never sent.  Once this call returns
+      // unanswered the web server counts the request as whole and reads the
+      // connection no more; it calls again at once, without waiting on the
+      // socket.  So a half-closed connection gets its answer written, then
+      // is closed.
+      r->unflushed = std::move(unflushed);
+      r->flush.store(Server::Request::kToWait, std::memory_order_release);
+      return MHD_YES;
     }
     return answer_module(c, r);
+  }
+
+  // The web server's call after the module's: the answer goes out when the
+  // module's commits are flushed, the connection suspended meanwhile
+  // (resumed by the flush's end), unless the stop's wait has ended: then no
+  // connection may stay suspended (the daemon cannot stop with one), and
+  // the flush is waited for here.
+  static MHD_Result wait_for_flush(Server* server, MHD_Connection* c, Server::Request* r) {
+    files::Unflushed unflushed = std::move(r->unflushed);
+    std::shared_ptr<Server::FlushWaits> waits = server->flush_waits_;
+    const int shard = r->shard;
+    bool suspended = false;
+    {
+      Server::FlushWaits::Shard& w = waits->shards[shard];
+      std::lock_guard lock(w.m);
+      if (!w.cut) {
+        r->connection = c;
+        r->flush.store(Server::Request::kWaiting, std::memory_order_release);
+        w.waiting.insert(r);
+        MHD_suspend_connection(c);
+        suspended = true;
+      }
+    }
+    if (suspended) {
+      files::when_flushed(std::move(unflushed), [waits, shard, r, c](const std::string& why) {
+        Server::FlushWaits::Shard& w = waits->shards[shard];
+        std::lock_guard lock(w.m);
+        if (w.waiting.erase(r) == 0) return;  // cut at the stop: the connection is no longer ours
+        r->flush_error = why;
+        r->flush.store(Server::Request::kEnded, std::memory_order_release);
+        MHD_resume_connection(c);
+      });
+      return MHD_YES;
+    }
+    r->flush_error = files::wait_flushed(unflushed);
+    r->flush.store(Server::Request::kEnded, std::memory_order_release);
+    return after_flush(c, r);
   }
 
   // The call after the flushes of the module's commits ended.
