@@ -253,6 +253,46 @@ TEST_F(HalfClose, ASaveSentThenHalfClosedIsAnsweredAndStored) {
   EXPECT_EQ(host().log().find("service-group-save - "), std::string::npos) << "a save done and not answered";
 }
 
+// The same saves on a host of one worker thread that also holds a kept
+// connection, idle since before each save's connection came (and never
+// closed for idleness: idle-timeout 0).  At each turn the web server looks
+// first at the least recently active connection of its thread (for its
+// timeout), then serves the ready ones, reading first from those that wait
+// for bytes; a resumed connection counts as ready.  Alone on its thread, a
+// resumed save is that least recent connection and is answered before
+// anything more is read from it; beside an older one it is served as
+// ready, and read first if it still waited for bytes when it was
+// suspended.  With the host held while the save and the end of the
+// client's sending side are sent, that end is in the socket before the
+// save is read (one round in four is not held: the end comes while the
+// save runs).  Each save is answered and done, and the kept connection is
+// still served after them.
+class HalfCloseBesideKept : public HalfClose {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"threads", "1"}, {"idle-timeout", "0"}}}); }
+};
+
+TEST_F(HalfCloseBesideKept, ASaveHalfClosedBesideAnOlderConnectionIsAnsweredAndStored) {
+  const std::string ask = post_request("fixed-page", "datosh=x", /*close=*/false);
+  std::vector<int> kept = {connect_to(host().port())};
+  ASSERT_GE(kept[0], 0);
+  ASSERT_TRUE(send_all(kept[0], ask));
+  ASSERT_EQ(body_of(read_answers(kept).at(0)), "00|FIXED");
+  for (int round = 0; round < 8; ++round) {
+    const bool held = round % 4 != 3;
+    const std::string create = send_and_half_close(post_request("service-group-save", save("7", "86"), false), held);
+    EXPECT_NE(create.find("Proceso terminado!"), std::string::npos) << "round " << round << ": " << create;
+    EXPECT_TRUE(stored("86")) << "round " << round;
+    const std::string remove = send_and_half_close(post_request("service-group-save", save("9", "86"), false), held);
+    EXPECT_NE(remove.find("Proceso terminado!"), std::string::npos) << "round " << round << ": " << remove;
+    EXPECT_FALSE(stored("86")) << "round " << round;
+  }
+  ASSERT_TRUE(send_all(kept[0], ask));
+  EXPECT_EQ(body_of(read_answers(kept).at(0)), "00|FIXED") << "the kept connection after the saves";
+  close_all(kept);
+  EXPECT_EQ(host().log().find("service-group-save - "), std::string::npos) << "a save done and not answered";
+}
+
 // A body cut short by the half-close is no request: nothing is done, nothing
 // answered.  The web server sees no end of the connection that came with
 // its last bytes, and closes it at idle-timeout (1 s here).
