@@ -297,6 +297,9 @@ int main(int argc, char** argv) {
   config.threads = static_cast<unsigned>(number_setting("threads"));
   config.body_limit = static_cast<size_t>(number_setting("body-limit"));
   config.idle_timeout_s = static_cast<unsigned>(number_setting("idle-timeout"));
+  config.header_timeout_s = static_cast<unsigned>(number_setting("header-timeout"));
+  config.body_timeout_s = static_cast<unsigned>(number_setting("body-timeout"));
+  config.body_min_rate = static_cast<uint64_t>(number_setting("body-min-rate"));
   config.pages_dir = pages_dir;
   config.gather = number_setting("test-gather") == 1;
   long stop_wait_ms = number_setting("stop-wait-ms");
