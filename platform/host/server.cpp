@@ -307,9 +307,11 @@ struct Callbacks {
         return "its line and headers did not come whole within header-timeout (" +
                std::to_string(config.header_timeout_s) + " s): not run, not answered";
       case Server::Link::kBodyLate:
-        return "its body did not come within body-timeout (" + std::to_string(config.body_timeout_s) +
-               " s, and a second more for each " + std::to_string(config.body_min_rate) +
-               " bytes come): not run, not answered";
+        return "its body did not come within body-timeout (" + std::to_string(config.body_timeout_s) + " s" +
+               (config.body_min_rate > 0
+                    ? ", and a second more for each " + std::to_string(config.body_min_rate) + " bytes come"
+                    : std::string()) +
+               "): not run, not answered";
       default:
         return "its connection had given way to a new one: not run, not answered";
     }
@@ -318,7 +320,8 @@ struct Callbacks {
   // A request whose connection was cut before it came whole: nothing of it
   // is done, the web server closes the connection, and its client sends it
   // again.
-  static MHD_Result not_run(Server* server, MHD_Connection* c, Server::Request* r, const char* method) {
+  // (on_completed says why in the log).
+  static MHD_Result not_run(MHD_Connection* c, Server::Request* r, const char* method) {
     r->link_gave_way = true;
     if (!r->headers_seen) {
       r->headers_seen = true;
@@ -326,7 +329,6 @@ struct Callbacks {
       r->client = client_of(c);
       std::string_view path = r->path;
       r->log_name = loggable(path.substr(path.empty() || path[0] != '/' ? 0 : 1));
-      r->note = cut_note(server, r);
     }
     return MHD_NO;
   }
@@ -369,25 +371,27 @@ struct Callbacks {
       begin_on_link(c, r);
     }
     try {
-      if (r->link_gave_way) return not_run(server, c, r, method);
+      if (r->link_gave_way) return not_run(c, r, method);
       if (!r->headers_seen) {
-        if (!advance_on_link(r, Server::Link::kHeaders, Server::Link::kBody)) return not_run(server, c, r, method);
+        // The body's bound is set before the state says it runs (the sweep
+        // reads them the other way).
         if (r->link) {
           r->link->body_bytes.store(0, std::memory_order_relaxed);
           r->link->headers_ns.store(steady_ns());
         }
+        if (!advance_on_link(r, Server::Link::kHeaders, Server::Link::kBody)) return not_run(c, r, method);
         MHD_Result result = first_call(server, c, r, method);
         // Answered before its body (the web server reads no more of it): it
         // goes out whole.
         if (r->answered && !r->whole) {
-          r->whole = true;
           if (!advance_on_link(r, Server::Link::kBody, Server::Link::kWhole)) return MHD_NO;
+          r->whole = true;
         }
         return result;
       }
       if (r->flush.load(std::memory_order_acquire) != Server::Request::kNoWait) return after_flush(c, r);
       if (!r->whole && *upload_data_size == 0) {
-        if (!advance_on_link(r, Server::Link::kBody, Server::Link::kWhole)) return not_run(server, c, r, method);
+        if (!advance_on_link(r, Server::Link::kBody, Server::Link::kWhole)) return not_run(c, r, method);
         r->whole = true;
       }
       if (r->answered) {  // answered before the body came in: drop it
@@ -563,13 +567,15 @@ struct Callbacks {
     if (!r) return;
     Server* server = static_cast<Server*>(cls);
     if (r->on_link) end_on_link(server, r);
-    if (!r->headers_seen && r->link && r->link->state.load() > Server::Link::kWhole) {
-      // Cut before its headers came whole: logged as the requests cut after.
-      r->headers_seen = true;
-      r->client = r->link->client;
-      std::string_view path = r->path;
-      r->log_name = loggable(path.substr(path.empty() || path[0] != '/' ? 0 : 1));
-      r->note = cut_note(server, r);
+    if (!r->whole && (r->link_gave_way || (r->link && r->link->state.load() > Server::Link::kWhole))) {
+      // Cut before it came whole (perhaps before its headers came): not run.
+      if (!r->headers_seen) {
+        r->headers_seen = true;
+        r->client = r->link ? r->link->client : std::string("-");
+        std::string_view path = r->path;
+        r->log_name = loggable(path.substr(path.empty() || path[0] != '/' ? 0 : 1));
+      }
+      r->note += std::string(r->note.empty() ? "" : "; ") + cut_note(server, r);
     }
     if (r->cut.load() && code != MHD_REQUEST_TERMINATED_COMPLETED_OK)
       r->note += std::string(r->note.empty() ? "" : "; ") + "cut off at the stop";
