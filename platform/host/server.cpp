@@ -286,14 +286,19 @@ struct Callbacks {
   }
 
   // The request is completed: its connection is idle from now, with the
-  // bytes its client has sent so far when the limit is near.
+  // bytes its client has sent so far when the limit is near; unless it was
+  // cut.
   static void end_on_link(Server* server, Server::Request* r) {
     Server::Link* link = r->link;
-    if (!link || link->state.load() != Server::Link::kWhole) return;
+    if (!link) return;
+    int state = link->state.load();
+    if (state == Server::Link::kIdle || state > Server::Link::kWhole) return;
     Received got;
     link->bytes_at_idle.store(server->limit_near() && received(link->fd, &got) ? got.bytes : Server::Link::kUnknown);
     link->idle_since_ns.store(steady_ns());
-    link->state.store(Server::Link::kIdle);
+    // A request whole is never cut; one ended before it came whole may be.
+    if (state == Server::Link::kWhole) link->state.store(Server::Link::kIdle);
+    else link->state.compare_exchange_strong(state, Server::Link::kIdle);
   }
 
   // Why a request cut on its connection was not run, for the log.

@@ -280,17 +280,23 @@ TEST_F(ComingInConnections, WithNoneIdleTheLongestComingInGivesWayAndTheOthersGo
     ASSERT_TRUE(wait_for_sockets(pid, 2 + i)) << host_sockets(pid);
   }
 
-  // Two clerks' new connections: the two oldest give way to them, in turn.
+  // Two clerks' new connections: the two oldest give way to them, in turn
+  // (a newer one begun between them, to be at the limit again).
   for (size_t i : {size_t{0}, size_t{1}}) {
     const Response r = host().post("country-code-lookup", {{"datosh", lookup("170")}});
     EXPECT_EQ(r.status, 200) << r.error << r.body;
     EXPECT_EQ(r.body, "00|COLOMBIA");
     EXPECT_TRUE(begun[i]->closed_by_host()) << i;
+    ASSERT_TRUE(wait_for_sockets(pid, limit)) << host_sockets(pid);
+    begun.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(begun.back()->connected());
+    ASSERT_TRUE(begun.back()->send_taken("GET " + target.substr(0, 12)));
+    ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
   }
-  for (size_t i = 2; i < limit; ++i) EXPECT_TRUE(begun[i]->open_and_quiet()) << "connection " << i;
+  for (size_t i = 2; i < begun.size(); ++i) EXPECT_TRUE(begun[i]->open_and_quiet()) << "connection " << i;
 
   // The next oldest and the newest of the requests begun are answered.
-  for (size_t i : {size_t{2}, limit - 1}) {
+  for (size_t i : {size_t{2}, begun.size() - 1}) {
     ASSERT_TRUE(begun[i]->send_taken(rest));
     const std::string answer = begun[i]->read_to_end();
     EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK") << i;
@@ -431,9 +437,11 @@ TEST_F(TricklingRequests, ARequestPastItsBoundIsCutUnansweredAndNotRun) {
 }
 
 // The limit's worth of trickling connections, reopened as they are cut (the
-// three kinds in turn), all open in the host before the clerks start; each
-// clerk, on a new connection, is answered (a clerk whose connection is
-// closed before any answer sends again, as a browser does).
+// three kinds in turn), all open in the host, and every one of them cut at
+// its bound and reopened once, before the clerks start; the clerks go on,
+// each lookup on a new connection, until every trickling connection has
+// been cut and reopened once more, and each is answered (a clerk whose
+// connection is closed before any answer sends again, as a browser does).
 TEST_F(TricklingRequests, ClerksAreAnsweredBesideTheLimitsWorthOfTricklingConnections) {
   const pid_t pid = host().pid();
   const uint16_t port = host().port();
@@ -450,14 +458,14 @@ TEST_F(TricklingRequests, ClerksAreAnsweredBesideTheLimitsWorthOfTricklingConnec
   ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
 
   std::atomic<bool> done{false};
-  std::atomic<size_t> reopened{0};
+  std::vector<std::atomic<unsigned>> cuts(limit);  // by trickling connection, the times it was cut
   std::thread trickler([&] {
     while (!done.load()) {
       for (size_t i = 0; i < limit; ++i) {
         if (slow[i]->closed_now() != 0) {
           slow[i] = std::make_unique<Client>(port);
           if (slow[i]->connected()) slow[i]->send_now(trickle_start(kinds[i]));
-          ++reopened;
+          ++cuts[i];
         } else {
           slow[i]->send_now("a");
         }
@@ -465,38 +473,59 @@ TEST_F(TricklingRequests, ClerksAreAnsweredBesideTheLimitsWorthOfTricklingConnec
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   });
+  // Whether every trickling connection has been cut `times` times, waiting a
+  // minute at most.
+  auto all_cut = [&](unsigned times, bool wait) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+      bool all = true;
+      for (const auto& n : cuts) all = all && n.load() >= times;
+      if (all || !wait || std::chrono::steady_clock::now() > deadline) return all;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  const bool cut_once = all_cut(1, true);
+  EXPECT_TRUE(cut_once) << "some trickling connection was never cut";
 
   constexpr int kClerks = 4, kEach = 10;
-  std::vector<double> waits_ms(kClerks * kEach);
-  std::vector<Response> answers(kClerks * kEach);
+  std::vector<std::vector<double>> waits_ms(kClerks);
+  std::vector<std::vector<Response>> answers(kClerks);
   std::atomic<size_t> sent_again{0};
   std::vector<std::thread> clerks;
+  const auto clerks_deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   for (int k = 0; k < kClerks; ++k)
     clerks.emplace_back([&, k] {
-      for (int j = 0; j < kEach; ++j) {
-        const size_t n = static_cast<size_t>(k * kEach + j);
+      while (answers[k].size() < kEach ||
+             (cut_once && !all_cut(2, false) && std::chrono::steady_clock::now() < clerks_deadline)) {
         const auto began = std::chrono::steady_clock::now();
+        Response r;
         for (int attempt = 0; attempt < 100; ++attempt) {
-          answers[n] = host().post("country-code-lookup", {{"datosh", lookup("170")}});
-          if (answers[n].status != 0) break;
+          r = host().post("country-code-lookup", {{"datosh", lookup("170")}});
+          if (r.status != 0) break;
           ++sent_again;
         }
-        waits_ms[n] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        waits_ms[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        answers[k].push_back(std::move(r));
       }
     });
   for (std::thread& t : clerks) t.join();
+  EXPECT_TRUE(all_cut(2, false)) << "the clerks ended before every trickling connection was cut again";
   done.store(true);
   trickler.join();
 
-  for (size_t n = 0; n < answers.size(); ++n) {
-    EXPECT_EQ(answers[n].status, 200) << n << ": " << answers[n].error << answers[n].body;
-    EXPECT_EQ(answers[n].body, "00|COLOMBIA") << n;
-  }
-  std::vector<double> sorted = waits_ms;
+  std::vector<double> sorted;
+  for (int k = 0; k < kClerks; ++k)
+    for (size_t n = 0; n < answers[k].size(); ++n) {
+      EXPECT_EQ(answers[k][n].status, 200) << k << "/" << n << ": " << answers[k][n].error << answers[k][n].body;
+      EXPECT_EQ(answers[k][n].body, "00|COLOMBIA") << k << "/" << n;
+      sorted.push_back(waits_ms[k][n]);
+    }
+  size_t reopened = 0;
+  for (const auto& n : cuts) reopened += n.load();
   std::sort(sorted.begin(), sorted.end());
   std::cout << "clerks beside " << limit << " trickling connections: " << sorted.size() << " lookups, median "
             << sorted[sorted.size() / 2] << " ms, p99 " << sorted[sorted.size() * 99 / 100] << " ms, longest "
-            << sorted.back() << " ms; " << sent_again.load() << " sent again, " << reopened.load()
+            << sorted.back() << " ms; " << sent_again.load() << " sent again, " << reopened
             << " trickling connections reopened\n";
   EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 156 connections"));
   expect_none_run();
