@@ -81,7 +81,7 @@ bool Server::limit_near() const {
 // the one noted then, or, when none was noted (the limit was not near), the
 // time since the last of them came against the time it has been idle (with
 // the kernel's ticks to spare: bytes come within them of its becoming idle
-// are not seen).  The first time they are seen is noted for the bound of
+// are seen only while the web server has not read them).  The first time they are seen is noted for the bound of
 // the request's line.
 bool Server::idle_begun(Link* link, int64_t now_ns) {
   const int64_t since = link->idle_since_ns.load();
@@ -92,6 +92,8 @@ bool Server::idle_begun(Link* link, int64_t now_ns) {
     constexpr int64_t kTicksMs = 10;
     begun = at_idle != Link::kUnknown ? got.bytes != at_idle
                                       : static_cast<int64_t>(got.ms_ago) + kTicksMs < (now_ns - since) / 1000000;
+    int pending = 0;
+    if (!begun && at_idle == Link::kUnknown) begun = ::ioctl(link->fd, FIONREAD, &pending) != 0 || pending > 0;
   } else {
     int pending = 0;
     begun = ::ioctl(link->fd, FIONREAD, &pending) != 0 || pending > 0;

@@ -127,6 +127,26 @@ class Client {
     return n > 0 ? -1 : 0;
   }
 
+  // One answer of a kept connection: its head and its Content-Length's
+  // bytes ("" when the connection ended first).
+  std::string read_answer() const {
+    std::string all;
+    char buf[4096];
+    for (;;) {
+      const size_t head_end = all.find("\r\n\r\n");
+      if (head_end != std::string::npos) {
+        const size_t at = all.find("Content-Length: ");
+        const size_t length = at == std::string::npos ? 0 : std::stoul(all.substr(at + 16));
+        if (all.size() >= head_end + 4 + length) return all;
+      }
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 60000) != 1) return "";
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) return "";
+      all.append(buf, static_cast<size_t>(n));
+    }
+  }
+
   // Everything up to the host's close.
   std::string read_to_end() const {
     std::string all;
@@ -258,6 +278,52 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   EXPECT_EQ(log.find("module not available"), std::string::npos) << log;
   EXPECT_EQ(log.find("the request ended without an answer"), std::string::npos) << log;
   EXPECT_EQ(log.find("Too many open files"), std::string::npos) << log;
+}
+
+// Connections kept from before the limit was near (when the host does not
+// note the bytes their clients sent as they become idle): at the limit the
+// oldest gives way, but not one whose next request's first bytes came
+// after it became idle, whose request then goes on.  A host of its own.
+class KeptConnections : public IdleConnections {};
+
+TEST_F(KeptConnections, OneKeptFromBeforeTheLimitWasNearGivesWayUnlessItsNextRequestBegun) {
+  const pid_t pid = host().pid();
+  const uint16_t port = host().port();
+  const size_t limit = 156;
+  ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
+  const std::string target = "/country-code-lookup?" + url_encode({{"datosh", lookup("170")}});
+  const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  // Two kept connections, each answered once while the host holds few.
+  Client first(port), second(port);
+  for (Client* kept : {&first, &second}) {
+    ASSERT_TRUE(kept->connected());
+    ASSERT_TRUE(kept->send_taken(request));
+    const std::string answer = kept->read_answer();
+    ASSERT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK") << answer;
+  }
+  // The second's next request begins, well after it became idle (by more
+  // than the kernel's ticks: 50 ms at least).
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(second.send_taken("GET " + target.substr(0, 12)));
+
+  // The rest of the limit, idle and newer.
+  std::vector<std::unique_ptr<Client>> newer;
+  for (size_t i = 2; i < limit; ++i) {
+    newer.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(newer.back()->connected());
+    ASSERT_TRUE(wait_for_sockets(pid, 2 + i)) << host_sockets(pid);
+  }
+  // Two new ones: the first kept one gives way, then the oldest newer one.
+  Client new_one(port), new_two(port);
+  ASSERT_TRUE(new_one.connected());
+  EXPECT_TRUE(first.closed_by_host());
+  ASSERT_TRUE(new_two.connected());
+  EXPECT_TRUE(newer[0]->closed_by_host());
+  EXPECT_TRUE(second.open_and_quiet());
+  ASSERT_TRUE(second.send_taken(target.substr(12) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+  const std::string answer = second.read_to_end();
+  EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK");
+  EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "00|COLOMBIA");
 }
 
 // When no connection at the limit is idle, the one whose request has been
