@@ -45,13 +45,14 @@ uint64_t raise_open_limit(uint64_t* hard) {
   return lim.rlim_cur == RLIM_INFINITY ? UINT64_MAX : lim.rlim_cur;
 }
 
-bool bytes_received(int fd, uint64_t* bytes) {
+bool received(int fd, Received* r) {
   tcp_info info{};
   socklen_t length = sizeof info;
   if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
   // A kernel older than the count (Linux 4.1) gives a shorter answer.
   if (length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) return false;
-  *bytes = info.tcpi_bytes_received;
+  r->bytes = info.tcpi_bytes_received;
+  r->ms_ago = info.tcpi_last_data_recv;
   return true;
 }
 

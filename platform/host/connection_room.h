@@ -62,16 +62,21 @@ ConnectionRoom connection_room(uint64_t open_limit, unsigned threads, uint64_t m
 // the soft limit in force after it, and the hard one in *hard.
 uint64_t raise_open_limit(uint64_t* hard);
 
-// The bytes the peer has sent on a TCP connection so far (the system's
-// count, TCP_INFO), whether read yet or not; false when the system does not
-// tell.
-bool bytes_received(int fd, uint64_t* bytes);
+// What the system tells of what the peer has sent on a TCP connection
+// (TCP_INFO): the bytes so far, whether read yet or not, and how long ago
+// the last of them came, in milliseconds (counted in the kernel's ticks:
+// up to 10 ms short).  False when the system does not tell.
+struct Received {
+  uint64_t bytes = 0;
+  uint32_t ms_ago = 0;
+};
+bool received(int fd, Received* r);
 
 // The thread's last new connection is counted as taken, not yet started
 // (Server::make_room).
 extern thread_local bool t_admitted;
 
-// The steady clock in milliseconds, for the log.
-int64_t steady_ms();
+// The steady clock in nanoseconds.
+int64_t steady_ns();
 
 }  // namespace ips::host

@@ -300,6 +300,9 @@ int main(int argc, char** argv) {
   config.idle_timeout_s = static_cast<unsigned>(number_setting("idle-timeout"));
   config.send_timeout_s = static_cast<unsigned>(number_setting("send-timeout"));
   config.answer_memory = static_cast<uint64_t>(number_setting("answer-memory"));
+  config.header_timeout_s = static_cast<unsigned>(number_setting("header-timeout"));
+  config.body_timeout_s = static_cast<unsigned>(number_setting("body-timeout"));
+  config.body_min_rate = static_cast<uint64_t>(number_setting("body-min-rate"));
   config.pages_dir = pages_dir;
   config.gather = number_setting("test-gather") == 1;
   long stop_wait_ms = number_setting("stop-wait-ms");

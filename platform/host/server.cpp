@@ -51,7 +51,10 @@ struct Server::Request {
   std::string query;             // the raw query string, without "?"
   bool headers_seen = false;     // the access handler has seen this request
   bool on_link = false;          // its connection's Link knows of it
-  bool link_gave_way = false;    // it came on a connection that had given way: not run
+  bool link_gave_way = false;    // its connection was cut before it came whole: not run
+  bool whole = false;            // it came whole (or was answered before): its connection's Link says so
+  Server::Link* link = nullptr;  // its connection's, while on_link
+  uint64_t body_received = 0;    // the body's bytes come, kept or not
   bool counted = false;          // counted among the running requests
   std::string log_name = "-";    // what the log calls the module
   std::string client = "-";      // the client's address
@@ -322,8 +325,8 @@ std::unique_ptr<web::AnswerFile::Stored> answer_to_file(Server::Request* r, std:
 
 thread_local bool t_admitted = false;
 
-int64_t steady_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+int64_t steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
 struct Callbacks {
@@ -339,27 +342,79 @@ struct Callbacks {
     return r;
   }
 
-  // The request's line has come: its connection is busy until the request is
-  // completed, unless it gave way to a new connection before (Server::Link).
+  // The request's line has come: its connection's request is coming in, its
+  // bound running from its first byte (seen before on the idle connection,
+  // or the line's coming), unless the connection was cut before (Server::Link).
   static void begin_on_link(MHD_Connection* c, Server::Request* r) {
     r->on_link = true;
     Server::Link* link = link_of(c);
+    r->link = link;
     if (!link) return;
+    int64_t begun = std::chrono::duration_cast<std::chrono::nanoseconds>(r->started.time_since_epoch()).count();
+    if (link->line_seen_for.load() == link->idle_since_ns.load()) begun = std::min(begun, link->line_seen_ns.load());
+    link->begun_ns.store(begun);
     int expected = Server::Link::kIdle;
-    if (!link->state.compare_exchange_strong(expected, Server::Link::kBusy) && expected == Server::Link::kGivingWay)
-      r->link_gave_way = true;
+    if (!link->state.compare_exchange_strong(expected, Server::Link::kHeaders)) r->link_gave_way = true;
+  }
+
+  // The request goes on from `from` to `to` on its connection's Link: false
+  // when the connection was cut meanwhile (then the request is not run).
+  static bool advance_on_link(Server::Request* r, int from, int to) {
+    if (!r->link) return true;
+    return r->link->state.compare_exchange_strong(from, to);
   }
 
   // The request is completed: its connection is idle from now, with the
-  // bytes its client has sent so far.
-  static void end_on_link(Server* server, MHD_Connection* c) {
-    Server::Link* link = link_of(c);
-    if (!link || link->state.load() != Server::Link::kBusy) return;
-    uint64_t bytes = 0;
-    if (bytes_received(link->fd, &bytes)) link->bytes_at_idle.store(bytes);
-    link->idle_turn.store(server->idle_turn_.fetch_add(1) + 1);
-    link->idle_since_ms.store(steady_ms());
-    link->state.store(Server::Link::kIdle);
+  // bytes its client has sent so far when the limit is near; unless it was
+  // cut.
+  static void end_on_link(Server* server, Server::Request* r) {
+    Server::Link* link = r->link;
+    if (!link) return;
+    int state = link->state.load();
+    if (state == Server::Link::kIdle || state > Server::Link::kWhole) return;
+    Received got;
+    link->bytes_at_idle.store(server->limit_near() && received(link->fd, &got) ? got.bytes : Server::Link::kUnknown);
+    link->idle_since_ns.store(steady_ns());
+    // A request whole is never cut; one ended before it came whole may be.
+    if (state == Server::Link::kWhole) link->state.store(Server::Link::kIdle);
+    else link->state.compare_exchange_strong(state, Server::Link::kIdle);
+  }
+
+  // Why a request cut on its connection was not run, for the log.
+  static std::string cut_note(const Server* server, const Server::Request* r) {
+    const int state = r->link ? r->link->state.load() : Server::Link::kGivingWay;
+    const ServerConfig& config = server->config_;
+    switch (state) {
+      case Server::Link::kGaveWayComingIn:
+        return "its connection gave way to a new one while the request came in: not run, not answered";
+      case Server::Link::kHeadersLate:
+        return "its line and headers did not come whole within header-timeout (" +
+               std::to_string(config.header_timeout_s) + " s): not run, not answered";
+      case Server::Link::kBodyLate:
+        return "its body did not come within body-timeout (" + std::to_string(config.body_timeout_s) + " s" +
+               (config.body_min_rate > 0
+                    ? ", and a second more for each " + std::to_string(config.body_min_rate) + " bytes come"
+                    : std::string()) +
+               "): not run, not answered";
+      default:
+        return "its connection had given way to a new one: not run, not answered";
+    }
+  }
+
+  // A request whose connection was cut before it came whole: nothing of it
+  // is done, the web server closes the connection, and its client sends it
+  // again.
+  // (on_completed says why in the log).
+  static MHD_Result not_run(MHD_Connection* c, Server::Request* r, const char* method) {
+    r->link_gave_way = true;
+    if (!r->headers_seen) {
+      r->headers_seen = true;
+      r->method = method ? method : "";
+      r->client = client_of(c);
+      std::string_view path = r->path;
+      r->log_name = loggable(path.substr(path.empty() || path[0] != '/' ? 0 : 1));
+    }
+    return MHD_NO;
   }
 
   // `kept`: the body lives until the request is completed (the module's
@@ -411,27 +466,37 @@ struct Callbacks {
       begin_on_link(c, r);
     }
     try {
-      if (r->link_gave_way) {
-        // Its connection was shut down as it came: nothing of it is done, the
-        // web server closes the connection, and its client sends it again.
-        if (!r->headers_seen) {
-          r->headers_seen = true;
-          r->method = method ? method : "";
-          r->client = client_of(c);
-          std::string_view path = r->path;
-          r->log_name = loggable(path.substr(path.empty() || path[0] != '/' ? 0 : 1));
-          r->note = "its connection had given way to a new one: not run, not answered";
+      if (r->link_gave_way) return not_run(c, r, method);
+      if (!r->headers_seen) {
+        // The body's bound is set before the state says it runs (the sweep
+        // reads them the other way).
+        if (r->link) {
+          r->link->body_bytes.store(0, std::memory_order_relaxed);
+          r->link->headers_ns.store(steady_ns());
         }
-        return MHD_NO;
+        if (!advance_on_link(r, Server::Link::kHeaders, Server::Link::kBody)) return not_run(c, r, method);
+        MHD_Result result = first_call(server, c, r, method);
+        // Answered before its body (the web server reads no more of it): it
+        // goes out whole.
+        if (r->answered && !r->whole) {
+          if (!advance_on_link(r, Server::Link::kBody, Server::Link::kWhole)) return MHD_NO;
+          r->whole = true;
+        }
+        return result;
       }
-      if (!r->headers_seen) return first_call(server, c, r, method);
       if (r->flush.load(std::memory_order_acquire) == Server::Request::kToWait) return wait_for_flush(server, c, r);
       if (r->flush.load(std::memory_order_acquire) != Server::Request::kNoWait) return after_flush(c, r);
+      if (!r->whole && *upload_data_size == 0) {
+        if (!advance_on_link(r, Server::Link::kBody, Server::Link::kWhole)) return not_run(c, r, method);
+        r->whole = true;
+      }
       if (r->answered) {  // answered before the body came in: drop it
         *upload_data_size = 0;
         return MHD_YES;
       }
       if (*upload_data_size > 0) {
+        r->body_received += *upload_data_size;
+        if (r->link) r->link->body_bytes.store(r->body_received, std::memory_order_relaxed);
         if (!r->too_large) {
           if (r->body.size() + *upload_data_size > server->config_.body_limit) {
             r->too_large = true;
@@ -648,12 +713,22 @@ struct Callbacks {
     *con_cls = nullptr;
     if (!r) return;
     Server* server = static_cast<Server*>(cls);
-    if (r->on_link) end_on_link(server, c);
+    if (r->on_link) end_on_link(server, r);
     if (r->send_bound && code == MHD_REQUEST_TERMINATED_COMPLETED_OK)
       MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, server->config_.idle_timeout_s);
     if (r->answered && code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED)
       r->note += std::string(r->note.empty() ? "" : "; ") + "its client took nothing of the answer for " +
                  std::to_string(server->config_.send_timeout_s) + " s: closed";
+    if (!r->whole && (r->link_gave_way || (r->link && r->link->state.load() > Server::Link::kWhole))) {
+      // Cut before it came whole (perhaps before its headers came): not run.
+      if (!r->headers_seen) {
+        r->headers_seen = true;
+        r->client = r->link ? r->link->client : std::string("-");
+        std::string_view path = r->path;
+        r->log_name = loggable(path.substr(path.empty() || path[0] != '/' ? 0 : 1));
+      }
+      r->note += std::string(r->note.empty() ? "" : "; ") + cut_note(server, r);
+    }
     if (r->cut.load() && code != MHD_REQUEST_TERMINATED_COMPLETED_OK)
       r->note += std::string(r->note.empty() ? "" : "; ") + "cut off at the stop";
     if (r->headers_seen) {
@@ -703,10 +778,11 @@ struct Callbacks {
       try {
         link->fd = info->connect_fd;
         link->client = client_of(c);
-        link->idle_turn.store(server->idle_turn_.fetch_add(1) + 1);
-        link->idle_since_ms.store(steady_ms());
+        link->bytes_at_idle.store(0);  // nothing sent yet
+        link->idle_since_ns.store(steady_ns());
         std::lock_guard lock(server->connections_mutex_);
         server->connections_.insert(link);
+        server->open_.store(server->connections_.size(), std::memory_order_relaxed);
         if (t_admitted) {
           t_admitted = false;
           --server->admitted_;
@@ -723,8 +799,9 @@ struct Callbacks {
     *socket_context = nullptr;
     {
       std::lock_guard lock(server->connections_mutex_);
-      if (link->state.load() == Server::Link::kGivingWay) --server->giving_way_now_;
+      if (link->state.load() >= Server::Link::kGivingWay) --server->giving_way_now_;
       server->connections_.erase(link);
+      server->open_.store(server->connections_.size(), std::memory_order_relaxed);
     }
     delete link;
   }
@@ -760,6 +837,7 @@ Server::Server(ServerConfig config, ModuleRegistry& modules)
 
 Server::~Server() {
   if (daemon_) MHD_stop_daemon(daemon_);
+  stop_sweeper();
 }
 
 bool Server::start(std::string* error) {
@@ -787,6 +865,7 @@ bool Server::start(std::string* error) {
     *error = "cannot serve on " + config_.listen_text + " (see the lines above)";
     return false;
   }
+  sweeper_ = std::thread([this] { sweep_loop(); });
   return true;
 }
 
@@ -921,6 +1000,7 @@ bool Server::stop(int wait_ms) {
   if (!finished) cut_running();
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
+  stop_sweeper();
   return finished;
 }
 

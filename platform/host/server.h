@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/host/modules.h"
 
@@ -40,6 +41,15 @@ struct ServerConfig {
   // is closed unanswered.  Up to `giving_way` more are open meanwhile.
   uint64_t connection_limit = 4000;
   uint64_t giving_way = 16;
+  // A request's line and headers come whole within header_timeout_s of its
+  // first byte, and its body within body_timeout_s of its headers and a
+  // second more for every body_min_rate bytes of it come (0: no bound, no
+  // rate); past its bound its connection is closed, the request unanswered
+  // and not run.  At the limit, when no connection is idle, the one whose
+  // request has been coming in longest gives way to the new one.
+  unsigned header_timeout_s = 10;
+  unsigned body_timeout_s = 60;
+  uint64_t body_min_rate = 1024;
   // For the tests (the setting test-gather): a request that names a gather
   // in the header X-Ips-Gather ("NAME COUNT") waits, suspended, until
   // COUNT requests of that name have come, and then they all go on, so
@@ -76,9 +86,10 @@ class Server {
   struct FlushWaits;
   // The requests waiting for the others of their gather (ServerConfig::gather).
   struct Gathers;
-  // An open connection: its socket, and whether a request is in progress
-  // on it, or it is idle (between requests, or nothing sent yet), or it has
-  // given way to a new one.
+  // An open connection: its socket, and whether it is idle (between
+  // requests, or nothing sent yet), a request is coming in on it, or its
+  // request is whole (running, or its answer going out), or it has been cut
+  // (given way to a new one, or past a bound).
   struct Link;
 
  private:
@@ -116,7 +127,7 @@ class Server {
   std::set<Link*> connections_;
   uint64_t giving_way_now_ = 0;        // under connections_mutex_: given way, not yet closed
   uint64_t admitted_ = 0;              // under connections_mutex_: taken, not yet started
-  std::atomic<uint64_t> idle_turn_{0};  // orders the connections by when they became idle
+  std::atomic<uint64_t> open_{0};      // connections_.size(), read without the mutex
   uint64_t gave_way_ = 0, refused_ = 0;  // under connections_mutex_: since the last line of the log that said them
   Clock::time_point said_at_{};         // under connections_mutex_: when that line was written
   bool requests_waiting();
@@ -129,31 +140,70 @@ class Server {
   // Says in the log what make_room did, a line a minute at most (with the
   // counts since the line before).
   void tell_room(const std::string& what);
+  // Whether the limit is near enough that a connection becoming idle notes
+  // the bytes its client has sent (Link::bytes_at_idle).
+  bool limit_near() const;
+  // Whether an idle connection's client has sent bytes since it became idle
+  // (a request's first bytes, read by the web server or not); under
+  // connections_mutex_.
+  bool idle_begun(Link* link, int64_t now_ns);
+  // Shuts the connection's socket down as `why` (a Link state past
+  // kGivingWay) from `from` (its state seen): false when it changed
+  // meanwhile.  Under connections_mutex_.
+  bool cut(Link* link, int from, int why);
+  // Every quarter of a second: cuts the requests past their bound (and,
+  // with `look_idle`, the lines still coming on idle connections).
+  void sweep_bounds(bool look_idle);
+  void sweep_loop();
+  std::thread sweeper_;
+  std::mutex sweeper_mutex_;
+  std::condition_variable sweeper_wake_;
+  bool sweeper_stop_ = false;  // under sweeper_mutex_
+  void stop_sweeper();
 };
 
 // One line of the host's log (platform/common/log.h).
 void log_line(std::string line);
 
-// The state goes from idle to busy when a request's line has come (on the
-// connection's own thread), back to idle when the request is completed,
-// and from idle to giving way when a new connection takes its place (on
-// the thread that accepts that one, under connections_mutex_): one
-// compare-and-swap each, so a connection whose request has begun is never
-// the one cut, and a request whose line comes on a connection that has
-// given way is never run (nothing of it done, nothing answered: the client
-// sees its connection closed before any answer, as when an idle
-// connection is closed at idle-timeout, and sends it again on a new one).
+// A connection's state goes from idle to coming in when its request's line
+// has come (kHeaders), on to kBody when its headers have, and to kWhole when
+// the request has come whole or an answer was queued before (all on the
+// connection's own thread), back to idle when the request is completed.  A
+// connection idle, or with its request coming in, is cut from another
+// thread (make_room at a new connection, or the sweep of the bounds, under
+// connections_mutex_): kGivingWay and the states past it.  Every change is
+// one compare-and-swap, so a request whose module runs or whose answer goes
+// out is never cut, and a request cut before it was whole is never run
+// (nothing of it done, nothing answered: the client sees its connection
+// closed before any answer, as when an idle connection is closed at
+// idle-timeout, and sends it again on a new one).
 struct Server::Link {
-  enum State { kIdle, kBusy, kGivingWay };
+  enum State {
+    kIdle,
+    kHeaders,
+    kBody,
+    kWhole,
+    kGivingWay,        // idle, it gave way to a new connection
+    kGaveWayComingIn,  // its request coming in, it gave way to a new connection
+    kHeadersLate,      // its line and headers did not come within header_timeout_s
+    kBodyLate,         // its body did not come within its bound
+  };
   int fd = -1;
-  std::string client;                   // for the log
+  std::string client;                      // for the log
   std::atomic<int> state{kIdle};
-  std::atomic<uint64_t> idle_turn{0};   // when it became idle (Server::idle_turn_)
-  // The bytes the client had sent when it became idle (bytes_received): a
-  // connection that has received more since is not taken as idle, even
-  // before the web server has read them (a request's first bytes).
-  std::atomic<uint64_t> bytes_at_idle{0};
-  std::atomic<int64_t> idle_since_ms{0};  // steady clock, for the log
+  std::atomic<int64_t> idle_since_ns{0};   // steady clock: when it became idle, which orders them
+  // The bytes the client had sent when it became idle (bytes_received), read
+  // only when the limit is near (kUnknown otherwise): a connection that has
+  // received more since is not taken as idle, even before the web server has
+  // read them (a request's first bytes).
+  static constexpr uint64_t kUnknown = UINT64_MAX;
+  std::atomic<uint64_t> bytes_at_idle{kUnknown};
+  // When a request's first bytes were seen on it while idle, and the idle
+  // time they belong to (its idle_since_ns then): the line's bound runs from there.
+  std::atomic<int64_t> line_seen_ns{0};
+  std::atomic<int64_t> line_seen_for{0};
+  std::atomic<int64_t> begun_ns{0};        // kHeaders: its request's first byte (or its line)
+  std::atomic<int64_t> headers_ns{0};      // kBody: when its headers came
+  std::atomic<uint64_t> body_bytes{0};     // kBody: the body's bytes come so far
 };
-
 }  // namespace ips::host

@@ -1,7 +1,9 @@
 // The host under a low limit of open files: its connection limit is what its
 // descriptors leave once its own files have their room, so that no request
 // fails for want of one, and at that limit the oldest idle connection gives
-// way to a new one, so that clerks are served beside any number of idle
+// way to a new one (or, none idle, the one whose request has been coming in
+// longest), and a request that does not come whole within its bound is cut,
+// so that clerks are served beside any number of idle or trickling
 // connections.
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -14,8 +16,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <iostream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -108,6 +112,41 @@ class Client {
     return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   }
 
+  // Sends the bytes, without waiting: false when the connection is gone.
+  bool send_now(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(bytes.size());
+  }
+
+  // Without waiting: 1 when the host closed the connection (its end or a
+  // reset) with nothing before it, -1 when something else came (an answer),
+  // 0 while it is open and quiet.
+  int closed_now() const {
+    char c;
+    const ssize_t n = ::recv(fd_, &c, 1, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) return 1;
+    return n > 0 ? -1 : 0;
+  }
+
+  // One answer of a kept connection: its head and its Content-Length's
+  // bytes ("" when the connection ended first).
+  std::string read_answer() const {
+    std::string all;
+    char buf[4096];
+    for (;;) {
+      const size_t head_end = all.find("\r\n\r\n");
+      if (head_end != std::string::npos) {
+        const size_t at = all.find("Content-Length: ");
+        const size_t length = at == std::string::npos ? 0 : std::stoul(all.substr(at + 16));
+        if (all.size() >= head_end + 4 + length) return all;
+      }
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 60000) != 1) return "";
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) return "";
+      all.append(buf, static_cast<size_t>(n));
+    }
+  }
+
   // Everything up to the host's close.
   std::string read_to_end() const {
     std::string all;
@@ -149,12 +188,14 @@ bool start_line(const std::string& log, StartLine* s) {
 
 // Two threads under 256 descriptors, soft and hard (`ulimit -n 256`): 85
 // kept for the host's own files, 16 for connections giving way, 155
-// connections.  No idle timeout: no connection of the test closes but by
-// what the test does.
+// connections.  No idle timeout and no bound on a request's coming in: no
+// connection of the test closes but by what the test does.
 class IdleConnections : public DemoTest {
  protected:
   static void SetUpTestSuite() {
-    start_demo({.settings = {{"threads", "2"}, {"idle-timeout", "0"}}, .open_files_soft = 256, .open_files_hard = 256});
+    start_demo({.settings = {{"threads", "2"}, {"idle-timeout", "0"}, {"header-timeout", "0"}},
+                .open_files_soft = 256,
+                .open_files_hard = 256});
   }
 };
 
@@ -239,44 +280,321 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   EXPECT_EQ(log.find("Too many open files"), std::string::npos) << log;
 }
 
-// When every connection at the limit has a request begun, none gives way: a
-// new connection is closed unanswered, and the requests begun go on.  A
-// host of its own, whose log says it.
-class BusyConnections : public IdleConnections {};
+// Connections kept from before the limit was near (when the host does not
+// note the bytes their clients sent as they become idle): at the limit the
+// oldest gives way, but not one whose next request's first bytes came
+// after it became idle, whose request then goes on.  A host of its own.
+class KeptConnections : public IdleConnections {};
 
-TEST_F(BusyConnections, WithNoneIdleANewConnectionIsClosedAndTheRequestsBegunGoOn) {
+TEST_F(KeptConnections, OneKeptFromBeforeTheLimitWasNearGivesWayUnlessItsNextRequestBegun) {
   const pid_t pid = host().pid();
   const uint16_t port = host().port();
   const size_t limit = 155;
   ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
   const std::string target = "/country-code-lookup?" + url_encode({{"datosh", lookup("170")}});
+  const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  // Two kept connections, each answered once while the host holds few.
+  Client first(port), second(port);
+  for (Client* kept : {&first, &second}) {
+    ASSERT_TRUE(kept->connected());
+    ASSERT_TRUE(kept->send_taken(request));
+    const std::string answer = kept->read_answer();
+    ASSERT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK") << answer;
+  }
+  // The second's next request begins, well after it became idle (by more
+  // than the kernel's ticks: 50 ms at least).
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(second.send_taken("GET " + target.substr(0, 12)));
+
+  // The rest of the limit, idle and newer.
+  std::vector<std::unique_ptr<Client>> newer;
+  for (size_t i = 2; i < limit; ++i) {
+    newer.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(newer.back()->connected());
+    ASSERT_TRUE(wait_for_sockets(pid, 2 + i)) << host_sockets(pid);
+  }
+  // Two new ones: the first kept one gives way, then the oldest newer one.
+  Client new_one(port), new_two(port);
+  ASSERT_TRUE(new_one.connected());
+  EXPECT_TRUE(first.closed_by_host());
+  ASSERT_TRUE(new_two.connected());
+  EXPECT_TRUE(newer[0]->closed_by_host());
+  EXPECT_TRUE(second.open_and_quiet());
+  ASSERT_TRUE(second.send_taken(target.substr(12) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+  const std::string answer = second.read_to_end();
+  EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK");
+  EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "00|COLOMBIA");
+}
+
+// When no connection at the limit is idle, the one whose request has been
+// coming in longest gives way to a new one, and the requests begun on the
+// others go on.  A host of its own, whose log says it.
+class ComingInConnections : public IdleConnections {};
+
+TEST_F(ComingInConnections, WithNoneIdleTheLongestComingInGivesWayAndTheOthersGoOn) {
+  const pid_t pid = host().pid();
+  const uint16_t port = host().port();
+  const size_t limit = 155;
+  ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
+  const std::string target = "/country-code-lookup?" + url_encode({{"datosh", lookup("170")}});
+  const std::string rest = target.substr(12) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
   std::vector<std::unique_ptr<Client>> begun;
   for (size_t i = 0; i < limit; ++i) {
     begun.push_back(std::make_unique<Client>(port));
     ASSERT_TRUE(begun.back()->connected());
     ASSERT_TRUE(begun.back()->send_taken("GET " + target.substr(0, 12)));
+    ASSERT_TRUE(wait_for_sockets(pid, 2 + i)) << host_sockets(pid);
   }
-  ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
 
-  Client refused(port);
-  ASSERT_TRUE(refused.connected());  // the system's queue took it; the host closes it
-  EXPECT_TRUE(refused.closed_by_host());
-  ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
+  // Two clerks' new connections: the two oldest give way to them, in turn
+  // (a newer one begun between them, to be at the limit again).
+  for (size_t i : {size_t{0}, size_t{1}}) {
+    const Response r = host().post("country-code-lookup", {{"datosh", lookup("170")}});
+    EXPECT_EQ(r.status, 200) << r.error << r.body;
+    EXPECT_EQ(r.body, "00|COLOMBIA");
+    EXPECT_TRUE(begun[i]->closed_by_host()) << i;
+    ASSERT_TRUE(wait_for_sockets(pid, limit)) << host_sockets(pid);
+    begun.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(begun.back()->connected());
+    ASSERT_TRUE(begun.back()->send_taken("GET " + target.substr(0, 12)));
+    ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
+  }
+  for (size_t i = 2; i < begun.size(); ++i) EXPECT_TRUE(begun[i]->open_and_quiet()) << "connection " << i;
 
-  // The first and the last of the requests begun are answered; then there
-  // is room for a clerk's new connection.
-  for (size_t i : {size_t{0}, limit - 1}) {
-    ASSERT_TRUE(begun[i]->send_taken(target.substr(12) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+  // The next oldest and the newest of the requests begun are answered.
+  for (size_t i : {size_t{2}, begun.size() - 1}) {
+    ASSERT_TRUE(begun[i]->send_taken(rest));
     const std::string answer = begun[i]->read_to_end();
     EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK") << i;
     EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "00|COLOMBIA") << i;
   }
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 155 connections, none idle, the one whose request had "
+                                  "been coming in longest (from 127.0.0.1"));
+}
+
+// When every request at the limit is whole (here waiting in the host for
+// the others of its gather), none gives way: a new connection is closed
+// unanswered, and the requests go on (the stop's wait ends them).  A host
+// of its own, whose stop waits for nothing.
+class WholeRequests : public IdleConnections {
+ protected:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"threads", "2"}, {"idle-timeout", "0"}, {"header-timeout", "0"}, {"stop-wait-ms", "0"}},
+                .open_files_soft = 256,
+                .open_files_hard = 256});
+  }
+};
+
+TEST_F(WholeRequests, WithEveryRequestWholeNoneGivesWayAndANewConnectionIsClosed) {
+  const pid_t pid = host().pid();
+  const uint16_t port = host().port();
+  const size_t limit = 155;
+  ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
+  // Three gathers that never fill: 63 + 63 + 30 requests, each whole.
+  const std::string body = url_encode({{"datosh", lookup("170")}});
+  std::vector<std::unique_ptr<Client>> whole;
+  for (size_t i = 0; i < limit; ++i) {
+    const std::string gather = i < 63 ? "a 64" : i < 126 ? "b 64" : "c 64";
+    whole.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(whole.back()->connected());
+    ASSERT_TRUE(whole.back()->send_taken("POST /country-code-lookup HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Ips-Gather: " +
+                                         gather + "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
+  }
+  ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
+  ASSERT_TRUE(host().wait_for_log("ips-host: gather a: 63 of 64 come, waiting"));
+  ASSERT_TRUE(host().wait_for_log("ips-host: gather b: 63 of 64 come, waiting"));
+  ASSERT_TRUE(host().wait_for_log("ips-host: gather c: 30 of 64 come, waiting"));
+
+  Client refused(port);
+  ASSERT_TRUE(refused.connected());  // the system's queue took it; the host closes it
+  EXPECT_TRUE(refused.closed_by_host());
+  for (size_t i = 0; i < limit; ++i) EXPECT_TRUE(whole[i]->open_and_quiet()) << "connection " << i;
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 155 connections, a new one was closed unanswered: none "
+                                  "is idle or has its request coming in (0 gave way, 1 new ones closed unanswered "
+                                  "since the last such line)"));
+
+  // At the stop none is answered as done: its gather never came.
+  EXPECT_EQ(host().stop(), 1) << host().log();
+  for (size_t i : {size_t{0}, size_t{100}, limit - 1}) {
+    const std::string answer = whole[i]->read_to_end();
+    EXPECT_EQ(answer.find("200 OK"), std::string::npos) << i << answer;
+  }
+}
+
+// A request that trickles: its line, its headers or its body.
+enum class Trickle { kLine, kHeaders, kBody };
+
+std::string trickle_start(Trickle kind) {
+  switch (kind) {
+    case Trickle::kLine:
+      return "GET /occupation-code-lookup?datosh=";
+    case Trickle::kHeaders:
+      return "GET /occupation-code-lookup?datosh=21 HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    case Trickle::kBody:
+      return "POST /procedure-save HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+             "Content-Length: 100000\r\n\r\ndatosh=";
+  }
+  return "";
+}
+
+// Two threads under 256 descriptors (155 connections), as above, and every
+// request's line and headers, and its body, bound to a second.
+class TricklingRequests : public DemoTest {
+ protected:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"threads", "2"},
+                             {"idle-timeout", "0"},
+                             {"header-timeout", "1"},
+                             {"body-timeout", "1"},
+                             {"body-min-rate", "0"}},
+                .open_files_soft = 256,
+                .open_files_hard = 256});
+  }
+
+  // Nothing the trickling requests asked for was run.
+  static void expect_none_run() {
+    const std::string log = host().log();
+    EXPECT_EQ(log.find("occupation-code-lookup 200"), std::string::npos) << log;
+    EXPECT_EQ(log.find("procedure-save 200"), std::string::npos) << log;
+  }
+};
+
+// A byte every 100 ms keeps the web server's own idle timeout from ever
+// coming; the bound holds all the same, and the connection is closed with
+// nothing answered.
+TEST_F(TricklingRequests, ARequestPastItsBoundIsCutUnansweredAndNotRun) {
+  const struct {
+    Trickle kind;
+    std::string logged;  // what the log says of it
+  } cases[] = {
+      {Trickle::kLine,
+       "ips-host: a request from 127.0.0.1 was cut: its line did not come whole within header-timeout (1 s): not run, "
+       "not answered"},
+      {Trickle::kHeaders,
+       "127.0.0.1 - occupation-code-lookup - - "},
+      {Trickle::kBody, "127.0.0.1 POST procedure-save - - "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(trickle_start(c.kind));
+    Client slow(host().port());
+    ASSERT_TRUE(slow.connected());
+    ASSERT_TRUE(slow.send_now(trickle_start(c.kind)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int closed = 0;
+    while ((closed = slow.closed_now()) == 0 && std::chrono::steady_clock::now() < deadline) {
+      slow.send_now("a");
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(closed, 1) << "the host answered, or did not close it within a minute";
+    EXPECT_TRUE(host().wait_for_log(c.logged)) << host().log();
+  }
+  const std::string log = host().log();
+  EXPECT_NE(log.find(": its line and headers did not come whole within header-timeout (1 s): not run, not answered"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(": its body did not come within body-timeout (1 s): not run, not answered"), std::string::npos)
+      << log;
+  expect_none_run();
+  // A clerk is answered as ever.
   const Response r = host().post("country-code-lookup", {{"datosh", lookup("170")}});
   EXPECT_EQ(r.status, 200) << r.error << r.body;
   EXPECT_EQ(r.body, "00|COLOMBIA");
-  for (size_t i = 1; i + 1 < limit; ++i) EXPECT_TRUE(begun[i]->open_and_quiet()) << "connection " << i;
-  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 155 connections, a new one was closed unanswered: none is "
-                                  "idle (0 gave way, 1 new ones closed unanswered since the last such line)"));
+}
+
+// The limit's worth of trickling connections, reopened as they are cut (the
+// three kinds in turn), all open in the host, and every one of them cut at
+// its bound and reopened once, before the clerks start; the clerks go on,
+// each lookup on a new connection, until every trickling connection has
+// been cut and reopened once more, and each is answered (a clerk whose
+// connection is closed before any answer sends again, as a browser does).
+TEST_F(TricklingRequests, ClerksAreAnsweredBesideTheLimitsWorthOfTricklingConnections) {
+  const pid_t pid = host().pid();
+  const uint16_t port = host().port();
+  const size_t limit = 155;
+  ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
+  std::vector<std::unique_ptr<Client>> slow;
+  std::vector<Trickle> kinds;
+  for (size_t i = 0; i < limit; ++i) {
+    kinds.push_back(static_cast<Trickle>(i % 3));
+    slow.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(slow.back()->connected());
+    ASSERT_TRUE(slow.back()->send_taken(trickle_start(kinds.back())));
+  }
+  ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
+
+  std::atomic<bool> done{false};
+  std::vector<std::atomic<unsigned>> cuts(limit);  // by trickling connection, the times it was cut
+  std::thread trickler([&] {
+    while (!done.load()) {
+      for (size_t i = 0; i < limit; ++i) {
+        if (slow[i]->closed_now() != 0) {
+          slow[i] = std::make_unique<Client>(port);
+          if (slow[i]->connected()) slow[i]->send_now(trickle_start(kinds[i]));
+          ++cuts[i];
+        } else {
+          slow[i]->send_now("a");
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  // Whether every trickling connection has been cut `times` times, waiting a
+  // minute at most.
+  auto all_cut = [&](unsigned times, bool wait) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+      bool all = true;
+      for (const auto& n : cuts) all = all && n.load() >= times;
+      if (all || !wait || std::chrono::steady_clock::now() > deadline) return all;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  const bool cut_once = all_cut(1, true);
+  EXPECT_TRUE(cut_once) << "some trickling connection was never cut";
+
+  constexpr int kClerks = 4, kEach = 10;
+  std::vector<std::vector<double>> waits_ms(kClerks);
+  std::vector<std::vector<Response>> answers(kClerks);
+  std::atomic<size_t> sent_again{0};
+  std::vector<std::thread> clerks;
+  const auto clerks_deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  for (int k = 0; k < kClerks; ++k)
+    clerks.emplace_back([&, k] {
+      while (answers[k].size() < kEach ||
+             (cut_once && !all_cut(2, false) && std::chrono::steady_clock::now() < clerks_deadline)) {
+        const auto began = std::chrono::steady_clock::now();
+        Response r;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+          r = host().post("country-code-lookup", {{"datosh", lookup("170")}});
+          if (r.status != 0) break;
+          ++sent_again;
+        }
+        waits_ms[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        answers[k].push_back(std::move(r));
+      }
+    });
+  for (std::thread& t : clerks) t.join();
+  EXPECT_TRUE(all_cut(2, false)) << "the clerks ended before every trickling connection was cut again";
+  done.store(true);
+  trickler.join();
+
+  std::vector<double> sorted;
+  for (int k = 0; k < kClerks; ++k)
+    for (size_t n = 0; n < answers[k].size(); ++n) {
+      EXPECT_EQ(answers[k][n].status, 200) << k << "/" << n << ": " << answers[k][n].error << answers[k][n].body;
+      EXPECT_EQ(answers[k][n].body, "00|COLOMBIA") << k << "/" << n;
+      sorted.push_back(waits_ms[k][n]);
+    }
+  size_t reopened = 0;
+  for (const auto& n : cuts) reopened += n.load();
+  std::sort(sorted.begin(), sorted.end());
+  std::cout << "clerks beside " << limit << " trickling connections: " << sorted.size() << " lookups, median "
+            << sorted[sorted.size() / 2] << " ms, p99 " << sorted[sorted.size() * 99 / 100] << " ms, longest "
+            << sorted.back() << " ms; " << sent_again.load() << " sent again, " << reopened
+            << " trickling connections reopened\n";
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 155 connections"));
+  expect_none_run();
 }
 
 // A soft limit below the hard one is raised to it at the start (`ulimit -Sn
