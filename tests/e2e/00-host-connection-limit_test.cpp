@@ -390,7 +390,7 @@ TEST_F(WholeRequests, WithEveryRequestWholeNoneGivesWayAndANewConnectionIsClosed
   const uint16_t port = host().port();
   const size_t limit = 155;
   ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
-  // Three gathers that never fill: 63 + 63 + 30 requests, each whole.
+  // Three gathers that never fill: 63 + 63 + 29 requests, each whole.
   const std::string body = url_encode({{"datosh", lookup("170")}});
   std::vector<std::unique_ptr<Client>> whole;
   for (size_t i = 0; i < limit; ++i) {
@@ -404,7 +404,7 @@ TEST_F(WholeRequests, WithEveryRequestWholeNoneGivesWayAndANewConnectionIsClosed
   ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
   ASSERT_TRUE(host().wait_for_log("ips-host: gather a: 63 of 64 come, waiting"));
   ASSERT_TRUE(host().wait_for_log("ips-host: gather b: 63 of 64 come, waiting"));
-  ASSERT_TRUE(host().wait_for_log("ips-host: gather c: 30 of 64 come, waiting"));
+  ASSERT_TRUE(host().wait_for_log("ips-host: gather c: 29 of 64 come, waiting"));
 
   Client refused(port);
   ASSERT_TRUE(refused.connected());  // the system's queue took it; the host closes it
