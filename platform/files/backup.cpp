@@ -369,6 +369,20 @@ Filled fill(const fs::path& from, const fs::path& made, uint64_t counted_before)
   std::error_code ec;
   std::string no_room_for;  // the file that found no room, and why
   std::vector<fs::path> folders{made};
+  // A copy made is given to the root's owner.  Past a file that found no
+  // room the walk ends (the next would find none either); another failure
+  // is named and the walk goes on.
+  enum class Took { kCopied, kFailed, kNoRoom };
+  auto took = [&](Copied c, const fs::path& target, const fs::path& rel) {
+    if (c.ok && !give_made(from.string(), target.string(), &c.why)) c.ok = false;
+    if (c.ok) return Took::kCopied;
+    if (c.full) {
+      no_room_for = rel.string() + ": " + c.why;
+      return Took::kNoRoom;
+    }
+    out.failed.push_back(rel.string() + ": " + c.why);
+    return Took::kFailed;
+  };
   for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     const fs::path& p = it->path();
@@ -378,18 +392,12 @@ Filled fill(const fs::path& from, const fs::path& made, uint64_t counted_before)
     const std::string name = p.filename().string();
     std::error_code fe;
     if (it->is_symlink(fe)) {
-      Copied c = copy_link(p, target);
-      if (c.ok && !give_made(from.string(), target.string(), &c.why)) c.ok = false;
-      if (!c.ok) {
-        if (c.full) {
-          no_room_for = rel.string() + ": " + c.why;
-          break;
-        }
-        out.failed.push_back(rel.string() + ": " + c.why);
-        continue;
+      const Took t = took(copy_link(p, target), target, rel);
+      if (t == Took::kNoRoom) break;
+      if (t == Took::kCopied) {
+        ++out.links;
+        count_change_for_crash();
       }
-      ++out.links;
-      count_change_for_crash();
       continue;
     }
     if (it->is_directory(fe)) {
@@ -415,16 +423,9 @@ Filled fill(const fs::path& from, const fs::path& made, uint64_t counted_before)
     // outside SQLite (closing one would let go of this process's locks).
     const bool indexed = name == store::kStoreFile || is_indexed(p);
     Copied c = indexed ? copy_indexed(p, target, RootLock::holder(from.string()).empty()) : copy_plain(p, target);
-    if (c.ok && !give_made(from.string(), target.string(), &c.why)) c.ok = false;
-    if (!c.ok) {
-      // Past a file that found no room, the next would find none either.
-      if (c.full) {
-        no_room_for = rel.string() + ": " + c.why;
-        break;
-      }
-      out.failed.push_back(rel.string() + ": " + c.why);
-      continue;
-    }
+    const Took t = took(std::move(c), target, rel);
+    if (t == Took::kNoRoom) break;
+    if (t == Took::kFailed) continue;
     ++(indexed ? out.indexed : out.plain);
     count_change_for_crash();
   }

@@ -274,4 +274,8 @@ class HostTest : public ::testing::Test {
   static inline HostOptions options_;  // of the last start
 };
 
+// A connection of the test's own to 127.0.0.1:port, with no timeouts of
+// its own (-1 when it cannot be made).
+int connect_to(uint16_t port);
+
 }  // namespace ips::test
