@@ -703,11 +703,20 @@ std::vector<Store::KeptJournal> Store::close_all() {
     // The hold's connection last: as the last connection of the store it
     // folds the journal in and removes it, when it may.
     if (s->syncer_) s->syncer_->let_go(fold);
+    // What the stop may leave: no journal (ENOENT: the last close folded
+    // it in, and SQLite removes it only then), or one that another
+    // program's connection keeps, which is whole with the store.  A fold
+    // that failed and left the journal, and a look at the journal that
+    // fails (a share whose server went away: ENOTCONN, EIO), are failures,
+    // each with its cause: the journal is not known to be folded in.
     struct stat sb;
-    if (::stat((s->path_ + "-wal").c_str(), &sb) == 0) {
-      if (!why.empty()) left.push_back({s->path_, "folding its journal in failed: " + why, true});
-      else left.push_back({s->path_, "another program has the store open", false});
-    }
+    const int look = ::stat((s->path_ + "-wal").c_str(), &sb) == 0 ? 0 : errno;
+    if (look != ENOENT && !why.empty())
+      left.push_back({s->path_, "folding its journal in failed: " + why, true});
+    else if (look != 0 && look != ENOENT)
+      left.push_back({s->path_, "its journal could not be looked at: " + std::string(std::strerror(look)), true});
+    else if (look == 0)
+      left.push_back({s->path_, "another program has the store open", false});
   }
   resume_checkpoints();
   return left;

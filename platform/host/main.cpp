@@ -31,6 +31,7 @@
 #include "platform/files/journal_flush.h"
 #include "platform/files/record_file.h"
 #include "platform/files/convert.h"
+#include "platform/files/root_file_system.h"
 #include "platform/files/root_store.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/store_access.h"
@@ -48,13 +49,14 @@ using ips::host::log_line;
 // Exit statuses.
 enum Exit {
   kStopped = 0,       // stopped cleanly: every request finished, every data file closed
-  kStoppedUnclean = 1,  // stopped, but requests were cut off or a data file kept its journal
+  kStoppedUnclean = 1,  // stopped, but requests were cut off or the store's journal could not be folded in
   kBadStart = 2,      // the command line or the settings are wrong
   kRootInUse = 3,     // another program holds the data root
   kCannotListen = 4,  // the address cannot be listened on
   // the root's store or lock file cannot be opened or written, the root is
   // of the older layout, its store is of a layout this build does not know,
-  // or the host runs as root on another user's root
+  // the host runs as root on another user's root, or the root is on a
+  // network or FUSE file system
   kRootNotServed = 5,
 };
 
@@ -83,13 +85,15 @@ constexpr const char* kUsage =
     "Flags override the environment (IPS_NAME), which overrides the settings file.\n"
     "\n"
     "Exit status: 0 stopped cleanly; 1 stopped, but requests were cut off at\n"
-    "stop-wait-ms or a data file kept its journal; 2 the command line or the\n"
-    "settings are wrong (or the limit of open files is too low for threads);\n"
-    "3 another program holds the data root; 4 the address\n"
-    "cannot be listened on; 5 the root's store or lock file cannot be opened or\n"
-    "written, the root is of the older layout, its store is of a layout this\n"
-    "build does not know, or the host runs as root on a root another user owns\n"
-    "(run it as that user).\n";
+    "stop-wait-ms or the store's journal could not be folded in (the log says\n"
+    "why); 2 the command line or the settings are wrong (or the limit of open\n"
+    "files is too low for threads); 3 another program holds the data root; 4 the\n"
+    "address cannot be listened on; 5 the root's store or lock file cannot be\n"
+    "opened or written, the root is of the older layout, its store is of a\n"
+    "layout this build does not know, the host runs as root on a root another\n"
+    "user owns (run it as that user), or the root is on a network or FUSE file\n"
+    "system (NFS, SMB, sshfs...: serve it from the machine that holds its disk,\n"
+    "and let the others reach it over HTTP).\n";
 
 std::string exe_folder() {
   char buf[PATH_MAX];
@@ -320,6 +324,11 @@ int main(int argc, char** argv) {
                                     " (run as root, it would leave the files it makes there root's, which " + name +
                                     "'s host could not write)");
   }
+
+  // Only on a file system of this machine's own do the root's locks and
+  // the store's shared index reach every program of the root: a share is
+  // refused before anything is made in it (root_file_system.h).
+  if (!ips::files::root_on_local_file_system(root, &error)) return fail(kRootNotServed, error);
 
   // One host per data root.
   ips::files::RootLock root_lock;

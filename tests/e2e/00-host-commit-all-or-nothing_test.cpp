@@ -527,14 +527,15 @@ TEST_P(FullDiskAtTheStore, TheFailureChangesNoFileAndTheRequestSentAgainWithRoom
                    "the root before the request");
 
   // The store keeps its journal at the stop (it cannot be folded in), and
-  // nothing else does; given room, the host starts clean and the same
-  // request goes through whole.
+  // nothing else does: the stop is not clean, and says why; given room,
+  // the host starts clean and the same request goes through whole.
   const std::string store = host->root() + "/" + files::store::kStoreFile;
   const size_t log_from = host->log().size();
-  host->stop();
+  EXPECT_EQ(host->stop(), 1) << host->log().substr(log_from);
   const std::string stop_log = host->log().substr(log_from);
   EXPECT_EQ(occurrences(stop_log, "keeps its journal"), 1u) << stop_log;
-  EXPECT_NE(stop_log.find(store + " keeps its journal"), std::string::npos) << stop_log;
+  EXPECT_NE(stop_log.find(store + " keeps its journal (folding its journal in failed: "), std::string::npos)
+      << stop_log;
   host->set_file_size_limit(0);
   host->restart();
   std::printf("%s: the store laid past a limit of %llu bytes, answered %s|%s\n", c.name,

@@ -25,6 +25,7 @@
 #include "platform/files/file_owner.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
+#include "platform/files/root_file_system.h"
 #include "platform/files/root_store.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/status_meaning.h"
@@ -111,9 +112,16 @@ constexpr const char* kUsage =
     "list and dump too, refuses a store of a layout this build does not know\n"
     "(a later build's, another program's database), naming the layout found\n"
     "and this build's, and changes nothing in it.\n"
+    "Every command on a root refuses a root on a network or FUSE file system\n"
+    "(NFS, SMB, sshfs...), before it makes anything there: the locks and the\n"
+    "shared index that keep the host and the tools apart reach only the\n"
+    "programs of one machine's mount.  Run the host and the tools on the\n"
+    "machine that holds the root's disk, and let the others reach the host\n"
+    "over HTTP; backup's DEST may be on a share.\n"
     "\n"
-    "Exit status: 0 done; 1 done in part or not at all (the messages say what);\n"
-    "2 the command line is wrong; 3 a host serves the data root.\n";
+    "Exit status: 0 done; 1 done in part or not at all (the messages say what;\n"
+    "a root on a network or FUSE file system among them); 2 the command line is\n"
+    "wrong; 3 a host serves the data root.\n";
 
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "ips-data: %s (see ips-data --help)\n", message.c_str());
@@ -707,6 +715,18 @@ int main(int argc, char** argv) {
   if (replace && cmd != "create" && cmd != "demo") return usage_error("--replace goes with create and demo only");
   if (command->needs_root && root.empty()) return usage_error(cmd + " needs --root DIR");
 
+  // Only on a file system of this machine's own do the root's locks and
+  // the store's shared index reach the host and this program alike: every
+  // command on a root refuses a share before it makes or writes anything
+  // in it (root_file_system.h).  backup's DEST is not looked at: a copy
+  // onto a share is plain files.
+  if (command->needs_root) {
+    std::string why;
+    if (!ips::files::root_on_local_file_system(root, &why)) {
+      std::fprintf(stderr, "ips-data: %s; nothing was done\n", why.c_str());
+      return kNotDone;
+    }
+  }
   if (!root.empty()) {
     // Run as root on a root another user owns (the host's user), this
     // program acts as that user: whoever has that user's rights controls

@@ -1,0 +1,82 @@
+// Where a data root may lie (root_file_system.h).
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/files/root_file_system.h"
+
+namespace ips::files {
+namespace {
+
+// Magic numbers that linux/magic.h does not hold: each file system's own
+// (Lustre's lustre_user.h, GFS2's gfs2_ondisk.h; GPFS answers "GPFS").
+constexpr uint32_t kLustreMagic = 0x0BD00BD0;
+constexpr uint32_t kGfs2Magic = 0x01161970;
+constexpr uint32_t kGpfsMagic = 0x47504653;
+
+// The folder above `path` ("." above a bare name, "/" above "/").
+std::string parent_of(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string shared_file_system(uint32_t magic) {
+  switch (magic) {
+    case NFS_SUPER_MAGIC: return "an NFS share";
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC: return "an SMB (CIFS) share";
+    // sshfs, bindfs, a FUSE client of a share or of a cloud's storage,
+    // fuseblk (ntfs-3g) and virtiofs alike: what the daemon behind the mount
+    // does with locks and shared mappings is its own.
+    case FUSE_SUPER_MAGIC: return "a FUSE file system";
+    case V9FS_MAGIC: return "a 9p share";
+    case CEPH_SUPER_MAGIC: return "a Ceph file system";
+    case AFS_SUPER_MAGIC:
+    case AFS_FS_MAGIC: return "an AFS share";
+    case CODA_SUPER_MAGIC: return "a Coda share";
+    case NCP_SUPER_MAGIC: return "a NetWare (NCP) share";
+    case kLustreMagic: return "a Lustre file system";
+    // A disk that several machines mount at once.
+    case OCFS2_SUPER_MAGIC: return "an OCFS2 cluster file system";
+    case kGfs2Magic: return "a GFS2 cluster file system";
+    case kGpfsMagic: return "a GPFS (Storage Scale) file system";
+  }
+  return "";
+}
+
+bool root_on_local_file_system(const std::string& root, std::string* error) {
+  // A root not made yet would be made on the file system of the nearest
+  // folder above it that is there.
+  std::string place = root.empty() ? "." : root;
+  struct statfs fs {};
+  while (::statfs(place.c_str(), &fs) != 0) {
+    const std::string above = parent_of(place);
+    if (errno != ENOENT || above == place) {
+      *error = "cannot tell the file system of the data root " + root + " (statfs of " + place +
+               "): " + std::strerror(errno);
+      return false;
+    }
+    place = above;
+  }
+  // f_type is a signed word on some machines: every magic is 32 bits.
+  const std::string shared = shared_file_system(static_cast<uint32_t>(fs.f_type));
+  if (shared.empty()) return true;
+  *error = "the data root " + root +
+           (place == root ? " is on " + shared : " (not made yet) would be on " + shared + ", that of " + place) +
+           ": a data root must be on a disk of the machine that serves it, since the locks that keep its programs "
+           "apart (.ips-lock's and the store's) and the shared index of the store's journal reach only the programs "
+           "of one machine's mount of it; serve the root from the machine that holds its disk, with ips-host and "
+           "ips-data run there, and let the other machines reach it over HTTP (ips-data backup DEST onto a share "
+           "is fine)";
+  return false;
+}
+
+}  // namespace ips::files

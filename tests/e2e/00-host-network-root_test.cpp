@@ -1,0 +1,308 @@
+// A data root on a FUSE file system (a bindfs mount of a temp folder, as
+// sshfs or a FUSE client of a share would give it): the host refuses it,
+// exit 5, and so does every command of ips-data on a root, exit 1, each
+// naming the root, the file system and what to do, and none of them makes
+// or writes anything in the folder below the mount.  A backup onto the mount
+// is made.  And a root whose file system goes away under a running host
+// (the mount's daemon killed: every look by path fails, ENOTCONN) stops with
+// exit 1, naming why the store's journal was not folded in; given its disk
+// back, the host serves what was saved.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/files/root_store.h"
+#include "tests/e2e/file_text_support.h"
+#include "tests/e2e/host_fixture.h"
+
+extern char** environ;
+
+namespace ips::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kFuseMagic = 0x65735546;  // FUSE_SUPER_MAGIC
+const std::string kCities = "'\\\\SRV\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
+
+// `command` run by the shell without the tests' own IPS_ variables, `input`
+// on its standard input: its exit code and what it wrote.
+ToolRun run(const std::string& command, const std::string& input = "") {
+  const std::string dir = make_temp_folder("ips-network-run");
+  std::ofstream(dir + "/in", std::ios::binary) << input;
+  std::string unset;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "IPS_", 4) == 0) unset += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
+  const int st = std::system(("env" + unset + " " + command + " > " + dir + "/out 2> " + dir + "/err < " + dir + "/in")
+                                 .c_str());
+  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
+  fs::remove_all(dir);
+  return r;
+}
+
+std::string q(const std::string& s) { return "'" + s + "'"; }
+
+ToolRun tool(const std::string& root, const std::string& args, const std::string& input = "") {
+  return run(data_program() + " --root " + q(root) + " " + args, input);
+}
+
+// Whether a program of that name is on the PATH.
+bool on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t from = 0; from <= dirs.size();) {
+    const size_t colon = std::min(dirs.find(':', from), dirs.size());
+    if (::access((dirs.substr(from, colon - from) + "/" + program).c_str(), X_OK) == 0) return true;
+    from = colon + 1;
+  }
+  return false;
+}
+
+// A bindfs mount of `source` at `mountpoint` (they may be one folder: the
+// mount then covers it), unmounted at its end, lazily when it is busy or
+// its daemon is gone.
+class FuseMount {
+ public:
+  FuseMount(std::string source, std::string mountpoint)
+      : source_(std::move(source)), mountpoint_(std::move(mountpoint)) {}
+  ~FuseMount() { unmount(); }
+  FuseMount(const FuseMount&) = delete;
+  FuseMount& operator=(const FuseMount&) = delete;
+
+  // False, with *why, when this machine does not let the test mount one.
+  bool mount(std::string* why) {
+    if (::geteuid() != 0) *why = "the tests do not run as root";
+    else if (::access("/dev/fuse", R_OK | W_OK) != 0) *why = std::string("/dev/fuse: ") + std::strerror(errno);
+    else if (!on_path("bindfs")) *why = "bindfs is not installed (scripts/install-deps.sh test)";
+    if (!why->empty()) return false;
+    // bindfs returns once the mount stands, its daemon left serving it.
+    const ToolRun r = run("bindfs " + q(source_) + " " + q(mountpoint_));
+    if (r.code != 0) {
+      *why = "bindfs: exit " + std::to_string(r.code) + ": " + r.err;
+      return false;
+    }
+    mounted_ = true;
+    struct statfs sf {};
+    if (::statfs(mountpoint_.c_str(), &sf) != 0 || static_cast<uint32_t>(sf.f_type) != kFuseMagic) {
+      *why = "bindfs made no FUSE mount at " + mountpoint_;
+      return false;
+    }
+    return true;
+  }
+
+  // The mount's daemon killed, and waited for: from then on every look
+  // through the mount by path fails (ENOTCONN), as when a share's server
+  // goes away.  False when it is not found or does not end.
+  bool kill_daemon() {
+    const pid_t pid = daemon_pid();
+    if (pid <= 0) return false;
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0) return false;
+    bool ended = ::kill(pid, SIGKILL) == 0;
+    pollfd p{pidfd, POLLIN, 0};
+    ended = ended && ::poll(&p, 1, 60000) == 1;
+    ::close(pidfd);
+    return ended;
+  }
+
+  void unmount() {
+    if (!mounted_) return;
+    if (::umount2(mountpoint_.c_str(), 0) != 0) ::umount2(mountpoint_.c_str(), MNT_DETACH);
+    mounted_ = false;
+  }
+
+ private:
+  // The bindfs process whose last word is this mount point.
+  pid_t daemon_pid() const {
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      const std::string name = e.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const std::string line = file_bytes(e.path().string() + "/cmdline");
+      std::vector<std::string> words;
+      for (size_t from = 0; from < line.size();) {
+        const size_t nul = std::min(line.find('\0', from), line.size());
+        words.push_back(line.substr(from, nul - from));
+        from = nul + 1;
+      }
+      if (words.size() < 3 || fs::path(words[0]).filename() != "bindfs" || words.back() != mountpoint_) continue;
+      return static_cast<pid_t>(std::stol(name));
+    }
+    return -1;
+  }
+
+  std::string source_, mountpoint_;
+  bool mounted_ = false;
+};
+
+// Every name below `folder` (not through a link), each with its kind and
+// a file's bytes: what a program made or wrote there shows as a change.
+std::map<std::string, std::string> listing(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string rel = e.path().string().substr(folder.size() + 1);
+    if (e.is_symlink()) out[rel] = "link " + fs::read_symlink(e.path()).string();
+    else if (e.is_directory()) out[rel] = "folder";
+    else out[rel] = "file " + file_bytes(e.path().string());
+  }
+  return out;
+}
+
+std::string shown(const std::map<std::string, std::string>& l) {
+  std::string out;
+  for (const auto& [name, what] : l) out += name + " (" + what.substr(0, what.find(' ')) + ")\n";
+  return out;
+}
+
+// A temp folder with a root of this build laid in it (`below`: a file of
+// cities in its store), and a bindfs mount of that folder at `mount`, so
+// that `mount` + "/root" is the same root on a FUSE file system.
+class FuseRoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = make_temp_folder("ips-network-root");
+    below_ = dir_ + "/below";
+    mount_ = dir_ + "/mount";
+    fs::create_directories(mount_);
+    const ToolRun r = tool(below_ + "/root", "load " + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n76001   CALI\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    fuse_ = std::make_unique<FuseMount>(below_, mount_);
+    std::string why;
+    if (!fuse_->mount(&why)) GTEST_SKIP() << "no FUSE mount here: " << why;
+  }
+  void TearDown() override {
+    fuse_.reset();  // unmounted before the folder goes
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string dir_, below_, mount_;
+  std::unique_ptr<FuseMount> fuse_;
+};
+
+// What a refusal says: the root, its file system and what to do.
+void expect_refusal(const std::string& err, const std::string& root, bool made) {
+  const std::string said = made ? "the data root " + root + " is on a FUSE file system"
+                                : "the data root " + root + " (not made yet) would be on a FUSE file system";
+  EXPECT_NE(err.find(said), std::string::npos) << err;
+  EXPECT_NE(err.find("serve the root from the machine that holds its disk"), std::string::npos) << err;
+  EXPECT_NE(err.find("over HTTP"), std::string::npos) << err;
+}
+
+TEST_F(FuseRoot, IsRefusedByTheHostAndEveryCommandOnTheRootWithNothingWrittenThere) {
+  const std::string root = mount_ + "/root";
+  const std::string unmade = mount_ + "/new/root";
+  const std::string local_copy = dir_ + "/copy";
+  const struct Program {
+    const char* what;
+    std::string root, args, input;
+    bool host = false;
+  } programs[] = {
+      {"the host", root, "", "", true},
+      {"create", root, "create '\\\\SRV\\DATOS\\PROG\\KQ-NUEVO.DAT' ARCHIVO-CIUDAD", ""},
+      {"create --replace", root, "create " + kCities + " ARCHIVO-CIUDAD --replace", ""},
+      {"create in a root not made yet", unmade, "create " + kCities + " ARCHIVO-CIUDAD", ""},
+      {"load", root, "load " + kCities + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n"},
+      {"load into a root not made yet", unmade, "load " + kCities + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n"},
+      {"dump", root, "dump " + kCities, ""},
+      {"list", root, "list", ""},
+      {"remove", root, "remove " + kCities, ""},
+      {"rename", root, "rename " + kCities + " '\\\\SRV\\DATOS\\OTRO.DAT'", ""},
+      {"backup of the root", root, "backup " + q(local_copy), ""},
+      {"demo", unmade, "demo", ""},
+      {"demo --replace", root, "demo --replace", ""},
+      {"convert", root, "convert", ""},
+  };
+  const auto laid = listing(below_);
+  ASSERT_TRUE(laid.count("root/" + std::string(files::store::kStoreFile))) << shown(laid);
+  for (const Program& p : programs) {
+    SCOPED_TRACE(p.what);
+    // A host that served it would not end by itself: it is ended after a
+    // while, which the exit code tells.
+    const ToolRun r = p.host ? run("timeout -s KILL 60 " + host_program() + " --root " + q(p.root) +
+                                   " --listen 127.0.0.1:0")
+                             : tool(p.root, p.args, p.input);
+    EXPECT_EQ(r.code, p.host ? 5 : 1) << r.out << r.err;
+    expect_refusal(r.err, p.root, p.root == root);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(listing(below_), laid) << "was:\n" << shown(laid) << "is:\n" << shown(listing(below_));
+    EXPECT_FALSE(fs::exists(local_copy));
+  }
+  // The same root through its own folder is served and read as before.
+  const ToolRun r = tool(below_ + "/root", "dump " + kCities);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(occurrences(r.out, "\n"), 2u) << r.out;
+}
+
+// A backup is plain files written by one program: DEST on the FUSE mount
+// is made, whole.
+TEST_F(FuseRoot, ABackupOntoTheMountIsMade) {
+  const std::string local_root = dir_ + "/local";
+  ToolRun r = tool(local_root, "load " + kCities + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n13001   CARTAGENA\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = tool(local_root, "backup " + q(mount_ + "/copy"));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("copied into " + mount_ + "/copy"), std::string::npos) << r.err;
+  // Read where its disk is.
+  r = tool(below_ + "/copy", "dump " + kCities);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 18), "08001   BARRANQUIL") << r.out;
+  EXPECT_EQ(occurrences(r.out, "\n"), 2u) << r.out;
+}
+
+// A root whose file system goes away under the running host: its start
+// found the root on the local file system, then a FUSE mount comes over
+// the root's folder and its daemon is killed, so that every look at the
+// root by path fails.  The stop cannot tell the journal folded in: exit 1,
+// naming the store and why.  Given the folder back, the host serves what
+// was saved before, and stops cleanly.
+TEST(RootGoneUnderTheHost, TheStopExitsOneNamingWhyTheJournalWasNotFoldedIn) {
+  Host host;
+  const std::string root = host.root();
+  ToolRun r = tool(root, "load " + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n76001   CALI\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string store = root + "/" + files::store::kStoreFile;
+  ASSERT_TRUE(fs::exists(store + "-wal"));
+  FuseMount fuse(root, root);
+  std::string why;
+  if (!fuse.mount(&why)) GTEST_SKIP() << "no FUSE mount here: " << why;
+  ASSERT_TRUE(fuse.kill_daemon());
+  struct stat sb;
+  ASSERT_NE(::stat((store + "-wal").c_str(), &sb), 0);
+  ASSERT_EQ(errno, ENOTCONN);
+
+  const size_t log_from = host.log().size();
+  EXPECT_EQ(host.stop(), 1) << host.log();
+  const std::string stop_log = host.log().substr(log_from);
+  // The host wrote nothing itself (the load was the tool's): no fold of
+  // its own was tried, and the look at the journal is what fails.
+  EXPECT_NE(stop_log.find("ips-host: " + store + " keeps its journal (its journal could not be looked at: " +
+                          std::strerror(ENOTCONN) + ")"),
+            std::string::npos)
+      << stop_log;
+  EXPECT_NE(stop_log.find("ips-host: stopped, not cleanly"), std::string::npos) << stop_log;
+  EXPECT_EQ(stop_log.find("ips-host: stopped\n"), std::string::npos) << stop_log;
+
+  fuse.unmount();
+  host.restart();
+  r = tool(root, "dump " + kCities);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(occurrences(r.out, "\n"), 2u) << r.out;
+  EXPECT_EQ(host.stop(), 0) << host.log();
+}
+
+}  // namespace
+}  // namespace ips::test
