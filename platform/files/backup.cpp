@@ -542,7 +542,10 @@ std::string dest_way(const std::string& dest, const fs::path& absolute, fs::path
       if (static_cast<size_t>(n) >= buf.size()) return cannot_use(next, ENAMETOOLONG);
       if (++links > 40) return cannot_use(next, ELOOP);
       const fs::path target(std::string(buf.data(), static_cast<size_t>(n)));
-      if (target.is_absolute()) at.clear(), there = 0;
+      if (target.is_absolute()) {
+        at.clear();
+        there = 0;
+      }
       std::vector<std::string> pieces;
       for (const fs::path& p : target.relative_path()) pieces.push_back(p.string());
       ahead.insert(ahead.begin(), pieces.begin(), pieces.end());
