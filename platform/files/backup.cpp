@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -198,6 +199,8 @@ Copied copy_link(const fs::path& from, const fs::path& to) {
 
 // The folders from `folder` up that do not exist yet, made, each one's
 // name synced in its parent: "" or why not (*full: for want of room).
+// Run as root they are root's and writable by root alone (mode 0755 at
+// most), as every folder on DEST's way must be (dest_way).
 std::string make_folders(const fs::path& folder, bool* full) {
   std::vector<fs::path> missing;
   for (fs::path p = folder; !p.empty() && p != p.root_path(); p = p.parent_path()) {
@@ -210,7 +213,7 @@ std::string make_folders(const fs::path& folder, bool* full) {
   }
   std::reverse(missing.begin(), missing.end());
   for (const fs::path& p : missing) {
-    if (::mkdir(p.c_str(), 0777) != 0 && errno != EEXIST) {
+    if (::mkdir(p.c_str(), ::geteuid() == 0 ? 0755 : 0777) != 0 && errno != EEXIST) {
       *full = no_room(errno);
       return "cannot make " + p.string() + ": " + std::strerror(errno);
     }
@@ -450,6 +453,120 @@ Filled fill(const fs::path& from, const fs::path& made, uint64_t counted_before)
   return done("", false);
 }
 
+// Why a folder on DEST's way (its lstat `st`) is not one that root alone
+// may change, or "".  `sticky_passes`: the folder is only passed through,
+// to a name in it that is there and root's, which the sticky bit keeps
+// from every other user (none may rename or remove it).
+std::string not_roots_alone(const struct stat& st, bool sticky_passes) {
+  if (st.st_uid != 0) return "it is " + user_name(st.st_uid) + "'s";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || ((st.st_mode & S_ISVTX) && sticky_passes)) return "";
+  if ((st.st_mode & S_IWOTH) == 0) return "its group may write it";
+  return st.st_mode & S_ISVTX ? "every user may make names in it" : "every user may write it";
+}
+
+// DEST's way, run as root: its absolute name `absolute` resolved from /,
+// name by name, as only root could change it.  A user who may change a
+// folder on the way (the root's owner above all: a folder of its own, one
+// of its group's, a world-writable one) could put a link or a folder of its
+// own there between the looks and the making, and so have root build the
+// copy, and give it to the owner, where that user chose.  So every folder
+// on the way must be root's and writable by no one else; a folder writable
+// by others but sticky (/tmp, /dev/shm) is passed through only to a name in
+// it that is there already and root's (the sticky bit keeps it from every
+// other user), and is never DEST's folder nor one the folders above DEST
+// are made in (anyone may make a name there first).  A symbolic link is
+// followed only where it is root's and lies in such a folder.  Once every
+// folder on the way is so, no other user can change where the names lead,
+// and the names are used as they stand from here on (the folders made, the
+// folder the copy is built in, its rename to DEST).
+// *to: DEST's name resolved; *insecure: the refusal of the first folder on
+// the way that is not root's alone, said after the looks that name DEST
+// itself (inside the root, there already, a mount); the result: "" or why
+// DEST cannot be used at all.
+std::string dest_way(const std::string& dest, const fs::path& absolute, fs::path* to, std::string* insecure) {
+  std::deque<std::string> ahead;
+  for (const fs::path& piece : absolute.relative_path()) ahead.push_back(piece.string());
+  std::vector<std::string> at;  // the names resolved below /
+  size_t there = 0;             // how many of them are there (the rest: still to be made)
+  int links = 0;
+  auto path_of = [&](size_t n) {
+    fs::path p = "/";
+    for (size_t i = 0; i < n; ++i) p /= at[i];
+    return p;
+  };
+  auto cannot_use = [&](const fs::path& p, int err) {
+    return "cannot use " + dest + ": " + p.string() + ": " + std::strerror(err);
+  };
+  auto refuse = [&](const fs::path& folder, const struct stat& st, const std::string& why) {
+    if (insecure->empty())
+      *insecure = "cannot back up into " + dest + ": the folder " + folder.string() + owner_and_mode(st) +
+                  " on the way to it may be changed by a user other than root (" + why +
+                  "): run as root, a backup is built only through folders that root alone may change";
+  };
+  auto last = [&] {
+    return std::all_of(ahead.begin(), ahead.end(), [](const std::string& p) { return p.empty() || p == "."; });
+  };
+  while (!ahead.empty()) {
+    const std::string piece = ahead.front();
+    ahead.pop_front();
+    if (piece.empty() || piece == ".") continue;
+    if (piece == "..") {
+      if (!at.empty()) at.pop_back();
+      there = std::min(there, at.size());
+      continue;
+    }
+    if (there < at.size()) {  // below a folder still to be made
+      at.push_back(piece);
+      continue;
+    }
+    const fs::path folder = path_of(at.size());
+    const fs::path next = folder / piece;
+    struct stat fst {}, nst {};
+    if (::lstat(folder.c_str(), &fst) != 0) return cannot_use(folder, errno);
+    const bool found = ::lstat(next.c_str(), &nst) == 0;
+    if (!found && errno != ENOENT) return cannot_use(next, errno);
+    const bool sticky_passes = found && nst.st_uid == 0 && (!last() || S_ISLNK(nst.st_mode));
+    if (const std::string why = not_roots_alone(fst, sticky_passes); !why.empty()) refuse(folder, fst, why);
+    if (!found) {
+      at.push_back(piece);
+      continue;
+    }
+    if (S_ISLNK(nst.st_mode)) {
+      if (!insecure->empty()) return *insecure;  // a link in a folder others may change is not followed
+      if (nst.st_uid != 0)
+        return "cannot back up into " + dest + ": the symbolic link " + next.string() + owner_and_mode(nst) +
+               " on the way to it is not root's: run as root, a backup follows only root's links";
+      std::vector<char> buf(PATH_MAX + 1);
+      const ssize_t n = ::readlink(next.c_str(), buf.data(), buf.size());
+      if (n < 0) return cannot_use(next, errno);
+      if (static_cast<size_t>(n) >= buf.size()) return cannot_use(next, ENAMETOOLONG);
+      if (++links > 40) return cannot_use(next, ELOOP);
+      const fs::path target(std::string(buf.data(), static_cast<size_t>(n)));
+      if (target.is_absolute()) {
+        at.clear();
+        there = 0;
+      }
+      std::vector<std::string> pieces;
+      for (const fs::path& p : target.relative_path()) pieces.push_back(p.string());
+      ahead.insert(ahead.begin(), pieces.begin(), pieces.end());
+      continue;
+    }
+    if (!S_ISDIR(nst.st_mode) && !last()) return next.string() + " is not a folder";
+    at.push_back(piece);
+    ++there;
+  }
+  *to = path_of(at.size());
+  // DEST's folder, or the folder there that the folders above DEST are
+  // made in: root's alone, sticky or not.
+  if (!at.empty()) {
+    const fs::path folder = path_of(std::min(at.size() - 1, there));
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return cannot_use(folder, errno);
+    if (const std::string why = not_roots_alone(st, false); !why.empty()) refuse(folder, st, why);
+  }
+  return "";
+}
+
 }  // namespace
 
 bool backup_root(const std::string& root, const std::string& dest, BackupReport* report, std::string* error) {
@@ -462,7 +579,16 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
   // By its absolute name: a destination typed without a folder part has a
   // parent to sync, and one named from inside the root is seen to lie there.
   fs::path to = fs::absolute(dest, ec);
-  if (!ec) to = fs::weakly_canonical(to, ec);
+  // Run as root, only through folders that root alone may change (dest_way).
+  std::string insecure;
+  if (!ec && ::geteuid() == 0) {
+    if (std::string why = dest_way(dest, fs::path(to), &to, &insecure); !why.empty()) {
+      *error = why + "; nothing was made";
+      return false;
+    }
+  } else if (!ec) {
+    to = fs::weakly_canonical(to, ec);
+  }
   if (ec) {
     *error = "cannot use " + dest + ": " + ec.message();
     return false;
@@ -489,6 +615,10 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
       *error = dest + " is where a file system is mounted: name a new folder inside it for the copy";
       return false;
     }
+  }
+  if (!insecure.empty()) {
+    *error = insecure + (replace_empty ? "; " + dest + " is left as it was" : "; nothing was made at " + dest);
+    return false;
   }
   bool full = false;
   auto refused = [&](const std::string& why) {

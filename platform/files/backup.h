@@ -38,8 +38,10 @@ struct BackupReport {
 // is (give_made, file_owner.h): run as root, it is the root's owner's, and
 // run as root on a root another user owns, the root is read and the copy
 // filled by a child that acts as that user (run_as), root keeping only
-// DEST's folder.  A symbolic link of the root is copied as the link it is,
-// never followed.  A
+// DEST's folder.  Run as root, a DEST reached through a folder or a link
+// that a user other than root may change is refused before anything is
+// made, naming it (backup.cpp, dest_way).  A symbolic link of the root is
+// copied as the link it is, never followed.  A
 // root that nobody holds (no host serves it) is left as plain files, the
 // journal and shared index of its store's read folded in and removed.
 bool backup_root(const std::string& root, const std::string& dest, BackupReport* report, std::string* error);

@@ -44,19 +44,49 @@ std::string user_name(uid_t uid) {
   return "uid " + std::to_string(uid);
 }
 
+std::string owner_and_mode(const struct stat& st) {
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  return " (owned by " + user_name(st.st_uid) + ":" + group_name(st.st_gid) + ", mode " + mode + ")";
+}
+
 std::string cannot_write(const std::string& what, const std::string& path, int err, bool folder) {
   struct stat st {};
   std::string owner;
-  if (::stat(path.c_str(), &st) == 0) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    owner = " (owned by " + user_name(st.st_uid) + ":" + group_name(st.st_gid) + ", mode " + mode + ")";
-  }
+  if (::stat(path.c_str(), &st) == 0) owner = owner_and_mode(st);
   const uid_t me = ::geteuid();
   std::string why = err == EROFS ? "its file system is mounted read-only"
                                  : "this process runs as " + user_name(me) + " and may not " +
                                        (folder ? "make files in it" : "write it") + " (" + std::strerror(err) + ")";
   return what + " " + path + owner + " cannot be written: " + why;
+}
+
+std::string cannot_pass(const std::string& what, const std::string& path) {
+  // Each folder on the way as the path names it, from its start ("/" or
+  // the current folder) to the path itself.
+  std::vector<std::string> way{path.starts_with('/') ? "/" : "."};
+  std::string at = path.starts_with('/') ? "" : ".";
+  for (size_t from = 0; from <= path.size();) {
+    size_t end = path.find('/', from);
+    if (end == std::string::npos) end = path.size();
+    if (end > from) {
+      const std::string piece = path.substr(from, end - from);
+      at = at == "." ? piece : at + "/" + piece;
+      way.push_back(at);
+    }
+    from = end + 1;
+  }
+  for (const std::string& folder : way) {
+    if (::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) == 0) continue;
+    const int err = errno;
+    if (err != EACCES) return "";  // not there, or not a folder: not this refusal
+    struct stat st {};
+    const std::string owner = ::stat(folder.c_str(), &st) == 0 ? owner_and_mode(st) : "";
+    return what + " " + path + " cannot be reached: the folder " + folder + owner +
+           " on the way to it cannot be passed: this process runs as " + user_name(::geteuid()) +
+           " and may not pass through it (" + std::strerror(err) + ")";
+  }
+  return "";
 }
 
 namespace {

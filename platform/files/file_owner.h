@@ -9,6 +9,7 @@
 // the root is touched.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -22,6 +23,19 @@ namespace ips::files {
 // `err`; `folder`: it may not make files in the folder): the words of every
 // refusal of a root's file that this process's user may not write.
 std::string cannot_write(const std::string& what, const std::string& path, int err, bool folder);
+
+// " (owned by USER:GROUP, mode 0755)": the owner, group and mode of the
+// file or folder `st` describes, as every refusal of one shows them.
+std::string owner_and_mode(const struct stat& st);
+
+// What "WHAT PATH cannot be reached: the folder F (owned by USER:GROUP,
+// mode 0700) on the way to it cannot be passed: this process runs as USER
+// and may not pass through it (...)" says of the first folder on the way to
+// `path` (from /, or from the current folder for a relative path; `path`
+// itself last, as the way to what it holds) that this process may not pass
+// through; "" when it may pass through every one there is.  So a root below
+// a folder its owner may not enter is told apart from one that holds nothing.
+std::string cannot_pass(const std::string& what, const std::string& path);
 
 // Whose a file or folder is that a program of the system makes for a data
 // root (in it, or in a copy of it): the owner's and group's of the root's

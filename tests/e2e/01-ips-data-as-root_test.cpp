@@ -7,12 +7,19 @@
 //   owner's host;
 // - a backup's copy, which the owner's host serves where it lies;
 // and what the owner's ips-data is refused by: a shared index left root's
-// is named with its owner and mode, as the host names it.
+// is named with its owner and mode, as the host names it.  And what root's
+// ips-data refuses, naming the folder it is about, changing nothing: a
+// root below a folder its owner may not pass through, and a backup whose
+// DEST is reached through a folder another user may change.
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +43,38 @@ namespace fs = std::filesystem;
 const std::string kCities = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
 
 std::string q(const std::string& s) { return "'" + s + "'"; }
+
+// Every file, folder and link below `top` ("." for `top` itself): its owner,
+// group, mode and bytes (a link: its target's text), as a test compares a
+// tree before and after a command that must change nothing.
+std::map<std::string, std::string> tree_of(const std::string& top) {
+  std::map<std::string, std::string> out;
+  auto add = [&](const fs::path& p, const std::string& rel) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) return;
+    std::string what = std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
+                       std::to_string(st.st_mode) + " ";
+    if (S_ISREG(st.st_mode)) what += file_bytes(p.string());
+    if (S_ISLNK(st.st_mode)) what += fs::read_symlink(p).string();
+    out[rel] = what;
+  };
+  add(top, ".");
+  for (const auto& e : fs::recursive_directory_iterator(top))
+    add(e.path(), e.path().lexically_relative(top).string());
+  return out;
+}
+
+// " (owned by USER:GROUP, mode 0755)" of `path`, as the tools name it.
+std::string owned(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return "";
+  const passwd* pw = ::getpwuid(st.st_uid);
+  const group* gr = ::getgrgid(st.st_gid);
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  return " (owned by " + (pw ? std::string(pw->pw_name) : "uid " + std::to_string(st.st_uid)) + ":" +
+         (gr ? std::string(gr->gr_name) : "gid " + std::to_string(st.st_gid)) + ", mode " + mode + ")";
+}
 
 // A root laid as the demo and given to another user, in a folder every
 // user may enter; skipped where there is no other user, or where that user
@@ -304,6 +343,136 @@ TEST_F(AsRootOnTheOwnersRoot, WhatAKilledCommandLeftRootsIsGivenBackByTheNextOne
   EXPECT_EQ(st.st_uid, 0u);
   ASSERT_EQ(::stat(store.c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4242u);
+}
+
+// The owner's root below a folder of root's that the owner may not pass
+// through (mode 0700): root's list, dump, remove and rename act as the
+// owner, who cannot reach the root.  Each names that folder, its owner and
+// mode and the user it acts as, exit 1, and changes nothing; none of them
+// takes the root for one that holds no store, nor a file for one not there.
+TEST_F(AsRootOnTheOwnersRoot, ARootBelowAFolderItsOwnerCannotPassIsNamedSo) {
+  const std::string locked = base_ + "/locked";
+  fs::create_directory(locked);
+  ASSERT_EQ(::chmod(locked.c_str(), 0700), 0);
+  const std::string root = locked + "/root";
+  fs::rename(root_, root);
+  const struct Case {
+    const char* what;
+    std::string args;
+  } cases[] = {
+      {"list", "list"},
+      {"list FOLDER", "list '\\\\DEMO\\DATOS\\'"},
+      {"dump", "dump " + kCities},
+      {"remove", "remove " + kCities},
+      {"rename", "rename " + kCities + " '\\\\DEMO\\DATOS\\KQ-OTRA.DAT'"},
+  };
+  const std::map<std::string, std::string> before = tree_of(base_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolRun r = as_root(root, c.args);
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("the data root " + root + " cannot be reached: the folder " + locked + owned(locked) +
+                         " on the way to it cannot be passed: this process runs as " + user_->name +
+                         " and may not pass through it (Permission denied); nothing was changed"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("holds no store"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no such file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(tree_of(base_), before);
+  }
+}
+
+// root's backup of the owner's root into a DEST reached through a folder
+// that another user may change (a folder of the owner's, where the owner
+// may put a link or a folder of its own; one its group or every user may
+// write, sticky or not), or through a link that is not root's: refused,
+// exit 1, naming that folder (or link), its owner and mode and why, and
+// nothing is made, neither there nor where a link leads.  A DEST reached
+// through root's own folders and links, writable by root alone, is copied
+// as before, and the folders made above it are root's, mode 0755.
+TEST_F(AsRootOnTheOwnersRoot, ABackupIsBuiltOnlyThroughFoldersOfRootsAlone) {
+  const std::string owners = base_ + "/owners", owners_own = owners + "/own", roots = base_ + "/roots";
+  for (const std::string& f : {owners, owners_own, roots}) fs::create_directory(f);
+  for (const std::string& f : {owners, owners_own}) ASSERT_EQ(::chown(f.c_str(), user_->uid, user_->gid), 0);
+  ASSERT_EQ(::chmod(roots.c_str(), 0755), 0);
+  // Links the owner puts in its folder, to a folder of its own and to one of root's.
+  fs::create_directory_symlink(owners_own, owners + "/to-own");
+  fs::create_directory_symlink(roots, owners + "/to-roots");
+  ASSERT_EQ(::lchown((owners + "/to-own").c_str(), user_->uid, user_->gid), 0);
+  ASSERT_EQ(::lchown((owners + "/to-roots").c_str(), user_->uid, user_->gid), 0);
+  // Folders of root's that others may write.
+  const std::string group_writable = base_ + "/group", world = base_ + "/world", sticky = base_ + "/sticky";
+  for (const std::string& f : {group_writable, world, sticky}) fs::create_directory(f);
+  ASSERT_EQ(::chown(group_writable.c_str(), 0, user_->gid), 0);
+  ASSERT_EQ(::chmod(group_writable.c_str(), 0775), 0);
+  ASSERT_EQ(::chmod(world.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+  // A link in a folder of root's that is the owner's, and one that is root's.
+  const std::string way = base_ + "/way";
+  fs::create_directory(way);
+  ASSERT_EQ(::chmod(way.c_str(), 0755), 0);
+  fs::create_directory_symlink(roots, way + "/owners-link");
+  ASSERT_EQ(::lchown((way + "/owners-link").c_str(), user_->uid, user_->gid), 0);
+  fs::create_directory_symlink(roots, way + "/roots-link");
+
+  const std::string folder_said = " on the way to it may be changed by a user other than root (";
+  const struct Refused {
+    const char* what;
+    std::string dest;
+    std::string named;  // the folder or link named
+    std::string why;
+  } refused[] = {
+      {"DEST's folder a link of the owner's to a folder of its own", owners + "/to-own/copia", owners,
+       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)"},
+      {"DEST's folder a link of the owner's to a folder of root's", owners + "/to-roots/copia", owners,
+       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)"},
+      {"DEST in a folder of the owner's", owners + "/copia", owners,
+       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)"},
+      {"DEST below a folder still to be made in a folder of the owner's", owners + "/nueva/copia", owners,
+       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)"},
+      {"DEST in a folder its group, the owner's, may write", group_writable + "/copia", group_writable,
+       "the folder " + group_writable + owned(group_writable) + folder_said + "its group may write it)"},
+      {"DEST in a folder every user may write", world + "/copia", world,
+       "the folder " + world + owned(world) + folder_said + "every user may write it)"},
+      {"DEST in a sticky folder every user may write", sticky + "/copia", sticky,
+       "the folder " + sticky + owned(sticky) + folder_said + "every user may make names in it)"},
+      {"DEST's folder a link of the owner's in a folder of root's", way + "/owners-link/copia", way + "/owners-link",
+       "the symbolic link " + way + "/owners-link" + owned(way + "/owners-link") +
+           " on the way to it is not root's: run as root, a backup follows only root's links; nothing was made"},
+  };
+  const std::map<std::string, std::string> before = tree_of(base_);
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.what);
+    const ToolRun r = as_root(root_, "backup " + q(c.dest));
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("ips-data: backup: cannot back up into " + c.dest + ": " + c.why), std::string::npos)
+        << r.err;
+    EXPECT_EQ(tree_of(base_), before) << "made or changed: " << r.err;
+  }
+
+  // Through root's own folders, and a link of root's in one of them.
+  const struct Copied {
+    const char* what;
+    std::string dest, at;  // as given, and where the copy lies
+  } copied[] = {
+      {"DEST in a folder of root's", roots + "/copia", roots + "/copia"},
+      {"DEST below folders it makes", roots + "/nueva/mas/copia", roots + "/nueva/mas/copia"},
+      {"DEST's folder a link of root's", way + "/roots-link/enlazada", roots + "/enlazada"},
+  };
+  for (const Copied& c : copied) {
+    SCOPED_TRACE(c.what);
+    const ToolRun r = as_root(root_, "backup " + q(c.dest));
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(c.at + "/" + files::store::kStoreFile)) << r.err;
+    EXPECT_EQ(not_the_owners(c.at), std::vector<std::string>{});
+  }
+  for (const std::string& made : {roots + "/nueva", roots + "/nueva/mas"}) {
+    struct stat st;
+    ASSERT_EQ(::lstat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_uid, 0u) << made;
+    EXPECT_EQ(st.st_mode & 022, 0u) << made;
+  }
 }
 
 }  // namespace

@@ -69,6 +69,11 @@ ToolRun data_tool(const std::string& args, const std::string& env = "") {
 
 bool killed(const ToolRun& r) { return r.code == 128 + 9 || r.code == -1; }
 
+// A tmpfs's top made writable by its owner alone: it is mounted writable by
+// every user (sticky), and run as root a backup is built only in folders
+// that root alone may write ("Backup" in docs/operations.md).
+void secure(const SmallTmpfs& disk) { fs::permissions(disk.folder(), fs::perms(0755)); }
+
 // Every name below `folder`, relative, folders with a slash at their end.
 std::vector<std::string> names_below(const std::string& folder) {
   std::vector<std::string> out;
@@ -189,6 +194,7 @@ TEST_F(Backup, OnAFullDiskItFailsSayingSoAndLeavesNothingAtDestNorBeside) {
     SmallTmpfs disk("ips-backup-disk");
     std::string why;
     if (!disk.mount(c.disk, &why)) GTEST_SKIP() << "no tmpfs can be mounted here (" << why << ")";
+    secure(disk);
     fs::remove(root_ + "/DEMO/GRANDE.TXT");
     if (c.plain) lay_plain("DEMO/GRANDE.TXT", c.plain);
     const std::string dest = disk.folder() + "/copia";
@@ -210,6 +216,7 @@ TEST_F(Backup, TheTopOfAMountedFileSystemIsRefusedAsDest) {
   SmallTmpfs disk("ips-backup-disk");
   std::string why;
   if (!disk.mount(16 << 20, &why)) GTEST_SKIP() << "no tmpfs can be mounted here (" << why << ")";
+  secure(disk);
   const ToolRun r = backup(disk.folder());
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_NE(r.err.find(disk.folder() + " is where a file system is mounted: name a new folder inside it"),

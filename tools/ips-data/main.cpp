@@ -81,6 +81,8 @@ constexpr const char* kUsage =
     "copy replaces; a backup that fails removes what it made.\n"
     "list prints each file by a name the other commands take.  remove and rename\n"
     "work on indexed files only; rename refuses a NEW that names a file already.\n"
+    "list, remove and rename refuse a root that holds no store (.ips-store); they\n"
+    "and dump refuse a root below a folder this user may not pass, naming it.\n"
     "Every command refuses a NAME (and a NEW) that holds a control character\n"
     "(a newline, a tab) or names a folder, and changes nothing then.  Of two\n"
     "commands on one file at once one wins whole, the other is refused and\n"
@@ -101,10 +103,15 @@ constexpr const char* kUsage =
     "of the nearest folder above it (root's own where that is root's).  backup\n"
     "keeps root's rights for DEST's folder alone: it makes the folder the copy\n"
     "is built in, gives it to the root's owner, and reads the root and fills\n"
-    "the copy as that user.  Before it acts as the owner, a command gives back\n"
-    "the root's own files it finds root's (the store, its journal and shared\n"
-    "index, .ips-stamps, .ips-lock: left by an older build run as root), each\n"
-    "where it is a plain file of one link, never through a link.\n"
+    "the copy as that user.  Run as root (on any root), backup refuses a DEST\n"
+    "reached through a folder that a user other than root may change (not\n"
+    "root's, or writable by its group or every user; a sticky one, as /tmp,\n"
+    "only above DEST's folder, to a name of root's) or through a link that is\n"
+    "not root's, naming it, and makes nothing.  Before it acts as the owner, a\n"
+    "command gives back the root's own files it finds root's (the store, its\n"
+    "journal and shared index, .ips-stamps, .ips-lock: left by an older build\n"
+    "run as root), each where it is a plain file of one link, never through a\n"
+    "link.\n"
     "backup copies a symbolic link of the root as the link it is, never\n"
     "following it, and says how many it copied so.  A command that writes indexed\n"
     "files refuses a store, journal or shared index this user may not write,\n"
@@ -613,6 +620,18 @@ bool store_writable(const std::string& root) {
   return false;
 }
 
+// Whether this process may reach what the root's folder holds; else says
+// which folder on the way it may not pass through, its owner and mode and
+// this process's user (run as root on another user's root: that user), and
+// changes nothing.  A root that cannot be reached is not told as one that
+// holds no store.
+bool root_reached(const std::string& root) {
+  const std::string why = ips::files::cannot_pass("the data root", root);
+  if (why.empty()) return true;
+  std::fprintf(stderr, "ips-data: %s; nothing was changed\n", why.c_str());
+  return false;
+}
+
 // What each command takes after its name: the least and the most words, and
 // how to say it when some are missing.
 struct Command {
@@ -652,6 +671,7 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
   }
   if (cmd == "backup") return backup(root, args[0]);
   if (cmd == "convert") return convert(root);
+  if ((cmd == "list" || cmd == "remove" || cmd == "rename" || cmd == "dump") && !root_reached(root)) return kNotDone;
   if (cmd == "list") return list(root, args);
   if ((cmd == "remove" || cmd == "rename") && (!store_writable(root) || !changes_seen(root))) return kNotDone;
   if (cmd == "remove") return remove_indexed(root, args[0]);
