@@ -346,8 +346,8 @@ TEST_F(AsRootOnTheOwnersRoot, WhatAKilledCommandLeftRootsIsGivenBackByTheNextOne
 }
 
 // The owner's root below a folder of root's that the owner may not pass
-// through (mode 0700): root's list, dump, remove and rename act as the
-// owner, who cannot reach the root.  Each names that folder, its owner and
+// through (mode 0700): root's commands act as the owner, who cannot reach
+// the root.  Each names that folder, its owner and
 // mode and the user it acts as, exit 1, and changes nothing; none of them
 // takes the root for one that holds no store, nor a file for one not there.
 TEST_F(AsRootOnTheOwnersRoot, ARootBelowAFolderItsOwnerCannotPassIsNamedSo) {
@@ -365,6 +365,10 @@ TEST_F(AsRootOnTheOwnersRoot, ARootBelowAFolderItsOwnerCannotPassIsNamedSo) {
       {"dump", "dump " + kCities},
       {"remove", "remove " + kCities},
       {"rename", "rename " + kCities + " '\\\\DEMO\\DATOS\\KQ-OTRA.DAT'"},
+      {"create", "create '\\\\DEMO\\DATOS\\KQ-NUEVO.DAT' ARCHIVO-CIUDAD"},
+      {"load", "load " + kCities + " ARCHIVO-CIUDAD < /dev/null"},
+      {"demo", "demo --replace"},
+      {"convert", "convert"},
   };
   const std::map<std::string, std::string> before = tree_of(base_);
   for (const Case& c : cases) {

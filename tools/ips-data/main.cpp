@@ -658,6 +658,7 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
     for (const Layout* l : ips::all_layouts()) std::printf("%s %u\n", l->name.c_str(), l->length);
     return kDone;
   }
+  if (!root_reached(root)) return kNotDone;
   if (cmd == "demo") {
     // Never while a host serves the root: it would answer from what it holds.
     // A root that is not there yet is made, as the demo's files would make it.
@@ -671,7 +672,6 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
   }
   if (cmd == "backup") return backup(root, args[0]);
   if (cmd == "convert") return convert(root);
-  if ((cmd == "list" || cmd == "remove" || cmd == "rename" || cmd == "dump") && !root_reached(root)) return kNotDone;
   if (cmd == "list") return list(root, args);
   if ((cmd == "remove" || cmd == "rename") && (!store_writable(root) || !changes_seen(root))) return kNotDone;
   if (cmd == "remove") return remove_indexed(root, args[0]);
