@@ -14,10 +14,12 @@
 #
 # The folders of the install are given their modes here as file(INSTALL)
 # gives the others (CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS, 0755),
-# whatever the umask: those this script makes, and the install's own
-# folders that an earlier install may have left otherwise.
+# whatever the umask: those this install made, and the install's own
+# folders that hold its files (an earlier install may have left them
+# otherwise); no other folder (see the end of this script).
 
-foreach(v IPS_SOURCE_DIR IPS_SETTINGS_DIR IPS_UNIT_DIR CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS)
+foreach(v IPS_SOURCE_DIR IPS_SETTINGS_DIR IPS_UNIT_DIR CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+          IPS_INSTALL_FOLDERS_MADE)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "install-settings-and-unit.cmake: ${v} is not set")
   endif()
@@ -76,37 +78,14 @@ function(install_text path text what)
   file(CHMOD "${at}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endfunction()
 
-# The install's own folders: file(INSTALL) makes them with that mode less
-# the umask (mkdir's), and an earlier install may have left them otherwise.
-# Every folder of the prefix, the settings' folder, and below a DESTDIR the
-# folders above the prefix too (a staged install's are all its own).
-set(folders "${CMAKE_INSTALL_PREFIX}" "${IPS_SETTINGS_DIR}")
-file(GLOB_RECURSE below LIST_DIRECTORIES true "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/*")
-foreach(f IN LISTS below)
-  if(IS_DIRECTORY "${f}" AND NOT IS_SYMLINK "${f}")
-    string(LENGTH "$ENV{DESTDIR}" skip)
-    string(SUBSTRING "${f}" ${skip} -1 f)
-    list(APPEND folders "${f}")
-  endif()
-endforeach()
-if(NOT "$ENV{DESTDIR}" STREQUAL "")
-  get_filename_component(up "${CMAKE_INSTALL_PREFIX}" DIRECTORY)
-  while(NOT up STREQUAL "/" AND NOT up STREQUAL "")
-    list(APPEND folders "${up}")
-    get_filename_component(up "${up}" DIRECTORY)
-  endwhile()
-endif()
-foreach(folder IN LISTS folders)
-  make_folders("$ENV{DESTDIR}${folder}")
-  file(CHMOD "$ENV{DESTDIR}${folder}" PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
-endforeach()
-
 install_text("${IPS_UNIT_DIR}/ips-host.service" "${unit}" unit_was)
 set(settings "${IPS_SETTINGS_DIR}/ips-host.conf")
 if(EXISTS "$ENV{DESTDIR}${settings}")
   file(READ "$ENV{DESTDIR}${settings}" present)
   if(present STREQUAL conf)
+    # The install's, as file(INSTALL) lists a file it finds up to date.
     message(STATUS "Up-to-date: $ENV{DESTDIR}${settings}")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${settings}")
   else()
     install_text("${settings}.dist" "${conf}" dist_was)
     message(STATUS "Kept: $ENV{DESTDIR}${settings} (this build's example is ips-host.conf.dist beside it)")
@@ -114,6 +93,58 @@ if(EXISTS "$ENV{DESTDIR}${settings}")
 else()
   install_text("${settings}" "${conf}" settings_was)
 endif()
+
+# The modes of the install's folders, from the files it laid (the install's
+# manifest, this script's files in it too), file(INSTALL) having made their
+# folders with that mode less the umask (mkdir's):
+# - a folder this install made (install-note-folders.cmake noted the ones
+#   missing at its start), where it lies: below DESTDIR those above the
+#   prefix too;
+# - a folder from the prefix down to one of its files (the prefix, lib,
+#   modules, pages and the folders below it), and the settings file's
+#   folder, as an earlier install may have left them.
+# Every other folder is left as its owner set it: one beside the install's
+# below the prefix (an operator's keys), another program's below a shared
+# prefix (/opt, /usr/local), one above the prefix that was there; and a
+# symbolic link, the link's owner's.
+function(at_or_below path top result)
+  string(REGEX REPLACE "/+$" "" top "${top}")
+  string(LENGTH "${top}/" length)
+  string(SUBSTRING "${path}/" 0 ${length} start)
+  if(start STREQUAL "${top}/")
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+set(prefix "${CMAKE_INSTALL_PREFIX}")
+set(folders "")
+foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+  get_filename_component(folder "${file}" DIRECTORY)
+  while(NOT folder STREQUAL "/" AND NOT folder STREQUAL "")
+    list(APPEND folders "${folder}")
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+endforeach()
+list(APPEND folders ${IPS_INSTALL_FOLDERS_MADE})
+list(REMOVE_DUPLICATES folders)
+foreach(folder IN LISTS folders)
+  set(at "$ENV{DESTDIR}${folder}")
+  if(folder STREQUAL "/" OR NOT IS_DIRECTORY "${at}" OR IS_SYMLINK "${at}")
+    continue()
+  endif()
+  set(own FALSE)
+  foreach(top IN LISTS IPS_INSTALL_FOLDERS_MADE prefix)
+    at_or_below("${folder}" "${top}" below)
+    if(below)
+      set(own TRUE)
+    endif()
+  endforeach()
+  if(own OR folder STREQUAL IPS_SETTINGS_DIR)
+    file(CHMOD "${at}" PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+  endif()
+endforeach()
+
 # systemd goes on with the unit it read (NeedDaemonReload=yes) until told to
 # read it again: a restart alone would start the new programs under the
 # old unit's settings (its environment, its time zone).

@@ -56,4 +56,9 @@ bool received(int fd, Received* r) {
   return true;
 }
 
+void reset_at_close(int fd) {
+  const linger abort{1, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
+
 }  // namespace ips::host

@@ -72,6 +72,12 @@ struct Received {
 };
 bool received(int fd, Received* r);
 
+// Makes the close of a TCP connection abortive (SO_LINGER on, 0 s): the
+// peer gets a reset, and the bytes still queued for it are dropped at once,
+// where an orderly close leaves the system sending them for minutes (the
+// socket in FIN-WAIT-1, its queue held) to a peer that takes nothing.
+void reset_at_close(int fd);
+
 // The thread's last new connection is counted as taken, not yet started
 // (Server::make_room).
 extern thread_local bool t_admitted;

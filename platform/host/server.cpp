@@ -149,9 +149,13 @@ void free_source(void* cls) {
   delete s;
 }
 
-// An answer that goes out from the file of the answers.
+// An answer that goes out from the file of the answers.  The web server
+// reads it once, from start to end: each call comes from where the bytes it
+// holds end, once it has sent them, so the blocks behind are given back as
+// it goes, and all of them with its last bytes, before its client has them
+// (a client that asks again at once finds the room free).
 ssize_t read_stored(void* cls, uint64_t pos, char* buf, size_t max) {
-  size_t n = static_cast<web::AnswerFile::Stored*>(cls)->read(pos, buf, max);
+  size_t n = static_cast<web::AnswerFile::Stored*>(cls)->read_out(pos, buf, max);
   return n > 0 ? static_cast<ssize_t>(n) : MHD_CONTENT_READER_END_WITH_ERROR;
 }
 
@@ -581,9 +585,18 @@ struct Callbacks {
     if (r->on_link) end_on_link(server, r);
     if (r->send_bound && code == MHD_REQUEST_TERMINATED_COMPLETED_OK)
       MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, server->config_.idle_timeout_s);
-    if (r->answered && code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED)
-      r->note += std::string(r->note.empty() ? "" : "; ") + "its client took nothing of the answer for " +
-                 std::to_string(server->config_.send_timeout_s) + " s: closed";
+    if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED) {
+      // Cut for its bound (send-timeout while its answer goes out): closed
+      // with a reset, so that the system drops at once the bytes still
+      // queued for a client that takes nothing of them, where an orderly
+      // close would go on sending them for minutes (the web server closes
+      // the socket after this call).
+      if (const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD))
+        reset_at_close(info->connect_fd);
+      if (r->answered)
+        r->note += std::string(r->note.empty() ? "" : "; ") + "its client took nothing of the answer for " +
+                   std::to_string(server->config_.send_timeout_s) + " s: closed with a reset";
+    }
     if (!r->whole && (r->link_gave_way || (r->link && r->link->state.load() > Server::Link::kWhole))) {
       // Cut before it came whole (perhaps before its headers came): not run.
       if (!r->headers_seen) {

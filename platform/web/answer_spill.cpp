@@ -215,22 +215,23 @@ bool take_block(uint32_t* block, std::string* why) {
   return true;
 }
 
-void give_blocks(const std::vector<uint32_t>& blocks) {
-  if (blocks.empty()) return;
+// `count` blocks from `blocks` on, all the caller's.
+void give_blocks(const uint32_t* blocks, size_t count) {
+  if (count == 0) return;
   FileOfAnswers& f = file_of_answers();
   const int fd = f.fd.load(std::memory_order_acquire);
   // The disk's room back, a run of neighbouring blocks at a time (a file
   // system that cannot punch keeps it until the file is emptied).
-  for (size_t i = 0; i < blocks.size();) {
+  for (size_t i = 0; i < count;) {
     size_t j = i + 1;
-    while (j < blocks.size() && blocks[j] == blocks[j - 1] + 1) ++j;
+    while (j < count && blocks[j] == blocks[j - 1] + 1) ++j;
     ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
                 static_cast<off_t>(blocks[i]) * static_cast<off_t>(AnswerFile::kBlock),
                 static_cast<off_t>(j - i) * static_cast<off_t>(AnswerFile::kBlock));
     i = j;
   }
   std::lock_guard lock(f.m);
-  f.taken -= blocks.size();
+  f.taken -= count;
   if (f.taken == 0) {
     f.free.clear();
     f.blocks = 0;
@@ -238,19 +239,33 @@ void give_blocks(const std::vector<uint32_t>& blocks) {
     }
     return;
   }
-  f.free.insert(f.free.end(), blocks.begin(), blocks.end());
+  f.free.insert(f.free.end(), blocks, blocks + count);
 }
 
 }  // namespace
 
-AnswerFile::Stored::~Stored() { give_blocks(blocks_); }
+AnswerFile::Stored::~Stored() { give_blocks(blocks_.data() + given_, blocks_.size() - given_); }
 
 size_t AnswerFile::Stored::read(uint64_t at, char* out, size_t room) const {
   if (at >= size_ || room == 0) return 0;
   const uint64_t block = at / kBlock, within = at % kBlock;
+  if (block < given_) return 0;
   const size_t n = static_cast<size_t>(std::min<uint64_t>({room, kBlock - within, size_ - at}));
   const uint64_t where = uint64_t{blocks_[static_cast<size_t>(block)]} * kBlock + within;
   return read_all(file_of_answers().fd.load(std::memory_order_acquire), where, out, n) ? n : 0;
+}
+
+// The bytes read are the caller's from here: a block given back may be
+// another answer's at once, and is never read again by this one.
+size_t AnswerFile::Stored::read_out(uint64_t at, char* out, size_t room) {
+  const size_t n = read(at, out, room);
+  if (n == 0) return 0;
+  const size_t done = at + n == size_ ? blocks_.size() : static_cast<size_t>(at / kBlock);
+  if (done > given_) {
+    give_blocks(blocks_.data() + given_, done - given_);
+    given_ = done;
+  }
+  return n;
 }
 
 AnswerFile::Writer::Writer() : stored_(new Stored) { block_.reserve(kBlock); }

@@ -54,14 +54,18 @@ class AnswerSpill {
 // of connection_room.h counts it), and a few bytes of memory each.
 //
 // The file is cut in blocks of kBlock bytes; an answer takes whole blocks,
-// each free again when the answer is dropped (its room given back to the
-// file system), and the file is emptied whenever no answer is in it, so
-// that it never holds more than the answers waiting, to a block each.
+// each free again (its room given back to the file system) once the answer
+// going out has been read past it, all of them once its last byte has been
+// read (read_out), or when the answer is dropped; and the file is emptied
+// whenever no answer is in it, so that it never holds more than the answers
+// waiting, to a block each: by the time a client has the whole of its
+// answer, the answer's room is free for the next one.
 class AnswerFile {
  public:
   static constexpr size_t kBlock = 64 * 1024;
 
-  // One answer in the file; its blocks are free again when it is dropped.
+  // One answer in the file; its blocks are free again as it is read out,
+  // and the rest when it is dropped.
   class Stored {
    public:
     ~Stored();
@@ -69,13 +73,19 @@ class AnswerFile {
     Stored& operator=(const Stored&) = delete;
     uint64_t size() const { return size_; }
     // Up to `room` bytes from `at` on, within one block; how many (0 past
-    // the end, or when the file cannot be read).
+    // the end, before a block given back, or when the file cannot be read).
     size_t read(uint64_t at, char* out, size_t room) const;
+    // As read, for an answer read once from start to end (as the web server
+    // reads an answer it sends: each call from where the bytes it holds end,
+    // never back): the blocks wholly before `at` are given back, and all of
+    // them once the last byte is read.
+    size_t read_out(uint64_t at, char* out, size_t room);
 
    private:
     friend class AnswerFile;
     Stored() = default;
     std::vector<uint32_t> blocks_;
+    size_t given_ = 0;  // the first blocks_, given back already
     uint64_t size_ = 0;
   };
 

@@ -307,6 +307,50 @@ TEST_F(InstalledCopy, HasItsOwnModesWhateverTheUmask) {
   EXPECT_EQ(modes_wrong_below(loose + "/etc/ips"), "");
 }
 
+// The install gives its modes to the folders it lays alone: a folder of
+// another program's below the same /opt and an operator's folder inside
+// the prefix (each 0700, with a file) keep their modes and their files, as
+// does a folder above the prefix that was there (/opt, 0711), while the
+// install's own folders (the prefix and those that hold its files) and the
+// ones it made (/etc and those below it, in this DESTDIR) get the
+// install's, under umask 077 and 000 alike.
+TEST_F(InstalledCopy, LeavesTheFoldersItDidNotMakeAsTheirOwnersSetThem) {
+  auto mode_of = [](const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 01000000u;
+  };
+  for (const char* umask : {"077", "000"}) {
+    SCOPED_TRACE(std::string("umask ") + umask);
+    const std::string top = *folder_ + "/stage-others-" + umask;
+    const std::string vendor = top + "/opt/othervendor", prefix = top + kPrefix;
+    const std::string others = vendor + "/private", keys = prefix + "/site-keys";
+    fs::create_directories(others);
+    fs::create_directories(keys);
+    for (const auto& [folder, mode] : std::vector<std::pair<std::string, unsigned>>{
+             {top, 0755}, {top + "/opt", 0711}, {vendor, 0750}, {others, 0700}, {prefix, 0700}, {keys, 0700}})
+      fs::permissions(folder, fs::perms(mode));
+    for (const std::string& folder : {others, keys}) {
+      std::ofstream(folder + "/secret") << "kept: " << folder << "\n";
+      fs::permissions(folder + "/secret", fs::perms(0600));
+    }
+    const ToolRun made = install(top, umask);
+    ASSERT_EQ(made.code, 0) << made.out << made.err;
+    for (const auto& [path, mode] : std::vector<std::pair<std::string, unsigned>>{
+             {top + "/opt", 0711}, {vendor, 0750}, {others, 0700}, {keys, 0700},
+             {others + "/secret", 0600}, {keys + "/secret", 0600},
+             {prefix, 0755}, {top + "/etc", 0755}, {top + "/etc/systemd", 0755},
+             {top + "/etc/systemd/system", 0755}}) {
+      EXPECT_EQ(mode_of(path), mode) << path << ": mode " << std::oct << mode_of(path) << ", not " << mode;
+    }
+    for (const std::string& folder : {others, keys})
+      EXPECT_EQ(file_bytes(folder + "/secret"), "kept: " + folder + "\n");
+    for (const char* own : {"/lib", "/modules", "/pages", "/ips-host", "/ips-data"})
+      EXPECT_EQ(modes_wrong_below(prefix + own), "") << own;
+    EXPECT_EQ(modes_wrong_below(top + "/etc/ips"), "");
+    EXPECT_EQ(modes_wrong_below(top + kUnit), "");
+  }
+}
+
 // No RUNPATH of a program, a library or a module holds an empty element
 // (the dynamic linker takes it as the folder the program was started in)
 // or a relative one: each is absolute or starts at the file's own folder

@@ -2,7 +2,7 @@
 // amount of the host's memory, however many they are (past answer-memory
 // they wait in a temporary file), a full temporary folder is answered as a
 // failure, and a client that takes nothing of its answer for send-timeout
-// seconds is closed.
+// seconds is closed with a reset.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -99,6 +100,26 @@ class Client {
       all.append(buf, static_cast<size_t>(n));
     }
   }
+  // Reads to the end of the connection, a minute at most between two
+  // reads: the error that ended it (0 for an orderly end, -1 for none in a
+  // minute), the bytes read in *bytes.
+  int read_to_end(std::string* bytes) {
+    char buf[65536];
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 60000) != 1) return -1;
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n == 0) return 0;
+      if (n < 0) return errno;
+      bytes->append(buf, static_cast<size_t>(n));
+    }
+  }
+  // The port of the client's end.
+  uint16_t local_port() const {
+    sockaddr_in at{};
+    socklen_t length = sizeof at;
+    return ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &length) == 0 ? ntohs(at.sin_port) : 0;
+  }
   bool connected() const { return fd_ >= 0; }
 
  private:
@@ -109,6 +130,24 @@ class Client {
 std::string body_of(const std::string& answer) {
   const size_t at = answer.find("\r\n\r\n");
   return at == std::string::npos ? std::string() : answer.substr(at + 4);
+}
+
+// The system's sockets of 127.0.0.1:`port` towards a client at `client`
+// (/proc/net/tcp), each as its state and the bytes queued to send, both as
+// the system writes them (state 04 is FIN-WAIT-1): "" when there is none.
+std::string sockets_towards(uint16_t port, uint16_t client) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line, found;
+  std::getline(table, line);  // the titles
+  while (std::getline(table, line)) {
+    char local[64], remote[64], state[8], queues[40];
+    if (std::sscanf(line.c_str(), "%*s %63s %63s %7s %39s", local, remote, state, queues) != 4) continue;
+    const char* lp = std::strchr(local, ':');
+    const char* rp = std::strchr(remote, ':');
+    if (lp && rp && std::strtoul(lp + 1, nullptr, 16) == port && std::strtoul(rp + 1, nullptr, 16) == client)
+      found += std::string("state ") + state + ", queued to send (hex) " + queues + "\n";
+  }
+  return found;
 }
 
 size_t count_of(const std::string& text, const std::string& what) {
@@ -244,18 +283,31 @@ class SendTimeout : public HostTest {
   }
 };
 
-TEST_F(SendTimeout, AClientThatTakesNothingOfItsAnswerIsClosed) {
+// The connection is closed with a reset: the host's system drops at once
+// the bytes it still held for the client (an orderly close would leave its
+// socket in FIN-WAIT-1, sending them for minutes to a client that takes
+// nothing), and the client, reading at last, finds part of the answer and
+// then the reset, never the answer whole.
+TEST_F(SendTimeout, AClientThatTakesNothingOfItsAnswerIsReset) {
   Client client(host().port());
   ASSERT_TRUE(client.connected());
   ASSERT_TRUE(client.send(request_text(large_list())));
   ASSERT_TRUE(client.answer_begun());
   EXPECT_TRUE(host().wait_for_log("form-echo 200 00")) << host().log();
-  EXPECT_TRUE(host().wait_for_log("its client took nothing of the answer for 1 s: closed")) << host().log();
-  // What the client finds when it reads at last: part of the answer, then
-  // the end of the connection, never the answer whole.
-  bool closed = false;
-  const std::string answer = client.read_answer(&closed);
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(host().wait_for_log("its client took nothing of the answer for 1 s: closed with a reset"))
+      << host().log();
+  // The host's socket towards the client goes with the close (the web
+  // server closes it right after the line); a minute at most.
+  const uint16_t client_port = client.local_port();
+  ASSERT_NE(client_port, 0);
+  std::string left = sockets_towards(host().port(), client_port);
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+       !left.empty() && std::chrono::steady_clock::now() < until;
+       left = sockets_towards(host().port(), client_port))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(left, "") << "the host's socket towards port " << client_port;
+  std::string answer;
+  EXPECT_EQ(client.read_to_end(&answer), ECONNRESET) << "after " << answer.size() << " bytes";
   EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK");
   EXPECT_LT(body_of(answer).size(), size_t{5000} * 1000);
 }

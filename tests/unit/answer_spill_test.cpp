@@ -128,5 +128,45 @@ TEST(AnswerFile, AnswersWrittenTogetherKeepTheirOwnBytes) {
   EXPECT_TRUE(read_back(*stored_b) == text_b);
 }
 
+// Read out as the web server sends it, 16 KB at a time: a block is given
+// back once the reads have passed it, every block with the last byte, and
+// a block given back is taken by the next answer while the rest of this
+// one still comes back exact; what was passed cannot be read again.
+TEST(AnswerFile, AnAnswerReadOutGivesItsBlocksBackAsItGoes) {
+  const uint64_t before = AnswerFile::blocks_taken();
+  const size_t k = AnswerFile::kBlock, piece = 16 * 1024;
+  const std::string text = bytes_of(3 * k + 100, 'r');
+  std::unique_ptr<AnswerFile::Stored> stored = stored_of(text);
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(AnswerFile::blocks_taken() - before, 4u);
+  std::string out, buffer(piece, '\0');
+  std::unique_ptr<AnswerFile::Stored> next;
+  std::string next_text;
+  while (out.size() < text.size()) {
+    const uint64_t at = out.size();
+    const size_t n = stored->read_out(at, buffer.data(), buffer.size());
+    ASSERT_GT(n, 0u) << at;
+    out.append(buffer.data(), n);
+    const uint64_t held = out.size() == text.size() ? 0 : 4 - at / k;
+    EXPECT_EQ(AnswerFile::blocks_taken() - before, held + (next ? 1 : 0)) << at;
+    if (at / k == 2 && !next) {
+      // Two blocks given back: the next answer takes one of them.
+      next_text = bytes_of(k, 'x');
+      next = stored_of(next_text);
+      ASSERT_TRUE(next);
+    }
+  }
+  EXPECT_TRUE(out == text);
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(read_back(*next) == next_text);
+  char first = 0;
+  EXPECT_EQ(stored->read(0, &first, 1), 0u);
+  EXPECT_EQ(stored->read_out(text.size() - 1, &first, 1), 0u);
+  stored.reset();  // nothing more to give back
+  EXPECT_EQ(AnswerFile::blocks_taken() - before, 1u);
+  next.reset();
+  EXPECT_EQ(AnswerFile::blocks_taken(), before);
+}
+
 }  // namespace
 }  // namespace ips::web
