@@ -331,6 +331,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The stop signals are blocked in every thread (the server's threads,
+  // started below, inherit the mask) and taken by a thread of their own
+  // until the host serves (StartStop), then by this thread alone.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  StartStop start_stop(stop_signals);
+
   std::string root = settings::get("root");
   if (root.empty()) return fail(kBadStart, "no data root: give --root DIR or the setting root");
   if (!is_dir(root)) return fail(kBadStart, "the data root " + root + " (from " + settings::source_of("root") + ") is not a folder");
@@ -361,17 +372,6 @@ int main(int argc, char** argv) {
   config.pages_dir = pages_dir;
   config.gather = number_setting("test-gather") == 1;
   long stop_wait_ms = number_setting("stop-wait-ms");
-
-  // The stop signals are blocked in every thread (the server's threads,
-  // started below, inherit the mask) and taken by a thread of their own
-  // until the host serves (StartStop), then by this thread alone.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGTERM);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-  StartStop start_stop(stop_signals);
 
   // Run as root on a root another user owns (the service's user), the host
   // would make its files there root's, which that user's host could not
