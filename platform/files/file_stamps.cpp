@@ -16,8 +16,8 @@
 #include "platform/common/log.h"
 #include "platform/files/engine.h"
 #include "platform/files/file_owner.h"
-#include "platform/files/plain_open.h"
 #include "platform/files/file_types.h"
+#include "platform/files/plain_open.h"
 
 namespace ips::files {
 namespace {

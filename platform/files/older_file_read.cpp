@@ -45,9 +45,6 @@ OlderFileRead::OlderFileRead(const std::string& path) : path_(path) {
     // Read without waiting on what stands at the name, and only a plain
     // file, its journals as well (plain_open.h).
     std::string not_plain;
-    for (const char* tail : {"-wal", "-shm", "-journal"}) {
-      if (not_plain_at(path + tail, &error_)) return;
-    }
     const int fd = open_plain(path, O_RDONLY | O_CLOEXEC, 0, &not_plain);
     if (!not_plain.empty()) {
       error_ = not_plain;
@@ -58,6 +55,9 @@ OlderFileRead::OlderFileRead(const std::string& path) : path_(path) {
     if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, "SQLite format 3", 16) != 0) {
       error_ = "not an SQLite database";
       return;
+    }
+    for (const char* tail : {"-wal", "-shm", "-journal"}) {
+      if (not_plain_at(path + tail, &error_)) return;
     }
   }
   const bool wal_format = head[18] == 2 && head[19] == 2;

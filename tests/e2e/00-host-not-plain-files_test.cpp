@@ -151,10 +151,14 @@ struct Started {
   pid_t pid = -1;
   std::string log;
 };
-Started start_host(const std::string& root, const std::string& folder, const std::string& settings) {
+Started start_host(const std::string& root, const std::string& folder, const std::string& name,
+                   const std::string& settings) {
   Started s;
-  s.log = folder + "/host.log";
-  const std::string settings_file = folder + "/host.conf";
+  // A log of this start's own, empty before the host runs: a line in it is
+  // this host's.
+  s.log = folder + "/" + name + ".log";
+  std::ofstream(s.log, std::ios::trunc).close();
+  const std::string settings_file = folder + "/" + name + ".conf";
   std::ofstream(settings_file) << settings;
   const std::string host = host_program(), modules = test_module_folder();
   std::vector<std::string> env;
@@ -162,7 +166,7 @@ Started start_host(const std::string& root, const std::string& folder, const std
     if (std::strncmp(*e, "IPS_", 4) != 0) env.push_back(*e);
   s.pid = ::fork();
   if (s.pid == 0) {
-    const int fd = ::open(s.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fd = ::open(s.log.c_str(), O_WRONLY | O_APPEND);
     ::dup2(fd, 1);
     ::dup2(fd, 2);
     std::vector<char*> envp;
@@ -213,7 +217,7 @@ TEST_F(HostNotPlain, AStopSignalDuringTheStartEndsIt) {
     hold.l_start = 0x40000000;  // SQLite's pending byte: every reader takes it first
     hold.l_len = 1;
     ASSERT_EQ(::fcntl(fd, F_SETLK, &hold), 0) << std::strerror(errno);
-    const Started h = start_host(root_, host_->folder(), "busy-wait-ms = 3600000\n");
+    const Started h = start_host(root_, host_->folder(), "held-" + name, "busy-wait-ms = 3600000\n");
     ASSERT_GT(h.pid, 0);
     // The signals are the start's once it has said how many connections it
     // takes (its stop signals blocked and waited for before), and it waits
