@@ -21,7 +21,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/files/file_claim.h"
 #include "platform/files/plain_open.h"
+#include "platform/files/progress_record.h"
 #include "platform/files/root_store.h"
 #include "tests/unit/files_test_util.h"
 
@@ -114,6 +116,32 @@ TEST_F(PlainOpenTest, APlainFileOpensBlockingAndThroughALink) {
   EXPECT_LT(open_plain(local("NONE"), O_RDONLY, 0, &why), 0);
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(why, "");
+}
+
+// The runtime's own files beside a file: a claim's companion ("-lock") and
+// the line file a load writes beside its file (".nuevo"), each a FIFO:
+// refused at once as a file that refuses its access ("37").
+TEST_F(PlainOpenTest, TheFilesBesideAFileRefuseAFifo) {
+  std::filesystem::create_directories(local("D/DATA"));
+  const struct {
+    const char* beside;
+    std::function<Status()> open;
+  } cases[] = {
+      {"-lock", [] { return FileClaim().take("D:\\DATA\\X.TXT", 1000); }},
+      {".nuevo",
+       [] {
+         std::string error;
+         const Status st = write_line_file_beside("D:\\DATA\\X.TXT", "A LINE", &error);
+         return error.find("is a FIFO, not a plain file") != std::string::npos ? st : Status(status::kPermanent);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.beside);
+    const std::string fifo = local("D/DATA/X.TXT") + c.beside;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    EXPECT_EQ(in_child([&] { return c.open() == status::kNoPermission ? 0 : 1; }), 0);
+    ::unlink(fifo.c_str());
+  }
 }
 
 // SQLite's opens of a database and of its journal: refused at once where a
