@@ -22,6 +22,7 @@
 #include "platform/files/file_owner.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/plain_open.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/root_store.h"
 #include "platform/files/unsynced_store.h"
@@ -67,7 +68,8 @@ struct Copied {
 // An indexed file is an SQLite database: its first 16 bytes say so.  A
 // link put under the name meanwhile is not followed.
 bool is_indexed(const fs::path& p) {
-  const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);  // not SQLite's: read once, closed before SQLite opens it
+  std::string not_plain;  // a FIFO put there meanwhile is not waited on (plain_open.h)
+  const int fd = open_plain(p, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0, &not_plain);  // not SQLite's: read once, closed before SQLite opens it
   if (fd < 0) return false;
   char head[16] = {};
   const ssize_t n = ::pread(fd, head, sizeof head, 0);
@@ -142,7 +144,13 @@ bool write_all(int fd, const char* data, size_t n, Copied* c) {
 // only at the sync, so that a kill before it leaves what a power cut would.
 Copied copy_plain(const fs::path& from, const fs::path& to) {
   Copied c;
-  const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);  // not SQLite's: a plain file (runtime_file left out)
+  std::string not_plain;  // a FIFO put there meanwhile is not waited on (plain_open.h)
+  const int in = open_plain(from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0, &not_plain);  // not SQLite's: a plain file (runtime_file left out)
+  if (in < 0 && !not_plain.empty()) {
+    c.ok = false;
+    c.why = not_plain;
+    return c;
+  }
   if (in < 0) {
     c.failed("reading it", errno);
     return c;

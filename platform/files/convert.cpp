@@ -20,6 +20,7 @@
 #include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/older_file_read.h"
+#include "platform/files/plain_open.h"
 #include "platform/files/root_store.h"
 #include "platform/files/store_access.h"
 
@@ -70,8 +71,18 @@ std::vector<std::string> logs_with_entries(const std::string& root) {
   if (!d) return out;
   while (dirent* e = ::readdir(d)) {
     if (!log_name(e->d_name)) continue;
-    std::ifstream in(folder + "/" + e->d_name, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read only as a plain file, never waiting on what stands at the name
+    // (plain_open.h): anything else holds no entry.
+    std::string not_plain, bytes;
+    const int fd = open_plain(folder + "/" + e->d_name, O_RDONLY | O_CLOEXEC, 0, &not_plain);
+    if (fd < 0) continue;
+    char buf[1 << 16];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
     for (int64_t at = kLogBlock; at + static_cast<int64_t>(kEntryHeader) <= static_cast<int64_t>(bytes.size());
          at += kLogBlock) {
       const char* h = bytes.data() + at;
@@ -285,7 +296,8 @@ bool copy_file(sqlite3* out, const std::string& root, const std::string& path, i
 }
 
 int sync_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  std::string not_plain;
+  const int fd = open_plain(path, O_RDWR | O_CLOEXEC, 0, &not_plain);
   if (fd < 0) return errno;
   const int rc = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);

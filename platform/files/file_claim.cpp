@@ -11,6 +11,7 @@
 
 #include "platform/files/file_owner.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/plain_open.h"
 
 namespace ips::files {
 
@@ -22,7 +23,9 @@ Status FileClaim::open_companion(std::string_view windows_name, int* fd) {
     return status::kPermanent;
   Status made = make_parent_folders(companion);
   if (!made.ok()) return made;
-  *fd = ::open(companion.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  std::string not_plain;  // a FIFO or a folder at the name: refused as a file that refuses its access
+  *fd = open_plain(companion, O_RDWR | O_CREAT | O_CLOEXEC, 0666, &not_plain);
+  if (*fd < 0 && !not_plain.empty()) return status::kNoPermission;
   if (*fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? status::kNoPermission : status::kPermanent;
   std::string why;
   if (!give_made(config().root, *fd, &why)) {

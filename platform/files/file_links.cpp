@@ -2,15 +2,17 @@
 // indexed file's link, and the commit of what a request holds.
 #include "platform/files/file_links.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/plain_open.h"
 #include "platform/files/windows_name.h"
 
 namespace ips::files {
@@ -26,9 +28,13 @@ OnDisk on_disk(const std::string& path, const struct stat* known) {
   else if (::stat(path.c_str(), &st) != 0) return OnDisk::kNone;
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? OnDisk::kOther : OnDisk::kNone;
   char head[16] = {};
-  std::ifstream in(path, std::ios::binary);
-  in.read(head, sizeof head);
-  if (in.gcount() == 16 && std::memcmp(head, "SQLite format 3", 16) == 0 && !store::is_old_layout_file(path))
+  // Read without waiting on what stands at the name now (plain_open.h).
+  std::string not_plain;
+  const int fd = open_plain(path, O_RDONLY | O_CLOEXEC, 0, &not_plain);
+  if (!not_plain.empty()) return OnDisk::kNone;
+  const ssize_t n = fd < 0 ? -1 : ::pread(fd, head, sizeof head, 0);
+  if (fd >= 0) ::close(fd);
+  if (n == 16 && std::memcmp(head, "SQLite format 3", 16) == 0 && !store::is_old_layout_file(path))
     return OnDisk::kWorkStore;
   return OnDisk::kOther;
 }

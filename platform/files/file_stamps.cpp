@@ -17,6 +17,7 @@
 #include "platform/files/engine.h"
 #include "platform/files/file_owner.h"
 #include "platform/files/file_types.h"
+#include "platform/files/plain_open.h"
 
 namespace ips::files {
 namespace {
@@ -357,7 +358,15 @@ std::unique_ptr<StoreStamps> StoreStamps::map(const std::string& root, const str
                                               bool owner, const StoreStamps* let_go, std::string* why) {
   const std::string path = root + "/" + kStampsFile;
   for (int attempt = 0; attempt < 4; ++attempt) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    // Opened without waiting on what stands at the name, and only a plain
+    // file: a FIFO, a socket, a device or a folder there is refused, named,
+    // and left as it is (plain_open.h).
+    std::string not_plain;
+    int fd = open_plain(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0, &not_plain);
+    if (fd < 0 && !not_plain.empty()) {
+      *why = "cannot map the store's change stamps: " + not_plain;
+      return nullptr;
+    }
     if (fd < 0) {
       const int err = errno;
       struct stat there;

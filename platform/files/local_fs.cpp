@@ -81,7 +81,8 @@ Status probe_local(const std::string& path, bool writing, FileIdentity* id, cons
     if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return status::kMissing;
     return errno == EACCES ? status::kNoPermission : status::kPermanent;
   }
-  if (S_ISDIR(st.st_mode)) return status::kNoPermission;
+  // A folder, a FIFO, a socket or a device is no file to read or write.
+  if (!S_ISREG(st.st_mode)) return status::kNoPermission;
   // The permission bits count even for a user whom the system lets through,
   // like the read-only attribute on the system these names come from.
   if ((st.st_mode & 0444) == 0 || (writing && (st.st_mode & 0222) == 0))

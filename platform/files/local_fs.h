@@ -13,8 +13,8 @@
 namespace ips::files {
 
 // "00" when the file exists and allows the access, "35" when it is missing,
-// "37" when its permission bits (or the system) refuse the access or it is a
-// folder.  `known`: what stat told of the path a moment ago (nullptr: look).
+// "37" when its permission bits (or the system) refuse the access or it is
+// no plain file (a folder, a FIFO, a socket, a device: plain_open.h).  `known`: what stat told of the path a moment ago (nullptr: look).
 Status probe_local(const std::string& path, bool writing, FileIdentity* id,
                    const struct stat* known = nullptr);
 

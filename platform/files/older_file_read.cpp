@@ -2,13 +2,14 @@
 // (older_file_read.h).
 #include "platform/files/older_file_read.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 
 #include "platform/files/close_fold.h"
+#include "platform/files/plain_open.h"
 
 namespace ips::files {
 namespace {
@@ -41,11 +42,22 @@ OlderFileRead::OlderFileRead(const std::string& path) : path_(path) {
   // that say a file of the write-ahead journal (2).
   char head[20] = {};
   {
-    std::ifstream in(path, std::ios::binary);
-    in.read(head, sizeof head);
-    if (in.gcount() != sizeof head || std::memcmp(head, "SQLite format 3", 16) != 0) {
+    // Read without waiting on what stands at the name, and only a plain
+    // file, its journals as well (plain_open.h).
+    std::string not_plain;
+    const int fd = open_plain(path, O_RDONLY | O_CLOEXEC, 0, &not_plain);
+    if (!not_plain.empty()) {
+      error_ = not_plain;
+      return;
+    }
+    const ssize_t n = fd < 0 ? -1 : ::pread(fd, head, sizeof head, 0);
+    if (fd >= 0) ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, "SQLite format 3", 16) != 0) {
       error_ = "not an SQLite database";
       return;
+    }
+    for (const char* tail : {"-wal", "-shm", "-journal"}) {
+      if (not_plain_at(path + tail, &error_)) return;
     }
   }
   const bool wal_format = head[18] == 2 && head[19] == 2;

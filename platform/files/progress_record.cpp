@@ -12,6 +12,7 @@
 #include "platform/files/file_owner.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/plain_open.h"
 #include "platform/files/record_file.h"
 #include "platform/files/windows_name.h"
 
@@ -82,7 +83,12 @@ Status write_line_file_beside(std::string_view windows_name, std::string_view li
     ::unlink(beside.c_str());
     return status::kPermanent;
   };
-  int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string not_plain;  // a FIFO there would hold the open for a reader
+  int fd = open_plain(beside, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644, &not_plain);
+  if (fd < 0 && !not_plain.empty()) {
+    *error = not_plain;
+    return status::kNoPermission;
+  }
   if (fd < 0) return failed("making", -1);
   if (!give_made(config().root, fd, error)) {
     ::close(fd);

@@ -47,6 +47,7 @@
 #include "platform/files/held_take_back.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/plain_open.h"
 #include "platform/files/record_file.h"
 
 #include "platform/files/root_store.h"
@@ -165,10 +166,16 @@ Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
     if (!st.ok()) return fail(error, st, "cannot make the folders of the file");
     if (of.mode == OpenMode::InputOutput) how = "w+b";  // made, then read and rewritten
   } else if (!st.ok()) {
-    return fail(error, st, "the file refuses this access");
+    std::string not_plain;  // a FIFO, a socket, a device, a folder: refused as the file it is not
+    return fail(error, st, not_plain_at(of.local, &not_plain) ? not_plain : "the file refuses this access");
   }
+  // Opened without waiting on what stands at the name, and only a plain
+  // file (plain_open.h): a FIFO put there since the look above is refused
+  // as the look would have.
+  std::string not_plain;
   if (spec.org == Organization::RecordSequential && of.mode == OpenMode::Input && !missing) {
-    of.fd = ::open(of.local.c_str(), O_RDONLY | O_CLOEXEC);
+    of.fd = open_plain(of.local, O_RDONLY | O_CLOEXEC, 0, &not_plain);
+    if (!not_plain.empty()) return fail(error, status::kNoPermission, not_plain);
     if (of.fd < 0) return fail(error, open_error(errno), std::strerror(errno));
     // A read asks for the whole file up to kReadAhead (the size its name's
     // stat found), and for a record at least.
@@ -177,7 +184,17 @@ Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
                                      static_cast<size_t>(std::min<off_t>(std::max<off_t>(size, 0), kReadAhead)));
     return status::kOk;
   }
-  of.fp = std::fopen(of.local.c_str(), how);
+  const std::string_view h = how;
+  const int flags = (h.find('+') != h.npos ? O_RDWR : h[0] == 'r' ? O_RDONLY : O_WRONLY) |
+                    (h[0] == 'w' ? O_CREAT | O_TRUNC : h[0] == 'a' ? O_CREAT | O_APPEND : 0) |
+                    (h.find('x') != h.npos ? O_EXCL : 0) | O_CLOEXEC;
+  const int fd = open_plain(of.local, flags, 0666, &not_plain);
+  if (!not_plain.empty()) return fail(error, status::kNoPermission, not_plain);
+  if (fd >= 0) {
+    const std::string opened(h.substr(0, h.find('x')));  // fdopen's mode: what the open made is made
+    of.fp = ::fdopen(fd, opened.c_str());
+    if (!of.fp) ::close(fd);
+  }
   if (!of.fp && of.only_new && errno == EEXIST)
     return fail(error, status::kNameTaken, "a file of that name was made meanwhile");
   if (!of.fp) return fail(error, open_error(errno), std::strerror(errno));

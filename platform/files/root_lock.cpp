@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/files/file_owner.h"
+#include "platform/files/plain_open.h"
 
 namespace ips::files {
 namespace {
@@ -92,7 +93,13 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
   holder->clear();
   std::string path = lock_path(root);
   refused_ = false;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  std::string not_plain;
+  int fd = open_plain(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644, &not_plain);
+  if (fd < 0 && !not_plain.empty()) {
+    refused_ = true;
+    *error = "cannot take the data root: " + not_plain;
+    return false;
+  }
   if (fd < 0) {
     const int err = errno;
     refused_ = err == EACCES || err == EPERM || err == EROFS;
@@ -155,7 +162,10 @@ void RootLock::say_stamps(const std::string& root, const StampsFile& file) {
 RootLock::Says RootLock::holder_says(const std::string& root, std::string* holder, StampsFile* file) {
   holder->clear();
   *file = StampsFile{};
-  int fd = ::open(lock_path(root).c_str(), O_RDONLY | O_CLOEXEC);
+  // Something other than a plain file at the name (a FIFO would hold the
+  // open) is no lock anybody holds.
+  std::string not_plain;
+  int fd = open_plain(lock_path(root), O_RDONLY | O_CLOEXEC, 0, &not_plain);
   if (fd < 0) return Says::kNobody;
   Says says = Says::kNobody;
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
@@ -178,7 +188,8 @@ RootLock::Says RootLock::holder_says(const std::string& root, std::string* holde
 }
 
 std::string RootLock::holder(const std::string& root) {
-  int fd = ::open(lock_path(root).c_str(), O_RDONLY | O_CLOEXEC);
+  std::string not_plain;
+  int fd = open_plain(lock_path(root), O_RDONLY | O_CLOEXEC, 0, &not_plain);
   if (fd < 0) return "";
   std::string who;
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {

@@ -32,10 +32,13 @@ class RootLock {
 
   // Whether the last take failed because this process's user may not open
   // the lock file, or make it in the root's folder (*error then names the
-  // file or folder, its owner and mode, and the user).
+  // file or folder, its owner and mode, and the user), or because something
+  // other than a plain file stands at its name (a FIFO, a folder:
+  // plain_open.h; *error says what).
   bool refused() const { return refused_; }
 
-  // Who holds the root now: "ips-host, pid 1234", or "" when nobody does.
+  // Who holds the root now: "ips-host, pid 1234", or "" when nobody does
+  // (nor when the lock file's name holds no plain file).
   static std::string holder(const std::string& root);
 
   // A stamps file as its mark and identity tell it (all 0: none).

@@ -31,6 +31,7 @@
 #include "platform/files/journal_flush.h"
 #include "platform/files/journal_syncer.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/plain_open.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/root_store_parts.h"
 #include "platform/files/unsynced_store.h"
@@ -507,6 +508,14 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   while (s->root_.size() > 1 && s->root_.back() == '/') s->root_.pop_back();
   s->path_ = s->root_ + "/" + kStoreFile;
   s->owner_ = RootLock::held_here(s->root_);
+  // The store and its journals are plain files: anything else at their
+  // names is refused, named, before SQLite opens them (plain_open.h).
+  for (const char* tail : {"", "-wal", "-shm", "-journal"}) {
+    if (not_plain_at(s->path_ + tail, error)) {
+      *st = status::kNoPermission;
+      return nullptr;
+    }
+  }
   struct stat sb;
   const bool fresh = ::stat(s->path_.c_str(), &sb) != 0;
   if (fresh && t_idle_look) {
@@ -612,6 +621,12 @@ std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Sta
     *st = make_parent_folders(path);
     if (!st->ok()) {
       *error = "cannot make the folders of " + path;
+      return nullptr;
+    }
+  }
+  for (const char* tail : {"", "-wal", "-shm", "-journal"}) {
+    if (not_plain_at(path + tail, error)) {
+      *st = status::kNoPermission;
       return nullptr;
     }
   }

@@ -1,10 +1,12 @@
 // SQLite's process-wide settings for every store of the program (root_store.h,
-// sqlite_settings_taken): its mutexes, its threading and its memory count.
+// sqlite_settings_taken): its mutexes, its threading, its memory count and
+// its opens of files (plain_open.h).
 #include <pthread.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
 
+#include "platform/files/plain_open.h"
 #include "platform/files/root_store.h"
 
 namespace ips::files::store {
@@ -78,7 +80,10 @@ bool configure_sqlite() {
     bool ok = sqlite3_config(SQLITE_CONFIG_MUTEX, &kMutexMethods) == SQLITE_OK;
     ok = sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK && ok;
     ok = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK && ok;
-    return sqlite3_initialize() == SQLITE_OK && ok;
+    ok = sqlite3_initialize() == SQLITE_OK && ok;
+    // Every file SQLite opens is opened without waiting, and only when it
+    // is a plain file (plain_open.h).
+    return guard_sqlite_opens() && ok;
   }();
   return taken;
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/files/file_stamps.h"
+#include "platform/files/plain_open.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/root_store.h"
 
@@ -39,6 +40,16 @@ Status check_store_writable(const std::string& root_in, std::string* error) {
     *error = cannot_write("the data root's folder", root, errno, true);
     return status::kNoPermission;
   }
+  return status::kOk;
+}
+
+Status check_root_files_plain(const std::string& root_in, std::string* error) {
+  std::string root = root_in;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  const std::string s = store::kStoreFile;
+  for (const std::string& name : {std::string(RootLock::kFileName), s, s + "-wal", s + "-shm", s + "-journal",
+                                  std::string(kStampsFile)})
+    if (not_plain_at(root + "/" + name, error)) return status::kNoPermission;
   return status::kOk;
 }
 

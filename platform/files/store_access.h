@@ -21,6 +21,13 @@ namespace ips::files {
 // it cannot write, its owner and mode, and the user this process runs as.
 Status check_store_writable(const std::string& root, std::string* error);
 
+// "00" when each of the root's own files that is there (the lock file, the
+// store, its journals and shared index, the change stamps) is a plain file,
+// a link followed; "37" with *error naming the first that is not and what
+// it is ("ROOT/.ips-lock is a FIFO, not a plain file": plain_open.h).
+// Looked at by path (stat) alone, nothing opened.
+Status check_root_files_plain(const std::string& root, std::string* error);
+
 // Run as root on a root that another user owns (file_owner.h): the root's
 // own files that root owns (the store, its journal and shared index, the
 // change stamps, the lock file: left so by an older build run as root, or

@@ -19,8 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/common/log.h"
@@ -58,6 +60,8 @@ enum Exit {
   // the host runs as root on another user's root, or the root is on a
   // network or FUSE file system
   kRootNotServed = 5,
+  // 6: the store's journal could not be synced (kSyncFailedExit, journal_flush.h)
+  kStoppedStarting = 7,  // a stop signal came during the start: nothing was served
 };
 
 constexpr const char* kUsage =
@@ -91,9 +95,12 @@ constexpr const char* kUsage =
     "address cannot be listened on; 5 the root's store or lock file cannot be\n"
     "opened or written, the root is of the older layout, its store is of a\n"
     "layout this build does not know, the host runs as root on a root another\n"
-    "user owns (run it as that user), or the root is on a network or FUSE file\n"
+    "user owns (run it as that user), the root is on a network or FUSE file\n"
     "system (NFS, SMB, sshfs...: serve it from the machine that holds its disk,\n"
-    "and let the others reach it over HTTP).\n";
+    "and let the others reach it over HTTP), or one of the root's own files\n"
+    "(.ips-lock, .ips-store and its journals, .ips-stamps) is not a plain file\n"
+    "(a FIFO, a folder); 6 the store's journal could not be synced to disk;\n"
+    "7 a stop signal came during the start, before it served: it stopped there.\n";
 
 std::string exe_folder() {
   char buf[PATH_MAX];
@@ -186,6 +193,54 @@ int fail(int status, const std::string& message) {
   log_line("ips-host: " + message);
   return status;
 }
+
+// The stop signals during the start: its steps may wait long (the store's
+// open on another program's lock, a slow disk), and a stop asked meanwhile
+// ends the host there, at once, by a thread of its own that waits for them:
+// nothing is served yet, and what the start left in the store is SQLite's
+// to bring back at its next open (its journal), as after a crash.  Once the
+// host serves (served()), main's loop takes them.
+class StartStop {
+ public:
+  explicit StartStop(const sigset_t& signals) : signals_(signals), waiter_([this] { wait(); }) {}
+  ~StartStop() { served(); }
+  StartStop(const StartStop&) = delete;
+  StartStop& operator=(const StartStop&) = delete;
+
+  // From here on a stop signal is main's loop's: one that the waiter took
+  // at this moment is sent again, for it.
+  void served() {
+    if (!waiter_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      serving_ = true;
+    }
+    waiter_.join();
+    if (taken_ > 0) ::kill(::getpid(), taken_);
+  }
+
+ private:
+  void wait() {
+    for (;;) {
+      const timespec look{0, 50'000'000};
+      siginfo_t info;
+      const int got = sigtimedwait(&signals_, &info, &look);
+      std::lock_guard<std::mutex> l(m_);
+      if (got > 0 && serving_) taken_ = got;
+      if (serving_) return;
+      if (got <= 0) continue;
+      const char* name = got == SIGINT ? "SIGINT" : got == SIGHUP ? "SIGHUP" : "SIGTERM";
+      log_line(std::string("ips-host: ") + name + " during the start, before serving: stopped, nothing served");
+      std::_Exit(kStoppedStarting);
+    }
+  }
+
+  const sigset_t signals_;
+  std::mutex m_;
+  bool serving_ = false;
+  int taken_ = 0;
+  std::thread waiter_;
+};
 
 }  // namespace
 
@@ -280,6 +335,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The stop signals are blocked in every thread (the server's threads,
+  // started below, inherit the mask) and taken by a thread of their own
+  // until the host serves (StartStop), then by this thread alone.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  StartStop start_stop(stop_signals);
+
   std::string root = settings::get("root");
   if (root.empty()) return fail(kBadStart, "no data root: give --root DIR or the setting root");
   if (!is_dir(root)) return fail(kBadStart, "the data root " + root + " (from " + settings::source_of("root") + ") is not a folder");
@@ -330,6 +396,10 @@ int main(int argc, char** argv) {
   // refused before anything is made in it (root_file_system.h).
   if (!ips::files::root_on_local_file_system(root, &error)) return fail(kRootNotServed, error);
 
+  // The root's own files are plain files: a FIFO at one would hold an open
+  // (plain_open.h), so anything else there is refused before any is opened.
+  if (!ips::files::check_root_files_plain(root, &error).ok()) return fail(kRootNotServed, error);
+
   // One host per data root.
   ips::files::RootLock root_lock;
   std::string holder;
@@ -352,14 +422,6 @@ int main(int argc, char** argv) {
   ips::files::fail_flush_at(static_cast<uint64_t>(number_setting("test-fail-journal-sync")));
   ips::files::store::set_journal_bound(static_cast<int64_t>(number_setting("test-journal-bound-kb")) * 1024);
 
-  // The stop signals are taken by this thread alone; the server's threads,
-  // started below, inherit the mask.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGTERM);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
   // A write past a file-size limit fails like one on a full disk (the file
   // answers a failing status) instead of ending the host.
@@ -421,6 +483,7 @@ int main(int argc, char** argv) {
   ips::host::ModuleRegistry modules(modules_dir);
   ips::host::Server server(config, modules);
   if (!server.start(&error)) return fail(kCannotListen, error);
+  start_stop.served();
   ips::log::start(static_cast<size_t>(number_setting("log-buffer-lines")), "ips-host");
   log_line("ips-host listening on " + config.host_text + ":" + std::to_string(server.port()));
 

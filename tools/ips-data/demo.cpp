@@ -4,7 +4,9 @@
 #include <map>
 #include <vector>
 
+#include "platform/files/plain_open.h"
 #include "platform/files/record_file.h"
+#include "platform/files/windows_name.h"
 
 namespace ips::demo {
 
@@ -71,6 +73,16 @@ std::string Writer::data(std::string_view relative) { return std::string(kDataRo
 
 std::string Writer::company(std::string_view relative) {
   return std::string(kDataRoot) + kCompany + std::string(relative);
+}
+
+bool not_plain_file(std::string* why) {
+  Writer survey = Writer::survey();
+  for (auto& [name, step] : steps()) step(survey);
+  for (const std::string& name : survey.noted()) {
+    std::string local;
+    if (files::map_windows_name(name, &local) && files::not_plain_at(local, why)) return true;
+  }
+  return false;
 }
 
 int build(const std::string& root, bool replace) {

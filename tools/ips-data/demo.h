@@ -101,4 +101,10 @@ struct StepRegistrar {
 // demo's) unless `replace`.  Returns 0 when done, 1 when not.
 int build(const std::string& root, bool replace);
 
+// Whether something other than a plain file (a FIFO, a socket, a device, a
+// folder) stands at a file the demo writes under the configured root:
+// *why names it and what it is (plain_open.h).  Asked before the root is
+// taken, so that such a root is refused with nothing changed.
+bool not_plain_file(std::string* why);
+
 }  // namespace ips::demo

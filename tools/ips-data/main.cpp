@@ -24,6 +24,7 @@
 #include "platform/files/durability.h"
 #include "platform/files/file_owner.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/plain_open.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_file_system.h"
 #include "platform/files/root_store.h"
@@ -118,7 +119,11 @@ constexpr const char* kUsage =
     "naming it with its owner and mode.  Every command on the root's store,\n"
     "list and dump too, refuses a store of a layout this build does not know\n"
     "(a later build's, another program's database), naming the layout found\n"
-    "and this build's, and changes nothing in it.\n"
+    "and this build's, and changes nothing in it.  Every command refuses a root\n"
+    "whose own files (.ips-lock, .ips-store and its journals, .ips-stamps) hold\n"
+    "something other than a plain file (a FIFO, a socket, a device, a folder),\n"
+    "and create, load and dump a sequential NAME that is one, demo a file it\n"
+    "would write: at once, naming it, exit status 1, nothing changed.\n"
     "Every command on a root refuses a root on a network or FUSE file system\n"
     "(NFS, SMB, sshfs...), before it makes anything there: the locks and the\n"
     "shared index that keep the host and the tools apart reach only the\n"
@@ -191,6 +196,15 @@ bool refused_name(const char* command, const std::string& name, bool stored = fa
   return true;
 }
 
+// Whether a FIFO, a socket, a device or a folder stands on the disk at the
+// name of the file `name` (plain_open.h): the message said, nothing done.
+bool not_plain_name(const char* command, const std::string& name) {
+  std::string local, why;
+  if (!ips::files::map_windows_name(name, &local) || !ips::files::not_plain_at(local, &why)) return false;
+  std::fprintf(stderr, "ips-data: %s %s: %s; nothing was changed\n", command, shown(name).c_str(), why.c_str());
+  return true;
+}
+
 // Where a test runs another command inside this one: after the command's
 // checks and before its transaction (a dump's: before its first read, and
 // after its first record; a removal's or a renaming's: once the store looked
@@ -227,7 +241,7 @@ bool take_root(ips::files::RootLock* lock, const std::string& root, int* rc) {
 }
 
 int create(const std::string& root, const std::string& name, const Layout& l, bool replace) {
-  if (refused_name("create", name)) return kNotDone;
+  if (refused_name("create", name) || not_plain_name("create", name)) return kNotDone;
   ips::files::RootLock lock;
   const bool there = ips::files::file_exists(name);
   auto exists_already = [&](const char* when) {
@@ -254,7 +268,7 @@ int create(const std::string& root, const std::string& name, const Layout& l, bo
 }
 
 int load(const std::string& name, const Layout& l) {
-  if (refused_name("load", name)) return kNotDone;
+  if (refused_name("load", name) || not_plain_name("load", name)) return kNotDone;
   RecordFile f(l.spec());
   // Into the file that is there, or one made: made only where no file is,
   // at the open and at the commit (a file another command made meanwhile
@@ -335,6 +349,7 @@ int dump(const std::string& name, const Layout* given) {
     std::fprintf(stderr, "ips-data: %s: no such file%s\n", shown(name).c_str(), how);
     return kNotDone;
   };
+  if (!stored_entry(name) && not_plain_name("dump", name)) return kNotDone;
   if (!ips::files::file_exists(name)) return gone("");
   // The file is read as a request reads it: every read in one read of the
   // store, from the first on, so that what is printed is the file at one
@@ -664,6 +679,10 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
     // A root that is not there yet is made, as the demo's files would make it.
     ips::files::RootLock lock;
     int rc = kDone;
+    if (std::string why; ips::demo::not_plain_file(&why)) {
+      std::fprintf(stderr, "ips-data: demo: %s; nothing was done\n", why.c_str());
+      return kNotDone;
+    }
     if (Status made = ips::files::make_parent_folders(root + "/.ips-lock"); !made.ok())
       return fail("cannot make the data root", root, made);
     if (!take_root(&lock, root, &rc)) return rc;
@@ -781,6 +800,13 @@ int main(int argc, char** argv) {
     ips::files::RuntimeConfig cfg;
     cfg.root = root;
     ips::files::configure(cfg);
+    // The root's own files are plain files: a FIFO at one would hold an
+    // open, so anything else there is refused before any is opened.
+    std::string why;
+    if (!ips::files::check_root_files_plain(root, &why).ok()) {
+      std::fprintf(stderr, "ips-data: %s; nothing was done\n", why.c_str());
+      return kNotDone;
+    }
   }
   int rc = run(root, cmd, args, replace);
   // Close every file, so that the root is left as plain files.

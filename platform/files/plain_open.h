@@ -1,0 +1,48 @@
+// Opens of the names of a data root that nothing else standing at a name
+// can hold or fool.  Whoever may write in the root can put there, under a
+// name a program opens (the lock file, the store, a record file), a FIFO, a
+// socket, a device or a folder: an open of a FIFO for reading waits for a
+// writer that may never come, and what a read or write of the others does
+// is theirs.  So every name of the root is opened without waiting
+// (O_NONBLOCK, cleared once the file is open) and taken only when it is a
+// plain file (fstat); anything else is refused, its message naming the file
+// and what it is.  A symbolic link is followed where the opener follows it,
+// and what it leads to must be a plain file.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+
+namespace ips::files {
+
+// What a file of `mode` is, when it is no plain file: "a FIFO", "a socket",
+// "a character device", "a block device", "a folder", "a symbolic link";
+// "" for a plain file.
+const char* not_plain_kind(mode_t mode);
+
+// "PATH is a FIFO, not a plain file" (PATH as given).
+std::string not_plain_message(const std::string& path, mode_t mode);
+
+// Whether something other than a plain file stands at `path` (a link
+// followed): *why then says what (not_plain_message).  Nothing there, or a
+// link that leads nowhere, is no such thing.
+bool not_plain_at(const std::string& path, std::string* why);
+
+// open(2) of `path` with `flags` (and `mode` where it makes the file), but
+// never held by what stands at the name, and the descriptor of a plain file
+// only.  -1: the open failed (errno as open's, *why empty), or something
+// else stands at the name (*why says what, errno is EINVAL; nothing was
+// opened, or it was closed at once).  The descriptor's flags are `flags`
+// (O_NONBLOCK only when asked).
+int open_plain(const std::string& path, int flags, mode_t mode, std::string* why);
+
+// Every file SQLite opens in this process (a store, its journals and shared
+// index) opened so too: SQLite's own open of the unix file layer made one
+// that never waits and refuses anything but a plain file (errno EINVAL),
+// save the folders it opens for reading to sync them, its source of
+// randomness and /dev/null.  Made once, before SQLite's first open.
+bool guard_sqlite_opens();
+
+}  // namespace ips::files
