@@ -37,6 +37,7 @@
 #include "platform/files/root_store.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
+#include "tests/e2e/shell_run_support.h"
 #include "tests/e2e/small_tmpfs_support.h"
 #include "tests/e2e/host_fixture.h"
 #include "tests/e2e/root_owner_support.h"
@@ -51,14 +52,7 @@ namespace fs = std::filesystem;
 // Runs a program with the shell, without the tests' own IPS_ variables
 // (`env` adds some back), its output and errors caught apart.
 ToolRun run(const std::string& command, const std::string& env = "") {
-  const std::string dir = make_temp_folder("ips-convert-run");
-  std::string unset;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "IPS_", 4) == 0) unset += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
-  const int st = std::system(("env" + unset + " " + env + " " + command + " > " + dir + "/out 2> " + dir + "/err < /dev/null").c_str());
-  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
-  fs::remove_all(dir);
-  return r;
+  return run_without_test_settings(command, "", env);
 }
 
 // A file of the older layout: its keys ({offset, length, duplicates}), its

@@ -28,6 +28,7 @@
 
 #include "platform/files/root_store.h"
 #include "tests/e2e/file_text_support.h"
+#include "tests/e2e/shell_run_support.h"
 #include "tests/e2e/host_fixture.h"
 
 extern char** environ;
@@ -43,16 +44,7 @@ const std::string kCities = "'\\\\SRV\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
 // `command` run by the shell without the tests' own IPS_ variables, `input`
 // on its standard input: its exit code and what it wrote.
 ToolRun run(const std::string& command, const std::string& input = "") {
-  const std::string dir = make_temp_folder("ips-network-run");
-  std::ofstream(dir + "/in", std::ios::binary) << input;
-  std::string unset;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "IPS_", 4) == 0) unset += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
-  const int st = std::system(("env" + unset + " " + command + " > " + dir + "/out 2> " + dir + "/err < " + dir + "/in")
-                                 .c_str());
-  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
-  fs::remove_all(dir);
-  return r;
+  return run_without_test_settings(command, input);
 }
 
 std::string q(const std::string& s) { return "'" + s + "'"; }

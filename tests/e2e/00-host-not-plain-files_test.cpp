@@ -26,6 +26,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/not_plain_support.h"
+#include "tests/e2e/shell_run_support.h"
 
 extern char** environ;
 
@@ -39,17 +40,7 @@ bool has(const std::string& text, const std::string& what) { return text.find(wh
 // A program run with the shell and a guard of a minute, without the tests'
 // own IPS_ variables (the host's settings are its command line's).
 ToolRun run(const std::string& command, const std::string& input = "") {
-  const std::string dir = make_temp_folder("ips-not-plain-run");
-  std::ofstream(dir + "/in", std::ios::binary) << input;
-  std::string unset;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "IPS_", 4) == 0) unset += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
-  const int st = std::system(("env" + unset + " timeout -s KILL 60 " + command + " > " + dir + "/out 2> " + dir +
-                              "/err < " + dir + "/in")
-                                 .c_str());
-  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
-  fs::remove_all(dir);
-  return r;
+  return run_without_test_settings("timeout -s KILL 60 " + command, input);
 }
 
 std::string host_on(const std::string& root) {

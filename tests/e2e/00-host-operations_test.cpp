@@ -29,6 +29,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/host_fixture.h"
 #include "tests/e2e/file_text_support.h"
+#include "tests/e2e/shell_run_support.h"
 
 extern char** environ;
 
@@ -49,14 +50,7 @@ std::vector<std::string> host_environment() {
 // Runs a program with the shell in that environment, its output and errors
 // caught apart.
 ToolRun run(const std::string& command) {
-  std::string dir = ips::test::make_temp_folder("ips-run");
-  std::string unset;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "IPS_", 4) == 0) unset += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
-  int st = std::system(("env" + unset + " " + command + " > " + dir + "/out 2> " + dir + "/err < /dev/null").c_str());
-  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
-  fs::remove_all(dir);
-  return r;
+  return run_without_test_settings(command);
 }
 
 // The message of a host that did not come up.

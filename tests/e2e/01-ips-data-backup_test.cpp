@@ -39,6 +39,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/shell_run_support.h"
 #include "tests/e2e/small_tmpfs_support.h"
 #include "tests/e2e/store_support.h"
 
@@ -55,16 +56,7 @@ std::string q(const std::string& s) { return "'" + s + "'"; }
 // variables (`env` adds some back).  A run killed is told as 128 + 9, the
 // shell's word for it, or -1.
 ToolRun data_tool(const std::string& args, const std::string& env = "") {
-  const std::string dir = make_temp_folder("ips-backup-run");
-  std::string unset;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "IPS_", 4) == 0) unset += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
-  const int st = std::system(("env" + unset + " " + env + " " + data_program() + " " + args + " > " + dir +
-                              "/out 2> " + dir + "/err < /dev/null")
-                                 .c_str());
-  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
-  fs::remove_all(dir);
-  return r;
+  return run_without_test_settings(data_program() + " " + args, "", env);
 }
 
 bool killed(const ToolRun& r) { return r.code == 128 + 9 || r.code == -1; }

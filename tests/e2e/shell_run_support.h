@@ -1,0 +1,39 @@
+// A program run by the shell from a test, without the tests' own IPS_
+// variables (a host or a tool takes its settings from its command line and
+// settings file, never from the test's environment).
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/file_text_support.h"
+#include "tests/e2e/host_fixture.h"
+
+extern char** environ;
+
+namespace ips::test {
+
+// `command` run by the shell with `input` on its standard input, `env`
+// ("NAME=VALUE ...") added to its environment: its exit code (-1 when it
+// did not exit, the shell's 128 + N for a command killed by signal N) and
+// what it wrote to its output and to its errors, caught apart.
+inline ToolRun run_without_test_settings(const std::string& command, const std::string& input = "",
+                                         const std::string& env = "") {
+  const std::string dir = make_temp_folder("ips-shell-run");
+  std::ofstream(dir + "/in", std::ios::binary) << input;
+  std::string unset;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "IPS_", 4) == 0) unset += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
+  const int st = std::system(
+      ("env" + unset + " " + env + " " + command + " > " + dir + "/out 2> " + dir + "/err < " + dir + "/in").c_str());
+  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+}  // namespace ips::test
