@@ -18,12 +18,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/root_store.h"
@@ -109,6 +111,12 @@ class FuseMount {
     pollfd p{pidfd, POLLIN, 0};
     ended = ended && ::poll(&p, 1, 60000) == 1;
     ::close(pidfd);
+    // The kernel lets go of the mount's connection once the daemon's last
+    // hold on it is put, which may come a moment after its end: looked at
+    // until a look through the mount fails, a minute at most.
+    struct stat sb;
+    for (int look = 0; ended && look < 6000 && ::stat(mountpoint_.c_str(), &sb) == 0; ++look)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return ended;
   }
 
@@ -124,7 +132,12 @@ class FuseMount {
     for (const auto& e : fs::directory_iterator("/proc")) {
       const std::string name = e.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      const std::string line = file_bytes(e.path().string() + "/cmdline");
+      std::string line;
+      try {
+        line = file_bytes(e.path().string() + "/cmdline");
+      } catch (const std::exception&) {
+        continue;  // a process that ended while it was read
+      }
       std::vector<std::string> words;
       for (size_t from = 0; from < line.size();) {
         const size_t nul = std::min(line.find('\0', from), line.size());
@@ -279,11 +292,14 @@ TEST(RootGoneUnderTheHost, TheStopExitsOneNamingWhyTheJournalWasNotFoldedIn) {
   const size_t log_from = host.log().size();
   EXPECT_EQ(host.stop(), 1) << host.log();
   const std::string stop_log = host.log().substr(log_from);
-  // The host wrote nothing itself (the load was the tool's): no fold of
-  // its own was tried, and the look at the journal is what fails.
-  EXPECT_NE(stop_log.find("ips-host: " + store + " keeps its journal (its journal could not be looked at: " +
-                          std::strerror(ENOTCONN) + ")"),
-            std::string::npos)
+  // The cause named: the look at the journal that fails, or, where the
+  // host had a connection of its own to fold the tool's journal in with
+  // (its look at the stamps or its folding thread may have opened one),
+  // that fold, which fails on the store's files gone.
+  const std::string kept = "ips-host: " + store + " keeps its journal (";
+  EXPECT_TRUE(stop_log.find(kept + "its journal could not be looked at: " + std::strerror(ENOTCONN) + ")") !=
+                  std::string::npos ||
+              stop_log.find(kept + "folding its journal in failed: ") != std::string::npos)
       << stop_log;
   EXPECT_NE(stop_log.find("ips-host: stopped, not cleanly"), std::string::npos) << stop_log;
   EXPECT_EQ(stop_log.find("ips-host: stopped\n"), std::string::npos) << stop_log;
