@@ -474,6 +474,12 @@ RootLock::StampsFile said_file(const StoreStamps* t) {
   return t ? RootLock::StampsFile{t->mark(), t->device(), t->inode()} : RootLock::StampsFile{};
 }
 
+bool not_plain_store_at(const std::string& path, std::string* why) {
+  for (const char* tail : {"", "-wal", "-shm", "-journal"})
+    if (not_plain_at(path + tail, why)) return true;
+  return false;
+}
+
 std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   Registry& r = registry();
   std::lock_guard<std::mutex> l(r.m);
@@ -510,11 +516,9 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   s->owner_ = RootLock::held_here(s->root_);
   // The store and its journals are plain files: anything else at their
   // names is refused, named, before SQLite opens them (plain_open.h).
-  for (const char* tail : {"", "-wal", "-shm", "-journal"}) {
-    if (not_plain_at(s->path_ + tail, error)) {
-      *st = status::kNoPermission;
-      return nullptr;
-    }
+  if (not_plain_store_at(s->path_, error)) {
+    *st = status::kNoPermission;
+    return nullptr;
   }
   struct stat sb;
   const bool fresh = ::stat(s->path_.c_str(), &sb) != 0;
@@ -624,11 +628,9 @@ std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Sta
       return nullptr;
     }
   }
-  for (const char* tail : {"", "-wal", "-shm", "-journal"}) {
-    if (not_plain_at(path + tail, error)) {
-      *st = status::kNoPermission;
-      return nullptr;
-    }
+  if (not_plain_store_at(path, error)) {
+    *st = status::kNoPermission;
+    return nullptr;
   }
   sqlite3* db = nullptr;
   *st = s->open_connection(&db, error, fresh);

@@ -46,11 +46,9 @@ Status check_store_writable(const std::string& root_in, std::string* error) {
 Status check_root_files_plain(const std::string& root_in, std::string* error) {
   std::string root = root_in;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
-  const std::string s = store::kStoreFile;
-  for (const std::string& name : {std::string(RootLock::kFileName), s, s + "-wal", s + "-shm", s + "-journal",
-                                  std::string(kStampsFile)})
+  for (const char* name : {RootLock::kFileName, kStampsFile})
     if (not_plain_at(root + "/" + name, error)) return status::kNoPermission;
-  return status::kOk;
+  return store::not_plain_store_at(root + "/" + store::kStoreFile, error) ? status::kNoPermission : status::kOk;
 }
 
 void give_back_root_files(const std::string& root_in, std::vector<std::string>* given,
