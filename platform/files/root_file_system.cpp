@@ -1,12 +1,19 @@
 // Where a data root may lie (root_file_system.h).
 #include <linux/magic.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 
 #include "platform/files/root_file_system.h"
+
+#include "platform/files/file_stamps.h"
+#include "platform/files/root_lock.h"
+#include "platform/files/root_store.h"
 
 namespace ips::files {
 namespace {
@@ -67,7 +74,41 @@ bool root_on_local_file_system(const std::string& root, std::string* error) {
     place = above;
   }
   // f_type is a signed word on some machines: every magic is 32 bits.
-  const std::string shared = shared_file_system(static_cast<uint32_t>(fs.f_type));
+  std::string shared = shared_file_system(static_cast<uint32_t>(fs.f_type));
+  // The root's own files, where they are there, lie where their links lead
+  // (statfs follows them): a store linked into a share is on that share.
+  if (shared.empty() && place == root) {
+    const std::string store = std::string(store::kStoreFile);
+    for (const std::string& name : {store, store + "-wal", store + "-shm", std::string(RootLock::kFileName),
+                                    std::string(kStampsFile)}) {
+      const std::string file = root + "/" + name;
+      struct statfs at {};
+      if (::statfs(file.c_str(), &at) != 0) {
+        // A link that leads to nothing yet: the file a program makes through
+        // it lies in the folder the link names, the nearest one there.
+        struct stat ls;
+        char target[PATH_MAX];
+        const ssize_t n = ::lstat(file.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)
+                              ? ::readlink(file.c_str(), target, sizeof target - 1)
+                              : -1;
+        if (n <= 0) continue;
+        std::string at_path(target, static_cast<size_t>(n));
+        if (at_path[0] != '/') at_path = root + "/" + at_path;
+        do at_path = parent_of(at_path);
+        while (::statfs(at_path.c_str(), &at) != 0 && errno == ENOENT && at_path != "/");
+      }
+      shared = shared_file_system(static_cast<uint32_t>(at.f_type));
+      if (!shared.empty()) {
+        *error = "the data root " + root + " has its file " + file + " on " + shared + " (where a link there leads)" +
+                 ": a data root and its files must be on a disk of the machine that serves it, since the locks "
+                 "that keep its programs apart (.ips-lock's and the store's) and the shared index of the store's "
+                 "journal reach only the programs of one machine's mount of it; serve the root from the machine "
+                 "that holds its disk, and let the other machines reach it over HTTP";
+        return false;
+      }
+    }
+    return true;
+  }
   if (shared.empty()) return true;
   *error = "the data root " + root +
            (place == root ? " is on " + shared : " (not made yet) would be on " + shared + ", that of " + place) +

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -105,7 +106,7 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
     refused_ = err == EACCES || err == EPERM || err == EROFS;
     if (!refused_)
       *error = "cannot make the lock file " + path + ": " + std::strerror(err);
-    else if (::access(path.c_str(), F_OK) == 0)
+    else if (struct stat there; ::lstat(path.c_str(), &there) == 0)  // there, or a link there, whatever it leads to
       *error = cannot_write("the lock file", path, err, false);
     else
       *error = "cannot make the lock file " + path + ": " +

@@ -252,6 +252,37 @@ TEST_F(FuseRoot, IsRefusedByTheHostAndEveryCommandOnTheRootWithNothingWrittenThe
   EXPECT_EQ(occurrences(r.out, "\n"), 2u) << r.out;
 }
 
+// A root of the local disk whose own files are links into the mount (the
+// store, the lock file) has them on the FUSE file system all the same:
+// refused by the host and the tools, the store behind the link untouched
+// (its journal neither folded in nor removed).
+TEST_F(FuseRoot, ARootWhoseFilesLeadIntoTheMountIsRefused) {
+  for (const std::string& name : {std::string(files::store::kStoreFile), std::string(".ips-lock")}) {
+    SCOPED_TRACE(name);
+    const std::string root = dir_ + "/linked-" + name;
+    fs::create_directories(root);
+    fs::create_symlink(mount_ + "/root/" + name, root + "/" + name);
+    const auto laid = listing(below_);
+    const struct {
+      const char* what;
+      bool host;
+      std::string args;
+    } programs[] = {{"the host", true, ""}, {"list", false, "list"}, {"dump", false, "dump " + kCities}};
+    for (const auto& p : programs) {
+      SCOPED_TRACE(p.what);
+      const ToolRun r = p.host ? run("timeout -s KILL 60 " + host_program() + " --root " + q(root) +
+                                     " --listen 127.0.0.1:0")
+                               : tool(root, p.args);
+      EXPECT_EQ(r.code, p.host ? 5 : 1) << r.out << r.err;
+      EXPECT_NE(r.err.find("the data root " + root + " has its file " + root + "/" + name +
+                           " on a FUSE file system (where a link there leads)"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(listing(below_), laid) << "was:\n" << shown(laid) << "is:\n" << shown(listing(below_));
+    }
+  }
+}
+
 // A backup is plain files written by one program: DEST on the FUSE mount
 // is made, whole.
 TEST_F(FuseRoot, ABackupOntoTheMountIsMade) {
