@@ -1,8 +1,11 @@
 // ips-host's stop: one that comes as soon as the host listens, many times
-// over, and one whose wait for the running requests ends before
+// over, or the moment its port is open; and one whose wait for the running requests ends before
 // they do (the host ends with its own status, the log names each request
 // cut, and what the cut requests stored is on file once).
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,13 +109,10 @@ TEST(HostStop, TheWaitEndsWithRequestsOnAFlushAndOnAHold) {
 
 
 // A host started on `dir`'s root and settings file (host.conf), its log in
-// host.log, with `preload` in its LD_PRELOAD; its port once it listens.
-struct PlainHost {
-  pid_t pid = -1;
-  uint16_t port = 0;
-};
-PlainHost start_plain_host(const std::string& dir, const std::string& preload) {
-  std::vector<std::string> args = {host_program(), "--root",  dir + "/root", "--listen",   "127.0.0.1:0",
+// host.log, with `preload` in its LD_PRELOAD, listening on `listen`; its
+// process, or -1.
+pid_t spawn_plain_host(const std::string& dir, const std::string& preload, const std::string& listen) {
+  std::vector<std::string> args = {host_program(), "--root",  dir + "/root", "--listen",   listen,
                                    "--modules",    test_module_folder(), "--pages", IPS_PAGES_DIR, "--settings",
                                    dir + "/host.conf"};
   std::vector<std::string> env;
@@ -130,17 +130,28 @@ PlainHost start_plain_host(const std::string& dir, const std::string& preload) {
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   const std::string log = dir + "/host.log";
-  PlainHost h;
   const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (log_fd < 0) return h;
-  h.pid = ::fork();
-  if (h.pid == 0) {
+  if (log_fd < 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
     ::dup2(log_fd, 1);
     ::dup2(log_fd, 2);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(log_fd);
+  return pid;
+}
+
+// As spawn_plain_host on any free port; its port once it listens.
+struct PlainHost {
+  pid_t pid = -1;
+  uint16_t port = 0;
+};
+PlainHost start_plain_host(const std::string& dir, const std::string& preload) {
+  PlainHost h;
+  h.pid = spawn_plain_host(dir, preload, "127.0.0.1:0");
+  const std::string log = dir + "/host.log";
   const std::string marker = "ips-host listening on 127.0.0.1:";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (h.pid > 0 && std::chrono::steady_clock::now() < deadline) {
@@ -155,6 +166,46 @@ PlainHost start_plain_host(const std::string& dir, const std::string& preload) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return h;
+}
+
+// A port of 127.0.0.1 kept for a host to listen on: bound, not listening,
+// with SO_REUSEADDR, which lets the host's listening socket (SO_REUSEADDR
+// too) bind it and keeps any other program's bind off it meanwhile.  So
+// whatever answers a connection to it is the host.
+class KeptPort {
+ public:
+  KeptPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+      port_ = ntohs(a.sin_port);
+  }
+  ~KeptPort() { ::close(fd_); }
+  KeptPort(const KeptPort&) = delete;
+  KeptPort& operator=(const KeptPort&) = delete;
+  uint16_t port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
+
+// Whether a connection to 127.0.0.1:port is taken (closed at once).
+bool port_takes_a_connection(uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(port);
+  const bool taken = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(fd);
+  return taken;
 }
 
 // The host's exit status once it ends (128 + the signal that ended it; -1
@@ -207,6 +258,51 @@ TEST(HostStop, AStopAsSoonAsTheHostListensEndsCleanly) {
     ASSERT_EQ(status, 0) << log;
     EXPECT_TRUE(has(log, "ips-host: SIGTERM, stopping\n")) << log;
     ASSERT_TRUE(has(log, "ips-host: stopped\n")) << log;
+  }
+  fs::remove_all(dir);
+}
+
+// A stop signal from the moment the host's port is open is the serving
+// host's stop, whatever the start still does after opening it: at the
+// first moment the port takes a connection (the web server may not even
+// run yet), and the moment a first request is answered (before the host
+// says it listens).  Each ends as a stop does, exit 0 with its own lines,
+// never as a stop during the start (7).  The port is kept for the host
+// (KeptPort) so that what takes the connection is the host.
+TEST(HostStop, AStopOnceThePortIsOpenIsTheServingHostsStop) {
+  const std::string dir = make_temp_folder("ips-stop-once-open");
+  fs::create_directories(dir + "/root");
+  std::ofstream(dir + "/host.conf") << "threads = 16\n";
+  struct Moment {
+    const char* name;
+    bool first_answer;  // false: the port's first connection
+  };
+  for (const Moment& moment : {Moment{"the port's first connection", false}, Moment{"a first answer", true}}) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(std::string(moment.name) + ", round " + std::to_string(round));
+      const KeptPort kept;
+      ASSERT_GT(kept.port(), 0);
+      const pid_t pid = spawn_plain_host(dir, "", "127.0.0.1:" + std::to_string(kept.port()));
+      ASSERT_GT(pid, 0);
+      bool reached = false;
+      for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+           !reached && std::chrono::steady_clock::now() < until && ::kill(pid, 0) == 0;) {
+        if (moment.first_answer) {
+          HttpConnection c(kept.port());
+          reached = c.request("GET", "/fixed-page", "", {}, false).status == 200;
+        } else {
+          reached = port_takes_a_connection(kept.port());
+        }
+      }
+      if (reached) ::kill(pid, SIGTERM);
+      const int status = wait_for_end(pid);  // also of a host that ended before (a zombie until then)
+      const std::string log = file_bytes(dir + "/host.log");
+      ASSERT_TRUE(reached) << log;
+      EXPECT_EQ(status, 0) << log;
+      EXPECT_FALSE(has(log, "during the start")) << log;
+      EXPECT_TRUE(has(log, "ips-host: SIGTERM, stopping\n")) << log;
+      ASSERT_TRUE(has(log, "ips-host: stopped\n")) << log;
+    }
   }
   fs::remove_all(dir);
 }
