@@ -401,6 +401,7 @@ int main(int argc, char** argv) {
   config.body_min_rate = static_cast<uint64_t>(number_setting("body-min-rate"));
   config.pages_dir = pages_dir;
   config.gather = number_setting("test-gather") == 1;
+  config.stop_hold = settings::get("test-stop-hold");
   long stop_wait_ms = number_setting("stop-wait-ms");
 
   // Run as root on a root another user owns (the service's user), the host

@@ -1,5 +1,6 @@
 // ips-host's stop: one that comes as soon as the host listens, many times
-// over, or the moment its port is open; and one whose wait for the running requests ends before
+// over, or the moment its port is open; a request that comes as the stop's
+// wait ends; and one whose wait for the running requests ends before
 // they do (the host ends with its own status, the log names each request
 // cut, and what the cut requests stored is on file once).
 #include <arpa/inet.h>
@@ -304,6 +305,56 @@ TEST(HostStop, AStopOnceThePortIsOpenIsTheServingHostsStop) {
       ASSERT_TRUE(has(log, "ips-host: stopped\n")) << log;
     }
   }
+  fs::remove_all(dir);
+}
+
+// A request whose headers come on a connection kept open from before the
+// stop, once the stop's wait for the requests already sent has ended, is
+// either waited for or not run at all.  The stop is held there
+// (test-stop-hold): a request sent then is counted before the stop takes no
+// more requests, and the stop waits for it (its answer waiting on a flush
+// meanwhile), which is answered whole; one
+// sent once the stop takes no more (its line in the log) is not run, its
+// connection closed unanswered.  The stop is clean, exit 0.
+TEST(HostStop, ARequestAsTheStopEndsItsWaitIsWaitedForOrNotRun) {
+  const std::string dir = make_temp_folder("ips-stop-gate");
+  const std::string hold = dir + "/hold", release = dir + "/release";
+  Host host({.settings = {{"test-stop-hold", hold}, {"stop-wait-ms", "600000"}}});
+  HttpConnection kept(host.port()), late(host.port());
+  const std::string form = "application/x-www-form-urlencoded";
+  ASSERT_EQ(kept.request("POST", "/form-echo", "fields=f&f=1", {{"Content-Type", form}}).status, 200);
+  ASSERT_EQ(late.request("POST", "/form-echo", "fields=f&f=2", {{"Content-Type", form}}).status, 200);
+
+  int stopped = -2;
+  std::thread stop([&] { stopped = host.stop(600000); });
+  ASSERT_TRUE(host.wait_for_log("ips-host: the stop holds before it takes no more requests")) << host.log();
+  Response waited;
+  std::thread client([&] {
+    waited = kept.request("POST", "/form-echo",
+                          "fields=n&n=1&flush-ms=600000&until=" + url_encode(release), {{"Content-Type", form}});
+  });
+  // Its answer waits on a flush, its worker thread free for the other
+  // connection's request (which may be that thread's too).
+  ASSERT_TRUE(host.wait_for_log("form-echo: its answer waits for a flush")) << host.log();
+  { std::ofstream made(hold); }
+  ASSERT_TRUE(host.wait_for_log("ips-host: the stop takes no more requests (test-stop-hold)")) << host.log();
+  const Response refused =
+      late.request("POST", "/form-echo", "fields=r&r=1&sleep-ms=1", {{"Content-Type", form}});
+  EXPECT_EQ(refused.status, 0) << refused.body;
+  EXPECT_TRUE(host.wait_for_log(" POST form-echo - - ")) << host.log();
+  { std::ofstream made(release); }
+  client.join();
+  stop.join();
+  EXPECT_EQ(stopped, 0) << host.log();
+  EXPECT_EQ(waited.status, 200) << waited.error;
+  EXPECT_EQ(waited.body, "n=1");
+  EXPECT_EQ(waited.header("connection"), "close");
+  const std::string log = host.log();
+  EXPECT_TRUE(has(log, " POST form-echo - - ")) << log;
+  EXPECT_TRUE(has(log, ": it came once the stop took no more requests: not run, not answered\n")) << log;
+  EXPECT_FALSE(has(log, "form-echo: sleeping")) << log;  // the refused one never ran
+  EXPECT_FALSE(has(log, "cut at the stop")) << log;
+  EXPECT_TRUE(has(log, "ips-host: stopped\n")) << log;
   fs::remove_all(dir);
 }
 
