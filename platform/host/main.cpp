@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -61,7 +62,7 @@ enum Exit {
   // network or FUSE file system
   kRootNotServed = 5,
   // 6: the store's journal could not be synced (kSyncFailedExit, journal_flush.h)
-  kStoppedStarting = 7,  // a stop signal came during the start: nothing was served
+  kStoppedStarting = 7,  // a stop signal came during the start, before the port was open: nothing was served
 };
 
 constexpr const char* kUsage =
@@ -100,7 +101,9 @@ constexpr const char* kUsage =
     "and let the others reach it over HTTP), or one of the root's own files\n"
     "(.ips-lock, .ips-store and its journals, .ips-stamps) is not a plain file\n"
     "(a FIFO, a folder); 6 the store's journal could not be synced to disk;\n"
-    "7 a stop signal came during the start, before it served: it stopped there.\n";
+    "7 a stop signal came during the start, before the port was open: it stopped\n"
+    "there, nothing served (from the moment the port is open a stop is the one\n"
+    "above: 0 or 1).\n";
 
 std::string exe_folder() {
   char buf[PATH_MAX];
@@ -199,17 +202,41 @@ int fail(int status, const std::string& message) {
 // ends the host there, at once, by a thread of its own that waits for them:
 // nothing is served yet, and what the start left in the store is SQLite's
 // to bring back at its next open (its journal), as after a crash.  Once the
-// host serves (served()), main's loop takes them.
+// port is open (listen()), main's loop takes them: from the moment a client
+// can connect, a stop is the serving host's, which lets the requests finish
+// and folds the journal in.
+//
+// The port opens under the mutex, and serving_ is set under it before it is
+// let go; the waiter, once it has taken a signal, decides under the same
+// mutex.  So the waiter ends the host only when it held the mutex before
+// listen() took it, before the port was open; a signal it takes from then on
+// waits for the open to end and is handed on (sent again, for main's loop).
+// When the port cannot be opened serving_ stays false: the start fails (4),
+// unless a stop signal taken meanwhile ends it first (7).
 class StartStop {
  public:
   explicit StartStop(const sigset_t& signals) : signals_(signals), waiter_([this] { wait(); }) {}
-  ~StartStop() { served(); }
+  ~StartStop() { hand_over(); }
   StartStop(const StartStop&) = delete;
   StartStop& operator=(const StartStop&) = delete;
 
+  // Opens the port by `open` (true once it listens and is served), the stop
+  // signals the start's until then and main's loop's once it is done.
+  bool listen(const std::function<bool()>& open) {
+    bool opened = false;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      opened = open();
+      serving_ = opened;
+    }
+    if (opened) hand_over();
+    return opened;
+  }
+
+ private:
   // From here on a stop signal is main's loop's: one that the waiter took
-  // at this moment is sent again, for it.
-  void served() {
+  // is sent again, for it.
+  void hand_over() {
     if (!waiter_.joinable()) return;
     {
       std::lock_guard<std::mutex> l(m_);
@@ -219,7 +246,6 @@ class StartStop {
     if (taken_ > 0) ::kill(::getpid(), taken_);
   }
 
- private:
   void wait() {
     for (;;) {
       const timespec look{0, 50'000'000};
@@ -237,8 +263,8 @@ class StartStop {
 
   const sigset_t signals_;
   std::mutex m_;
-  bool serving_ = false;
-  int taken_ = 0;
+  bool serving_ = false;  // under m_
+  int taken_ = 0;         // under m_
   std::thread waiter_;
 };
 
@@ -337,7 +363,7 @@ int main(int argc, char** argv) {
 
   // The stop signals are blocked in every thread (the server's threads,
   // started below, inherit the mask) and taken by a thread of their own
-  // until the host serves (StartStop), then by this thread alone.
+  // until the host's port is open (StartStop), then by this thread alone.
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGTERM);
@@ -375,6 +401,7 @@ int main(int argc, char** argv) {
   config.body_min_rate = static_cast<uint64_t>(number_setting("body-min-rate"));
   config.pages_dir = pages_dir;
   config.gather = number_setting("test-gather") == 1;
+  config.stop_hold = settings::get("test-stop-hold");
   long stop_wait_ms = number_setting("stop-wait-ms");
 
   // Run as root on a root another user owns (the service's user), the host
@@ -482,8 +509,7 @@ int main(int argc, char** argv) {
 
   ips::host::ModuleRegistry modules(modules_dir);
   ips::host::Server server(config, modules);
-  if (!server.start(&error)) return fail(kCannotListen, error);
-  start_stop.served();
+  if (!start_stop.listen([&] { return server.start(&error); })) return fail(kCannotListen, error);
   ips::log::start(static_cast<size_t>(number_setting("log-buffer-lines")), "ips-host");
   log_line("ips-host listening on " + config.host_text + ":" + std::to_string(server.port()));
 

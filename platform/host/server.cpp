@@ -399,7 +399,13 @@ struct Callbacks {
     r->client = client_of(c);
     std::string_view path = r->path;
     r->log_name = loggable(path.substr(path.empty() || path[0] != '/' ? 0 : 1));
-    server->request_started(r);
+    if (!server->request_started(r)) {
+      // Its headers came once the stop's gate was closed (Server::stop):
+      // nothing of it runs, and its connection is closed unanswered, as
+      // one that comes during the stop; its client sends it again.
+      r->note = "it came once the stop took no more requests: not run, not answered";
+      return MHD_NO;
+    }
     r->counted = true;
     if (r->method != "GET" && r->method != "POST")
       return text(c, r, MHD_HTTP_METHOD_NOT_ALLOWED, "method not allowed");

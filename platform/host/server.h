@@ -56,6 +56,11 @@ struct ServerConfig {
   // that requests posted at once are in the host together whatever the
   // machine's load.  Off: the header means nothing.
   bool gather = false;
+  // For the tests (the setting test-stop-hold): a file whose making lets
+  // the stop go on from the end of its wait for the requests already sent
+  // to the closing of its gate (Server::stop); until then it holds there.
+  // Empty: no hold.
+  std::string stop_hold;
 };
 
 class Server {
@@ -70,8 +75,10 @@ class Server {
   uint16_t port() const { return port_; }
 
   // Stops taking connections (one that comes is closed unanswered), lets
-  // the running requests finish (up to wait_ms), then
-  // closes every connection.  False when requests were still running: the
+  // the running requests finish (up to wait_ms), and those already sent on
+  // an open connection; then takes no more (a request that comes after is
+  // not run, its connection closed unanswered), waits for those it took
+  // (up to the same wait_ms), and closes every connection.  False when requests were still running: the
   // log names each one cut.  A request whose answer waits on a flush then
   // is cut there (its changes are written; whether they reached the disk it
   // is not told); one still in its module runs to its end (the stop waits
@@ -94,7 +101,9 @@ class Server {
 
  private:
   friend struct Callbacks;
-  void request_started(Request* r);
+  // Counts the request among those running, unless the stop's gate is
+  // closed: then it is not counted (false), and is not run.
+  bool request_started(Request* r);
   void request_finished(Request* r);
   // True when the request waits, its connection suspended, for the others
   // of the gather it names; false when it goes on now (no gather named, or
@@ -110,6 +119,9 @@ class Server {
   uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<long> active_{0};  // requests between their headers and their last byte out
+  // The stop's gate: closed once the stop's wait for the requests already
+  // sent has ended; a request whose headers come later is refused (Server::stop).
+  std::atomic<bool> gate_closed_{false};
   std::unique_ptr<Running> running_;  // those requests
   // Taken only to wake a stop waiting for the last request to end.
   std::mutex active_mutex_;

@@ -2,12 +2,15 @@
 // running named and cut, and the gathers of the tests' requests.
 #include <microhttpd.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/host/server.h"
 #include "platform/host/server_parts.h"
@@ -64,9 +67,21 @@ bool Server::gather(MHD_Connection* c, Request* r) {
   return false;
 }
 
-void Server::request_started(Request* r) {
+// The count first, then the gate: the stop closes the gate first, then
+// looks at the count (Server::stop).  A request refused here was counted
+// for an instant, never named among the running ones; as the last to end it
+// wakes the stop waiting for the count to come to 0.
+bool Server::request_started(Request* r) {
   active_.fetch_add(1);
+  if (gate_closed_.load()) {
+    if (active_.fetch_sub(1) == 1) {
+      std::lock_guard lock(active_mutex_);
+      active_changed_.notify_all();
+    }
+    return false;
+  }
   running_->add(r);
+  return true;
 }
 
 // The last request to end wakes a stop that waits for it.  Both sides go in
@@ -105,16 +120,25 @@ void Server::cut_running() {
       }
     gathers_->waiting.clear();
   }
-  log_line("ips-host: " + std::to_string(active_.load()) + " requests still running at stop");
   const auto now = Clock::now();
+  std::vector<std::string> named;
   running_->each([&](Request* r) {
     r->cut.store(true);
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - r->started).count();
-    log_line("ips-host: cut at the stop: " + r->log_name + " from " + r->client + ", " + std::to_string(ms) +
-             " ms after it came, " +
-             (in_flush.count(r) ? "its answer waiting for its changes to reach the disk"
-                                : "still in its module (the stop waits for its end)"));
+    named.push_back("ips-host: cut at the stop: " + r->log_name + " from " + r->client + ", " + std::to_string(ms) +
+                    " ms after it came, " +
+                    (in_flush.count(r) ? "its answer waiting for its changes to reach the disk"
+                                       : "still in its module (the stop waits for its end)"));
   });
+  log_line("ips-host: " + std::to_string(named.size()) + " requests still running at stop");
+  for (std::string& line : named) log_line(std::move(line));
+}
+
+// The tests' hold between the stop's wait and its gate (ServerConfig::stop_hold).
+static void hold_for_test(const std::string& file) {
+  if (file.empty()) return;
+  log_line("ips-host: the stop holds before it takes no more requests, until " + file + " is made (test-stop-hold)");
+  while (::access(file.c_str(), F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 bool Server::stop(int wait_ms) {
@@ -143,7 +167,27 @@ bool Server::stop(int wait_ms) {
     quiet = requests_waiting() ? 0 : quiet + 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(quiet == 0 ? 5 : 2));
   }
-  const bool finished = active_.load() == 0;
+  hold_for_test(config_.stop_hold);
+
+  // Then the gate closes, and the stop waits (up to the same deadline) for
+  // every request counted.  The quiet looks cannot see a request whose
+  // bytes a worker has read and not yet counted, which may come after the
+  // last look; the gate decides for it.  Both sides go in one order, each
+  // store before its load, all sequentially consistent: the stop closes the
+  // gate, then reads the count; a request adds itself to the count, then
+  // reads the gate (request_started).  So a request either is seen counted
+  // by the stop, which waits for its end (its answer goes out whole, with
+  // "Connection: close"), or sees the gate closed and is refused before
+  // anything of it runs (its connection closed unanswered, as a connection
+  // that comes during the stop is).  Once the stop has seen the count at 0
+  // with the gate closed, no module runs again: the stop is clean.
+  gate_closed_.store(true);
+  if (!config_.stop_hold.empty()) log_line("ips-host: the stop takes no more requests (test-stop-hold)");
+  bool finished = false;
+  {
+    std::unique_lock lock(active_mutex_);
+    finished = active_changed_.wait_until(lock, deadline, [this] { return active_ == 0; });
+  }
   if (!finished) cut_running();
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;

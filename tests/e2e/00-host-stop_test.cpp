@@ -1,8 +1,12 @@
 // ips-host's stop: one that comes as soon as the host listens, many times
-// over, and one whose wait for the running requests ends before
+// over, or the moment its port is open; a request that comes as the stop's
+// wait ends; and one whose wait for the running requests ends before
 // they do (the host ends with its own status, the log names each request
 // cut, and what the cut requests stored is on file once).
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,13 +110,10 @@ TEST(HostStop, TheWaitEndsWithRequestsOnAFlushAndOnAHold) {
 
 
 // A host started on `dir`'s root and settings file (host.conf), its log in
-// host.log, with `preload` in its LD_PRELOAD; its port once it listens.
-struct PlainHost {
-  pid_t pid = -1;
-  uint16_t port = 0;
-};
-PlainHost start_plain_host(const std::string& dir, const std::string& preload) {
-  std::vector<std::string> args = {host_program(), "--root",  dir + "/root", "--listen",   "127.0.0.1:0",
+// host.log, with `preload` in its LD_PRELOAD, listening on `listen`; its
+// process, or -1.
+pid_t spawn_plain_host(const std::string& dir, const std::string& preload, const std::string& listen) {
+  std::vector<std::string> args = {host_program(), "--root",  dir + "/root", "--listen",   listen,
                                    "--modules",    test_module_folder(), "--pages", IPS_PAGES_DIR, "--settings",
                                    dir + "/host.conf"};
   std::vector<std::string> env;
@@ -130,17 +131,28 @@ PlainHost start_plain_host(const std::string& dir, const std::string& preload) {
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   const std::string log = dir + "/host.log";
-  PlainHost h;
   const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (log_fd < 0) return h;
-  h.pid = ::fork();
-  if (h.pid == 0) {
+  if (log_fd < 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
     ::dup2(log_fd, 1);
     ::dup2(log_fd, 2);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(log_fd);
+  return pid;
+}
+
+// As spawn_plain_host on any free port; its port once it listens.
+struct PlainHost {
+  pid_t pid = -1;
+  uint16_t port = 0;
+};
+PlainHost start_plain_host(const std::string& dir, const std::string& preload) {
+  PlainHost h;
+  h.pid = spawn_plain_host(dir, preload, "127.0.0.1:0");
+  const std::string log = dir + "/host.log";
   const std::string marker = "ips-host listening on 127.0.0.1:";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (h.pid > 0 && std::chrono::steady_clock::now() < deadline) {
@@ -155,6 +167,46 @@ PlainHost start_plain_host(const std::string& dir, const std::string& preload) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return h;
+}
+
+// A port of 127.0.0.1 kept for a host to listen on: bound, not listening,
+// with SO_REUSEADDR, which lets the host's listening socket (SO_REUSEADDR
+// too) bind it and keeps any other program's bind off it meanwhile.  So
+// whatever answers a connection to it is the host.
+class KeptPort {
+ public:
+  KeptPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+      port_ = ntohs(a.sin_port);
+  }
+  ~KeptPort() { ::close(fd_); }
+  KeptPort(const KeptPort&) = delete;
+  KeptPort& operator=(const KeptPort&) = delete;
+  uint16_t port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
+
+// Whether a connection to 127.0.0.1:port is taken (closed at once).
+bool port_takes_a_connection(uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(port);
+  const bool taken = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(fd);
+  return taken;
 }
 
 // The host's exit status once it ends (128 + the signal that ended it; -1
@@ -208,6 +260,101 @@ TEST(HostStop, AStopAsSoonAsTheHostListensEndsCleanly) {
     EXPECT_TRUE(has(log, "ips-host: SIGTERM, stopping\n")) << log;
     ASSERT_TRUE(has(log, "ips-host: stopped\n")) << log;
   }
+  fs::remove_all(dir);
+}
+
+// A stop signal from the moment the host's port is open is the serving
+// host's stop, whatever the start still does after opening it: at the
+// first moment the port takes a connection (the web server may not even
+// run yet), and the moment a first request is answered (before the host
+// says it listens).  Each ends as a stop does, exit 0 with its own lines,
+// never as a stop during the start (7).  The port is kept for the host
+// (KeptPort) so that what takes the connection is the host.
+TEST(HostStop, AStopOnceThePortIsOpenIsTheServingHostsStop) {
+  const std::string dir = make_temp_folder("ips-stop-once-open");
+  fs::create_directories(dir + "/root");
+  std::ofstream(dir + "/host.conf") << "threads = 16\n";
+  struct Moment {
+    const char* name;
+    bool first_answer;  // false: the port's first connection
+  };
+  for (const Moment& moment : {Moment{"the port's first connection", false}, Moment{"a first answer", true}}) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(std::string(moment.name) + ", round " + std::to_string(round));
+      const KeptPort kept;
+      ASSERT_GT(kept.port(), 0);
+      const pid_t pid = spawn_plain_host(dir, "", "127.0.0.1:" + std::to_string(kept.port()));
+      ASSERT_GT(pid, 0);
+      bool reached = false;
+      for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+           !reached && std::chrono::steady_clock::now() < until && ::kill(pid, 0) == 0;) {
+        if (moment.first_answer) {
+          HttpConnection c(kept.port());
+          reached = c.request("GET", "/fixed-page", "", {}, false).status == 200;
+        } else {
+          reached = port_takes_a_connection(kept.port());
+        }
+      }
+      if (reached) ::kill(pid, SIGTERM);
+      const int status = wait_for_end(pid);  // also of a host that ended before (a zombie until then)
+      const std::string log = file_bytes(dir + "/host.log");
+      ASSERT_TRUE(reached) << log;
+      EXPECT_EQ(status, 0) << log;
+      EXPECT_FALSE(has(log, "during the start")) << log;
+      EXPECT_TRUE(has(log, "ips-host: SIGTERM, stopping\n")) << log;
+      ASSERT_TRUE(has(log, "ips-host: stopped\n")) << log;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// A request whose headers come on a connection kept open from before the
+// stop, once the stop's wait for the requests already sent has ended, is
+// either waited for or not run at all.  The stop is held there
+// (test-stop-hold): a request sent then is counted before the stop takes no
+// more requests, and the stop waits for it (its answer waiting on a flush
+// meanwhile), which is answered whole; one
+// sent once the stop takes no more (its line in the log) is not run, its
+// connection closed unanswered.  The stop is clean, exit 0.
+TEST(HostStop, ARequestAsTheStopEndsItsWaitIsWaitedForOrNotRun) {
+  const std::string dir = make_temp_folder("ips-stop-gate");
+  const std::string hold = dir + "/hold", release = dir + "/release";
+  Host host({.settings = {{"test-stop-hold", hold}, {"stop-wait-ms", "600000"}}});
+  HttpConnection kept(host.port()), late(host.port());
+  const std::string form = "application/x-www-form-urlencoded";
+  ASSERT_EQ(kept.request("POST", "/form-echo", "fields=f&f=1", {{"Content-Type", form}}).status, 200);
+  ASSERT_EQ(late.request("POST", "/form-echo", "fields=f&f=2", {{"Content-Type", form}}).status, 200);
+
+  int stopped = -2;
+  std::thread stop([&] { stopped = host.stop(600000); });
+  ASSERT_TRUE(host.wait_for_log("ips-host: the stop holds before it takes no more requests")) << host.log();
+  Response waited;
+  std::thread client([&] {
+    waited = kept.request("POST", "/form-echo",
+                          "fields=n&n=1&flush-ms=600000&until=" + url_encode(release), {{"Content-Type", form}});
+  });
+  // Its answer waits on a flush, its worker thread free for the other
+  // connection's request (which may be that thread's too).
+  ASSERT_TRUE(host.wait_for_log("form-echo: its answer waits for a flush")) << host.log();
+  { std::ofstream made(hold); }
+  ASSERT_TRUE(host.wait_for_log("ips-host: the stop takes no more requests (test-stop-hold)")) << host.log();
+  const Response refused =
+      late.request("POST", "/form-echo", "fields=r&r=1&sleep-ms=1", {{"Content-Type", form}});
+  EXPECT_EQ(refused.status, 0) << refused.body;
+  EXPECT_TRUE(host.wait_for_log(" POST form-echo - - ")) << host.log();
+  { std::ofstream made(release); }
+  client.join();
+  stop.join();
+  EXPECT_EQ(stopped, 0) << host.log();
+  EXPECT_EQ(waited.status, 200) << waited.error;
+  EXPECT_EQ(waited.body, "n=1");
+  EXPECT_EQ(waited.header("connection"), "close");
+  const std::string log = host.log();
+  EXPECT_TRUE(has(log, " POST form-echo - - ")) << log;
+  EXPECT_TRUE(has(log, ": it came once the stop took no more requests: not run, not answered\n")) << log;
+  EXPECT_FALSE(has(log, "form-echo: sleeping")) << log;  // the refused one never ran
+  EXPECT_FALSE(has(log, "cut at the stop")) << log;
+  EXPECT_TRUE(has(log, "ips-host: stopped\n")) << log;
   fs::remove_all(dir);
 }
 
