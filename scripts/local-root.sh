@@ -74,12 +74,13 @@ ours() {
 }
 
 # False (one line said) when a host serves ROOT: it holds the lock of the
-# root's lock file while it runs.  A lock file that is not a plain file
+# root's lock file while it runs, and names itself on the file's first
+# line ("1234 ips-host"; a second line names its stamps).  A lock file that is not a plain file
 # (a FIFO) is not looked into: no host holds it, and flock would wait on it.
 not_served() {
   local lock=$1/.ips-lock
   if [ -f "$lock" ] && ! flock -n "$lock" true; then
-    echo "$1 is served by a host (pid $(cut -d' ' -f1 "$lock")): stop it first" >&2
+    echo "$1 is served by a host (pid $(head -n 1 "$lock" | cut -d' ' -f1)): stop it first" >&2
     return 1
   fi
 }
