@@ -43,12 +43,19 @@ shared_file_system() {
 # Sets `place` to the nearest of PATH and the folders above it that is
 # there (a root not made yet is made on that one's file system) and
 # `shared` to its file system in words, "" on a disk of this machine.
-# False when the file system cannot be told (a share whose server is gone).
+# False when the file system cannot be told (a share whose server is gone),
+# `why` saying why.
 look_at() {
   place=$1
-  while [ ! -e "$place" ] && [ "$place" != / ] && [ "$place" != . ]; do place=$(dirname "$place"); done
   local magic
-  magic=$(stat -f -c %t "$place" 2> /dev/null) || return 1
+  # Up past the names that are not there (ENOENT) only, as the programs go:
+  # a name that cannot be looked at (ENOTCONN) cannot be told.
+  until magic=$(LC_ALL=C stat -f -c %t "$place" 2>&1); do
+    why=${magic##*: }
+    case "$magic" in *"No such file or directory"*) ;; *) return 1 ;; esac
+    [ "$place" != / ] && [ "$place" != . ] || return 1
+    place=$(dirname "$place")
+  done
   # f_type is a signed word on some machines: every magic is 32 bits.
   shared=$(shared_file_system "$(printf '%x' $((0x$magic & 0xffffffff)))")
 }
@@ -58,8 +65,8 @@ on_share() {
   if [ "$place" = "$1" ]; then echo "is on $shared"; else echo "(not made yet) would be on $shared, that of $place"; fi
 }
 
-# What names ROOT's owner when it is there: refused (false, one line said)
-# when it is a link or another user's, which is not ours to remove or lay.
+# False (one line said) when ROOT is there and is a link or another
+# user's: not the user's to remove or to lay a demo in.
 ours() {
   local root=$1 user
   user=$(id -un)
@@ -75,8 +82,9 @@ ours() {
 
 # False (one line said) when a host serves ROOT: it holds the lock of the
 # root's lock file while it runs, and names itself on the file's first
-# line ("1234 ips-host"; a second line names its stamps).  A lock file that is not a plain file
-# (a FIFO) is not looked into: no host holds it, and flock would wait on it.
+# line ("1234 ips-host"; a second line names its stamps).  A lock file
+# that is not a plain file (a FIFO) is not looked into: no host holds it,
+# and flock would wait on it.
 not_served() {
   local lock=$1/.ips-lock
   if [ -f "$lock" ] && ! flock -n "$lock" true; then
@@ -97,7 +105,7 @@ case "${1:-}" in
   check)
     root=$2 named=$3 goal=$4 checkout=$5 local=$6
     if ! look_at "$root"; then
-      echo "cannot tell the file system of the demo root $root (stat -f $place failed): make $goal DEMO_ROOT=DIR names another" >&2
+      echo "Cannot tell the file system of the demo root $root (statfs of $place: $why): make $goal DEMO_ROOT=DIR names another" >&2
       exit 1
     fi
     if [ -n "$shared" ]; then

@@ -350,8 +350,9 @@ TEST_F(FuseRoot, TheDemoRootOfACheckoutOnTheMountIsOnTheLocalDiskOrRefusedBefore
 }
 
 // The script's look before the build, the root looked at in turn on the
-// mount, on the local disk, and as a link or another user's folder in the
-// local folder: what it says, and that lay and remove touch no such thing.
+// mount, on the local disk, as a link or another user's folder in the
+// local folder, served, and on the mount once its daemon is gone: what it
+// says, and that lay and remove touch no such thing.
 TEST_F(FuseRoot, TheDemoRootsScriptSaysWhereTheRootIsAndLeavesALinkOrAnotherUsersFolder) {
   const std::string user = ::getpwuid(::geteuid())->pw_name;
   const std::string script = "bash " + q(std::string(IPS_SOURCE_DIR) + "/scripts/local-root.sh");
@@ -464,6 +465,16 @@ TEST_F(FuseRoot, TheDemoRootsScriptSaysWhereTheRootIsAndLeavesALinkOrAnotherUser
     EXPECT_EQ(r.err, host.root() + " " + served);
     EXPECT_EQ(names(host.root()), before);
   }
+
+  // A share whose server is gone cannot be told, as the programs cannot
+  // tell it: refused, and the checkout's own folder is where it would go.
+  ASSERT_TRUE(fuse_->kill_daemon());
+  r = check(checkout + "/demo-root", "yes", local);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Cannot tell the file system of the demo root " + checkout + "/demo-root (statfs of " + checkout +
+                       "/demo-root: " + std::strerror(ENOTCONN) + "): make demo DEMO_ROOT=DIR names another\n");
+  r = run(script + " where " + q(checkout) + " " + q(local));
+  EXPECT_EQ(r.out, checkout + "/demo-root\n") << r.err;
 }
 
 // A root whose file system goes away under the running host: its start
