@@ -9,7 +9,17 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
-DEMO_ROOT ?= $(CURDIR)/demo-root
+# The demo root of make serve and make demo: DEMO_ROOT when given; else
+# demo-root/ in the checkout, or, when the checkout is on a share (an NFS
+# home, WSL's /mnt/c, a container's bind mount), where ips-host and
+# ips-data refuse a data root, the user's own folder ips-demo-USER in
+# /var/tmp (scripts/local-root.sh).
+DEMO_NAMED := $(if $(filter undefined,$(origin DEMO_ROOT)),,yes)
+ifeq ($(origin DEMO_ROOT),undefined)
+DEMO_ROOT := $(or $(shell bash scripts/local-root.sh where "$(CURDIR)" /var/tmp),$(CURDIR)/demo-root)
+endif
+# The target a refusal of the demo root names to run again.
+DEMO_GOAL = $(firstword $(filter serve bench-serve demo,$(MAKECMDGOALS)) demo)
 LISTEN ?= 127.0.0.1:8080
 PREFIX ?= /opt/ips
 DESTDIR ?=
@@ -85,12 +95,13 @@ install:
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A fresh demo root; not under a host that serves it (the host holds the
-# root's lock file while it runs).
-demo: build
-	@if [ -e $(DEMO_ROOT)/.ips-lock ] && ! flock -n $(DEMO_ROOT)/.ips-lock true; then \
-	  echo "$(DEMO_ROOT) is served by a host (pid $$(cut -d' ' -f1 $(DEMO_ROOT)/.ips-lock)): stop it first"; exit 3; fi
-	rm -rf $(DEMO_ROOT)
-	$(BUILD)/ips-data --root $(DEMO_ROOT) demo
+# root's lock file while it runs), nor one that is a link or another
+# user's.  Its place is looked at before the build: a root on a share,
+# which ips-data would refuse, is refused at once.
+demo:
+	@bash scripts/local-root.sh check "$(DEMO_ROOT)" "$(DEMO_NAMED)" "$(DEMO_GOAL)" "$(CURDIR)" /var/tmp
+	@$(MAKE) --no-print-directory build
+	bash scripts/local-root.sh lay $(BUILD)/ips-data "$(DEMO_ROOT)"
 
 serve: demo
 	@echo
@@ -112,4 +123,5 @@ bench: deps-bench
 	@for b in $(BUILD)/bench-*; do [ -f $$b ] && [ -x $$b ] || continue; echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEMO_ROOT)
+	rm -rf $(BUILD) $(ASAN_BUILD)
+	bash scripts/local-root.sh remove "$(DEMO_ROOT)"

@@ -34,28 +34,35 @@ std::string parent_of(std::string path) {
 
 }  // namespace
 
-std::string shared_file_system(uint32_t magic) {
-  switch (magic) {
-    case NFS_SUPER_MAGIC: return "an NFS share";
-    case SMB_SUPER_MAGIC:
-    case CIFS_SUPER_MAGIC:
-    case SMB2_SUPER_MAGIC: return "an SMB (CIFS) share";
+// scripts/local-root.sh holds the same list for the Makefile, which looks
+// before it builds these programs (a unit test holds the two together).
+constexpr SharedFileSystem kShared[] = {
+    {NFS_SUPER_MAGIC, "an NFS share"},
+    {SMB_SUPER_MAGIC, "an SMB (CIFS) share"},
+    {CIFS_SUPER_MAGIC, "an SMB (CIFS) share"},
+    {SMB2_SUPER_MAGIC, "an SMB (CIFS) share"},
     // sshfs, bindfs, a FUSE client of a share or of a cloud's storage,
     // fuseblk (ntfs-3g) and virtiofs alike: what the daemon behind the mount
     // does with locks and shared mappings is its own.
-    case FUSE_SUPER_MAGIC: return "a FUSE file system";
-    case V9FS_MAGIC: return "a 9p share";
-    case CEPH_SUPER_MAGIC: return "a Ceph file system";
-    case AFS_SUPER_MAGIC:
-    case AFS_FS_MAGIC: return "an AFS share";
-    case CODA_SUPER_MAGIC: return "a Coda share";
-    case NCP_SUPER_MAGIC: return "a NetWare (NCP) share";
-    case kLustreMagic: return "a Lustre file system";
+    {FUSE_SUPER_MAGIC, "a FUSE file system"},
+    {V9FS_MAGIC, "a 9p share"},
+    {CEPH_SUPER_MAGIC, "a Ceph file system"},
+    {AFS_SUPER_MAGIC, "an AFS share"},
+    {AFS_FS_MAGIC, "an AFS share"},
+    {CODA_SUPER_MAGIC, "a Coda share"},
+    {NCP_SUPER_MAGIC, "a NetWare (NCP) share"},
+    {kLustreMagic, "a Lustre file system"},
     // A disk that several machines mount at once.
-    case OCFS2_SUPER_MAGIC: return "an OCFS2 cluster file system";
-    case kGfs2Magic: return "a GFS2 cluster file system";
-    case kGpfsMagic: return "a GPFS (Storage Scale) file system";
-  }
+    {OCFS2_SUPER_MAGIC, "an OCFS2 cluster file system"},
+    {kGfs2Magic, "a GFS2 cluster file system"},
+    {kGpfsMagic, "a GPFS (Storage Scale) file system"},
+};
+
+std::span<const SharedFileSystem> shared_file_systems() { return kShared; }
+
+std::string shared_file_system(uint32_t magic) {
+  for (const SharedFileSystem& s : kShared)
+    if (s.magic == magic) return s.said;
   return "";
 }
 

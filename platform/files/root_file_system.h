@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace ips::files {
@@ -25,6 +26,13 @@ namespace ips::files {
 // share", "a FUSE file system"...); "" when it is not (a disk of this
 // machine, a SAN's block device under ext4 or xfs, a tmpfs).
 std::string shared_file_system(uint32_t magic);
+
+// Every file system shared_file_system tells, by its magic, in its words.
+struct SharedFileSystem {
+  uint32_t magic;
+  const char* said;
+};
+std::span<const SharedFileSystem> shared_file_systems();
 
 // Whether `root` may be served: true when its folder (a root not made yet:
 // the nearest folder above it that is there) lies on a file system of this

@@ -6,9 +6,13 @@
 // is made.  And a root whose file system goes away under a running host
 // (the mount's daemon killed: every look by path fails, ENOTCONN) stops with
 // exit 1, naming why the store's journal was not folded in; given its disk
-// back, the host serves what was saved.
+// back, the host serves what was saved.  And the Makefile's demo root of a
+// checkout on the mount is put on a disk of this machine, or refused at
+// once, before the build, in one line, as is one that is a link or another
+// user's.
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -23,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -297,6 +302,179 @@ TEST_F(FuseRoot, ABackupOntoTheMountIsMade) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, 18), "08001   BARRANQUIL") << r.out;
   EXPECT_EQ(occurrences(r.out, "\n"), 2u) << r.out;
+}
+
+// The Makefile and its script, copied into a checkout, run by make
+// without the jobs of a make that runs the tests.
+ToolRun make_in(const std::string& checkout, const std::string& args) {
+  return run("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u DEMO_ROOT make --no-print-directory -C " + q(checkout) + " " +
+             args);
+}
+void copy_checkout(const std::string& checkout) {
+  fs::create_directories(checkout + "/scripts");
+  fs::copy_file(std::string(IPS_SOURCE_DIR) + "/Makefile", checkout + "/Makefile");
+  fs::copy_file(std::string(IPS_SOURCE_DIR) + "/scripts/local-root.sh", checkout + "/scripts/local-root.sh");
+}
+
+// make serve of a checkout on the mount: without DEMO_ROOT the demo root is
+// the user's own folder in /var/tmp; with a DEMO_ROOT on the mount the
+// make stops at once, before the build (nothing made in the checkout), in
+// one line naming the file system and the command that works.
+TEST_F(FuseRoot, TheDemoRootOfACheckoutOnTheMountIsOnTheLocalDiskOrRefusedBeforeTheBuild) {
+  const std::string user = ::getpwuid(::geteuid())->pw_name;
+  const std::string checkout = mount_ + "/checkout", local_checkout = dir_ + "/local-checkout";
+  copy_checkout(checkout);
+  copy_checkout(local_checkout);
+  const std::string print = "-s --eval 'print-demo: ; @echo $(DEMO_ROOT)' print-demo";
+  ToolRun r = make_in(checkout, print);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "/var/tmp/ips-demo-" + user + "\n");
+  r = make_in(local_checkout, print);
+  EXPECT_EQ(r.out, local_checkout + "/demo-root\n") << r.err;
+
+  const auto laid = listing(below_);
+  for (const std::string goal : {"serve", "demo"}) {
+    SCOPED_TRACE(goal);
+    r = make_in(checkout, goal + " DEMO_ROOT=" + q(checkout + "/demo-root"));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    const std::string line = r.err.substr(0, r.err.find('\n') + 1);
+    EXPECT_EQ(line.rfind("The demo root " + checkout + "/demo-root (not made yet) would be on a FUSE file system, that of " +
+                             checkout + ", where no data root may be: make " + goal + " DEMO_ROOT=",
+                         0),
+              0u)
+        << r.err;
+    EXPECT_EQ(r.err.substr(line.size()).rfind("make: *** [Makefile:", 0), 0u) << r.err;
+    EXPECT_EQ(listing(below_), laid) << "was:\n" << shown(laid) << "is:\n" << shown(listing(below_));
+  }
+}
+
+// The script's look before the build, the root looked at in turn on the
+// mount, on the local disk, as a link or another user's folder in the
+// local folder, served, and on the mount once its daemon is gone: what it
+// says, and that lay and remove touch no such thing.
+TEST_F(FuseRoot, TheDemoRootsScriptSaysWhereTheRootIsAndLeavesALinkOrAnotherUsersFolder) {
+  const std::string user = ::getpwuid(::geteuid())->pw_name;
+  const std::string script = "bash " + q(std::string(IPS_SOURCE_DIR) + "/scripts/local-root.sh");
+  const std::string checkout = mount_ + "/checkout", local = dir_ + "/var-tmp", own = local + "/ips-demo-" + user;
+  fs::create_directories(checkout);
+  fs::create_directories(local);
+  const auto check = [&](const std::string& root, const std::string& named, const std::string& local_folder) {
+    return run(script + " check " + q(root) + " " + q(named) + " demo " + q(checkout) + " " + q(local_folder));
+  };
+  ToolRun r = run(script + " where " + q(checkout) + " " + q(local));
+  EXPECT_EQ(r.out, own + "\n") << r.err;
+  r = run(script + " where " + q(dir_) + " " + q(local));
+  EXPECT_EQ(r.out, dir_ + "/demo-root\n") << r.err;
+
+  const struct {
+    const char* what;
+    std::string root, named, local;
+    int code;
+    std::string out, err;
+  } cases[] = {
+      {"the user's own folder, for a checkout on the mount", own, "", local, 0,
+       "The checkout is on a FUSE file system, where no data root may be: the demo root is " + own +
+           ", on a disk of this machine (DEMO_ROOT=DIR names another)\n",
+       ""},
+      {"a root named on the local disk", dir_ + "/mine", "yes", local, 0, "", ""},
+      {"a root named on the mount", checkout + "/demo-root", "yes", local, 1, "",
+       "The demo root " + checkout + "/demo-root (not made yet) would be on a FUSE file system, that of " + checkout +
+           ", where no data root may be: make demo DEMO_ROOT=" + own + " works (a disk of this machine)\n"},
+      {"a root named on the mount, the local folder on it too", checkout, "yes", mount_, 1, "",
+       "The demo root " + checkout + " is on a FUSE file system, where no data root may be: make demo DEMO_ROOT=DIR "
+       "works, DIR a folder on a disk of this machine\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    r = check(c.root, c.named, c.local);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_FALSE(fs::exists(below_ + "/checkout/demo-root"));
+
+  // A link to a folder of the user's, and a folder of another user's, put
+  // where the user's own folder goes: refused, each kept as it was.
+  const std::string elsewhere = dir_ + "/elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere + "/keep") << "kept";
+  const struct Planted {
+    const char* what;
+    std::string said;
+    std::function<void()> plant;
+  } planted[] = {
+      {"a link", own + " is a link (to " + elsewhere + "), not a folder of " + user + "'s: remove it, or name another "
+       "DEMO_ROOT\n",
+       [&] { fs::create_symlink(elsewhere, own); }},
+      {"another user's folder", "'s, not " + user + "'s: remove it as that user, or name another DEMO_ROOT\n",
+       [&] {
+         fs::create_directories(own);
+         std::ofstream(own + "/keep") << "kept";
+         ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+       }},
+  };
+  for (const Planted& p : planted) {
+    SCOPED_TRACE(p.what);
+    p.plant();
+    const auto before = listing(local);
+    for (const std::string command : {"check", "lay", "remove"}) {
+      SCOPED_TRACE(command);
+      r = command == "check" ? check(own, "", local)
+          : command == "lay" ? run(script + " lay " + q(data_program()) + " " + q(own))
+                             : run(script + " remove " + q(own));
+      EXPECT_EQ(r.code, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find(p.said), std::string::npos) << r.err;
+      EXPECT_EQ(occurrences(r.err, "\n"), 1u) << r.err;
+      EXPECT_EQ(listing(local), before);
+      EXPECT_EQ(file_bytes(fs::is_symlink(own) ? elsewhere + "/keep" : own + "/keep"), "kept");
+    }
+    fs::remove_all(own);
+  }
+  EXPECT_EQ(file_bytes(elsewhere + "/keep"), "kept");
+
+  // The user's own folder is laid afresh (what was there is gone) and
+  // removed; one a host serves is neither, exit 3.
+  fs::create_directories(own);
+  std::ofstream(own + "/stale") << "x";
+  r = run(script + " lay " + q(data_program()) + " " + q(own));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("demo root: " + own + "\n"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(own + "/stale"));
+  EXPECT_TRUE(fs::exists(own + "/" + files::store::kStoreFile));
+  r = run(script + " remove " + q(own));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(own));
+
+  Host host;
+  const std::string served = "is served by a host (pid " + std::to_string(host.pid()) + "): stop it first\n";
+  const auto names = [](const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& [name, what] : listing(folder)) out.push_back(name);
+    return out;
+  };
+  const auto before = names(host.root());
+  for (const std::string command : {"check", "lay", "remove"}) {
+    SCOPED_TRACE(command);
+    r = command == "check" ? check(host.root(), "yes", local)
+        : command == "lay" ? run(script + " lay " + q(data_program()) + " " + q(host.root()))
+                           : run(script + " remove " + q(host.root()));
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err, host.root() + " " + served);
+    EXPECT_EQ(names(host.root()), before);
+  }
+
+  // A share whose server is gone cannot be told, as the programs cannot
+  // tell it: refused, and the checkout's own folder is where it would go.
+  ASSERT_TRUE(fuse_->kill_daemon());
+  r = check(checkout + "/demo-root", "yes", local);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Cannot tell the file system of the demo root " + checkout + "/demo-root (statfs of " + checkout +
+                       "/demo-root: " + std::strerror(ENOTCONN) + "): make demo DEMO_ROOT=DIR names another\n");
+  r = run(script + " where " + q(checkout) + " " + q(local));
+  EXPECT_EQ(r.out, checkout + "/demo-root\n") << r.err;
 }
 
 // A root whose file system goes away under the running host: its start

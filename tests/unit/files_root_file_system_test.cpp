@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -40,6 +43,33 @@ TEST(RootFileSystem, SharesAreToldInWordsAndLocalFileSystemsAreNot) {
       {0x2FC12FC1, ""},    // zfs
   };
   for (const auto& c : cases) EXPECT_EQ(shared_file_system(c.magic), c.said) << std::hex << c.magic;
+}
+
+// The Makefile looks at the demo root's file system before it builds the
+// programs, by scripts/local-root.sh's own list: the same file systems,
+// in the same words, as the programs'.
+TEST(RootFileSystem, TheMakefilesScriptTellsTheSameSharesInTheSameWords) {
+  std::ifstream in(std::string(IPS_SOURCE_DIR) + "/scripts/local-root.sh");
+  ASSERT_TRUE(in) << "scripts/local-root.sh";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string body = text.str();
+  const size_t from = body.find("shared_file_system() {"), to = body.find("\n}\n", from);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  // stat -f -c %t writes the magic in lowercase hex without leading zeros.
+  const std::regex entry(R"(\n +([0-9a-f]+)\) echo '([^']*)' ;;)");
+  const std::string list = body.substr(from, to - from);
+  std::map<uint32_t, std::string> script, programs;
+  size_t entries = 0;
+  for (auto m = std::sregex_iterator(list.begin(), list.end(), entry); m != std::sregex_iterator(); ++m, ++entries)
+    script[static_cast<uint32_t>(std::stoul((*m)[1].str(), nullptr, 16))] = (*m)[2].str();
+  for (const SharedFileSystem& s : shared_file_systems()) programs[s.magic] = s.said;
+  EXPECT_EQ(entries, script.size()) << "a magic twice in the script's list";
+  EXPECT_EQ(script, programs);
+  size_t cases = 0;
+  for (size_t at = list.find(";;"); at != std::string::npos; at = list.find(";;", at + 2)) ++cases;
+  EXPECT_EQ(cases, entries) << "an entry of the script's list not of the form `MAGIC) echo 'WORDS' ;;`: " << list;
 }
 
 TEST(RootFileSystem, ALocalRootMadeOrNotIsAllowedAndOneThatCannotBeLookedAtIsNot) {
