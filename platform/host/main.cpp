@@ -408,6 +408,8 @@ int main(int argc, char** argv) {
     if (holder.empty()) return fail(kBadStart, error);
     return fail(kRootInUse, error + "; one host serves a data root at a time");
   }
+  for (const std::string& p : root_lock.removed())
+    log_line("ips-host: removed " + p + ", change stamps half made by a program that ended");
 
   ips::files::RuntimeConfig files;
   files.root = root;

@@ -85,7 +85,9 @@ constexpr const char* kUsage =
     "remove and rename write the root's store as the host's requests do, each\n"
     "change one transaction, and the host's next requests see it; a request\n"
     "of the host that changed the removed file fails at its commit.  create\n"
-    "--replace, demo and convert refuse a served root (exit status 3); every\n"
+    "--replace, demo and convert refuse a served root (exit status 3), and take\n"
+    "it: they remove the change stamps that a program killed as it made them\n"
+    "left half made (.ips-stamps.making-PID-N), once their maker is gone; every\n"
     "change is refused beside a host of another build: restart the host after\n"
     "an upgrade, then run the tools.  A load of more than a thousand records\n"
     "commits them a thousand at a time; a commit that fails stops it there,\n"
@@ -615,7 +617,10 @@ int main(int argc, char** argv) {
     // DEST and the folder the copy is built in, given to the owner), and
     // reads and writes the root and the copy in a child that acts as the
     // owner (backup_root).
-    if (ips::settings::test_settings_allowed()) ips::files::set_pause_in_giving(test_pause);
+    if (ips::settings::test_settings_allowed()) {
+      ips::files::set_pause_in_giving(test_pause);
+      ips::files::set_pause_in_making_stamps(stamps_pause);
+    }
     if (const std::optional<ips::files::RootOwner> owner = ips::files::other_owner(root)) {
       std::vector<std::string> given, errors;
       ips::files::give_back_root_files(root, &given, &errors);
