@@ -1,7 +1,10 @@
 #include "platform/files/file_stamps.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/common/log.h"
 #include "platform/files/engine.h"
@@ -283,6 +287,28 @@ constexpr uint64_t kStampsMagic = 0x3153504D54535049ull;  // "IPSTMPS1"
 
 std::string runs_as() { return "this process runs as uid " + std::to_string(::geteuid()); }
 
+std::atomic<void (*)()> g_pause_in_making{nullptr};
+
+void pause_in_making_stamps() {
+  if (void (*wait)() = g_pause_in_making.load(std::memory_order_acquire)) wait();
+}
+
+// The name of making of a stamps file, kStampsFile + ".making-PID-N" (or
+// ".making-PID"): its maker's pid, or 0 when `name` is none.
+pid_t maker_of(const std::string& name) {
+  const std::string prefix = std::string(kStampsFile) + ".making-";
+  if (!name.starts_with(prefix)) return 0;
+  const std::string rest = name.substr(prefix.size());
+  const size_t dash = rest.find('-');
+  const std::string pid = rest.substr(0, dash);
+  const std::string n = dash == std::string::npos ? "0" : rest.substr(dash + 1);
+  auto digits = [](const std::string& d) {
+    return !d.empty() && d.size() <= 18 && d.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!digits(pid) || !digits(n) || pid.size() > 9) return 0;
+  return static_cast<pid_t>(std::stol(pid));
+}
+
 // A mark of a stamps file of its own: random, never 0.
 uint64_t new_mark() {
   uint64_t m = 0;
@@ -305,6 +331,16 @@ bool make_stamps_file(const std::string& path, const struct stat& store, size_t 
     *why = "cannot make the store's change stamps " + path + " (" + std::strerror(errno) + "; " + runs_as() + ")";
     return false;
   }
+  // Held locked from before its first byte until its name of making is
+  // gone (the close below comes after the unlink), so that the owner of
+  // the root removes a file under that name only once its maker is gone
+  // (remove_unfinished_stamps): with the lock free, a file with bytes in it
+  // was left by a maker that ended; an empty one may still be its maker's,
+  // between its open and this lock, while a process of its pid lives.
+  // Waited for: the owner's look at a file under such a name holds it a
+  // moment at most.
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
   std::string not_given;
   (void)give_made(path.substr(0, path.rfind('/')), fd, &not_given);  // the root's owner and group, where it may
   bool ok = ::fchmod(fd, store.st_mode & 0666) == 0;
@@ -321,10 +357,11 @@ bool make_stamps_file(const std::string& path, const struct stat& store, size_t 
     }
   }
   const int err = ok ? 0 : errno;
-  ::close(fd);
+  if (ok) pause_in_making_stamps();
   if (ok) ok = over ? ::rename(making.c_str(), path.c_str()) == 0 : (::link(making.c_str(), path.c_str()) == 0 || errno == EEXIST);
   const int link_err = errno;
   ::unlink(making.c_str());
+  ::close(fd);  // and with it the lock, the name of making gone
   if (!ok) {
     const int e = err ? err : link_err;
     *why = "cannot make the store's change stamps " + path + " (" +
@@ -334,6 +371,42 @@ bool make_stamps_file(const std::string& path, const struct stat& store, size_t 
   }
   return true;
 }
+
+}  // namespace
+
+void set_pause_in_making_stamps(void (*wait)()) { g_pause_in_making.store(wait, std::memory_order_release); }
+
+void remove_unfinished_stamps(const std::string& root, std::vector<std::string>* removed) {
+  DIR* dir = ::opendir(root.c_str());
+  if (!dir) return;
+  while (const struct dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    const pid_t pid = maker_of(name);
+    if (pid <= 0) continue;
+    const std::string path = root + "/" + name;
+    // Opened without waiting on what stands at the name (plain_open.h): a
+    // plain file only, never through a link.
+    std::string not_plain;
+    const int fd = open_plain(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0, &not_plain);
+    if (fd < 0) continue;
+    struct stat had, now;
+    // The lock free: its maker let go of it, by its end, or after its name
+    // of making was gone (make_stamps_file).  Empty, the file may be one
+    // whose maker has not locked it yet: left while a process of its pid
+    // lives (which a pid given again to another process keeps it for, an
+    // empty file, until that one ends too).  And the name still leads to
+    // the file looked at: only this program, the root's owner, removes
+    // these, and no maker makes a file under a name that is there.
+    const bool gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &had) == 0 && S_ISREG(had.st_mode) &&
+                      (had.st_size > 0 || (::kill(pid, 0) != 0 && errno == ESRCH)) &&
+                      ::lstat(path.c_str(), &now) == 0 && now.st_dev == had.st_dev && now.st_ino == had.st_ino;
+    if (gone && ::unlink(path.c_str()) == 0) removed->push_back(path);
+    ::close(fd);  // and with it the lock
+  }
+  ::closedir(dir);
+}
+
+namespace {
 
 // The lock on the byte of a stamps file that says its root's owner maps it.
 constexpr off_t kOwnerByte = 1;

@@ -47,6 +47,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/shared_words.h"
 
@@ -132,6 +133,21 @@ uint64_t stamp_table_generation();
 // The file of a data root that holds its store's change stamps, beside the
 // store (root_store.h).
 inline constexpr const char* kStampsFile = ".ips-stamps";
+
+// The change stamps that programs of the root `root` left half made under
+// their name of making (kStampsFile + ".making-PID-N", killed while they
+// made them: make_stamps_file), removed where the maker is gone: the file
+// is not held locked, as its maker holds it from before its first byte
+// until that name is gone, and it has bytes in it or no process of its pid
+// lives.  Each path removed is added to *removed.  For the root's owner
+// alone (RootLock::take), so that no two programs remove at once, and
+// before it makes stamps of its own.
+void remove_unfinished_stamps(const std::string& root, std::vector<std::string>* removed);
+
+// For the tests of a program ended as it makes the stamps: `wait` runs
+// once the file is whole under its name of making, before it is put in
+// place.  None (the default): nothing runs there.
+void set_pause_in_making_stamps(void (*wait)());
 
 // The change stamps of one data root's store: the file kStampsFile of the
 // root, mapped for as long as this lives (shared_words.h: every page given

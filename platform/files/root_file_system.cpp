@@ -32,6 +32,55 @@ std::string parent_of(std::string path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Links followed from a name of the root's own files at most: as many as
+// the kernel follows in one open (MAXSYMLINKS), past which a program's open
+// of the name fails (ELOOP).
+constexpr int kMostLinks = 40;
+
+// What file_system_of_file found: the file system of the file (kThere);
+// a chain of links longer than kMostLinks; or nothing to judge, since a
+// look on the way failed otherwise (no right to pass a folder, a name on
+// the way that is not a folder, a mount whose daemon is gone), which the
+// program's own open of the name fails on too and names.
+enum class Lies { kThere, kTooManyLinks, kUnseen };
+
+// The file system of the file that a program opens, or makes, at `path`:
+// the chain of links at its last name followed to its end, each link's
+// target read against the folder of that link (as the kernel does); a
+// last name that is not there by the folder the file would be made in, or
+// the nearest one above it that is there.  Looks only (lstat, readlink, statfs).
+Lies file_system_of_file(std::string path, struct statfs* at) {
+  for (int links = 0;; ++links) {
+    // Each link, and each look again at a name changed between two looks.
+    if (links > kMostLinks) return Lies::kTooManyLinks;
+    struct stat ls;
+    if (::lstat(path.c_str(), &ls) != 0) {
+      if (errno == ELOOP) return Lies::kTooManyLinks;  // among the folders on the way
+      if (errno != ENOENT) return Lies::kUnseen;
+      std::string folder = parent_of(path);
+      while (::statfs(folder.c_str(), at) != 0) {
+        const int err = errno;
+        const std::string above = parent_of(folder);
+        if (err == ELOOP) return Lies::kTooManyLinks;
+        if (err != ENOENT || above == folder) return Lies::kUnseen;
+        folder = above;
+      }
+      return Lies::kThere;
+    }
+    if (!S_ISLNK(ls.st_mode)) {
+      if (::statfs(path.c_str(), at) == 0) return Lies::kThere;
+      if (errno != ENOENT) return errno == ELOOP ? Lies::kTooManyLinks : Lies::kUnseen;
+      continue;  // removed since the lstat: looked at again, as missing
+    }
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n < 0 && (errno == ENOENT || errno == EINVAL)) continue;  // replaced since the lstat
+    if (n <= 0 || static_cast<size_t>(n) == sizeof target) return Lies::kUnseen;
+    const std::string next(target, static_cast<size_t>(n));
+    path = next[0] == '/' ? next : parent_of(path) + "/" + next;
+  }
+}
+
 }  // namespace
 
 // scripts/local-root.sh holds the same list for the Makefile, which looks
@@ -82,27 +131,23 @@ bool root_on_local_file_system(const std::string& root, std::string* error) {
   }
   // f_type is a signed word on some machines: every magic is 32 bits.
   std::string shared = shared_file_system(static_cast<uint32_t>(fs.f_type));
-  // The root's own files, where they are there, lie where their links lead
-  // (statfs follows them): a store linked into a share is on that share.
+  // The root's own files lie where their chains of links lead: a store or
+  // a lock file linked into a share is on that share.
   if (shared.empty() && place == root) {
     const std::string store = std::string(store::kStoreFile);
-    for (const std::string& name : {store, store + "-wal", store + "-shm", std::string(RootLock::kFileName),
-                                    std::string(kStampsFile)}) {
+    for (const std::string& name : {store, store + "-wal", store + "-shm", store + "-journal",
+                                    std::string(RootLock::kFileName), std::string(kStampsFile)}) {
       const std::string file = root + "/" + name;
       struct statfs at {};
-      if (::statfs(file.c_str(), &at) != 0) {
-        // A link that leads to nothing yet: the file a program makes through
-        // it lies in the folder the link names, the nearest one there.
-        struct stat ls;
-        char target[PATH_MAX];
-        const ssize_t n = ::lstat(file.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)
-                              ? ::readlink(file.c_str(), target, sizeof target - 1)
-                              : -1;
-        if (n <= 0) continue;
-        std::string at_path(target, static_cast<size_t>(n));
-        if (at_path[0] != '/') at_path = root + "/" + at_path;
-        do at_path = parent_of(at_path);
-        while (::statfs(at_path.c_str(), &at) != 0 && errno == ENOENT && at_path != "/");
+      switch (file_system_of_file(file, &at)) {
+        case Lies::kUnseen: continue;
+        case Lies::kTooManyLinks:
+          *error = "the data root " + root + " has its file " + file + " behind more than " +
+                   std::to_string(kMostLinks) + " links (" + std::strerror(ELOOP) +
+                   "): a program cannot open it, nor tell where it lies; make it a plain file of the root, or one "
+                   "link to a file of a disk of this machine";
+          return false;
+        case Lies::kThere: break;
       }
       shared = shared_file_system(static_cast<uint32_t>(at.f_type));
       if (!shared.empty()) {

@@ -38,7 +38,11 @@ std::span<const SharedFileSystem> shared_file_systems();
 // the nearest folder above it that is there) lies on a file system of this
 // machine's own.  Otherwise false, *error naming the root, its file system
 // and what to do instead; or, when the system does not tell the file system
-// (a share whose server is gone), why.  Looks only (statfs): makes nothing.
+// (a share whose server is gone), why.  The root's own files (the store and
+// its journals, .ips-lock, .ips-stamps) are judged by where the chain of
+// links at each name leads, a last name not there yet by the folder it
+// would be made in; a chain longer than the kernel follows is refused too.
+// Looks only (statfs, lstat, readlink): makes nothing.
 bool root_on_local_file_system(const std::string& root, std::string* error);
 
 }  // namespace ips::files

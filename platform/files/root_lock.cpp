@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/files/file_owner.h"
+#include "platform/files/file_stamps.h"
 #include "platform/files/plain_open.h"
 
 namespace ips::files {
@@ -137,18 +138,24 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
     ::close(fd);
     return false;
   }
-  std::lock_guard<std::mutex> l(held().m);
-  if (fd_ >= 0) {
-    auto it = held().roots.find(root_);
-    if (it != held().roots.end()) held().roots.erase(it);
-    auto f = held().files.find(root_);
-    if (f != held().files.end() && f->second.first == fd_) held().files.erase(f);
-    ::close(fd_);
+  {
+    std::lock_guard<std::mutex> l(held().m);
+    if (fd_ >= 0) {
+      auto it = held().roots.find(root_);
+      if (it != held().roots.end()) held().roots.erase(it);
+      auto f = held().files.find(root_);
+      if (f != held().files.end() && f->second.first == fd_) held().files.erase(f);
+      ::close(fd_);
+    }
+    fd_ = fd;
+    root_ = plain_root(root);
+    held().roots.insert(root_);
+    held().files[root_] = {fd, first};
   }
-  fd_ = fd;
-  root_ = plain_root(root);
-  held().roots.insert(root_);
-  held().files[root_] = {fd, first};
+  // The owner alone clears what programs killed while they made stamps
+  // left, before it makes any of its own.
+  removed_.clear();
+  remove_unfinished_stamps(root_, &removed_);
   return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ips::files {
 
@@ -29,6 +30,11 @@ class RootLock {
   // (*error says why, *holder stays empty).  A lock file it makes is the
   // root's owner's (give_made, file_owner.h).
   bool take(const std::string& root, const std::string& program, std::string* holder, std::string* error);
+  // Taken, the root is cleared of the change stamps that programs killed
+  // while they made them left half made, under their name of making, once
+  // each maker is gone (remove_unfinished_stamps, file_stamps.h): the paths
+  // removed at the last take.
+  const std::vector<std::string>& removed() const { return removed_; }
 
   // Whether the last take failed because this process's user may not open
   // the lock file, or make it in the root's folder (*error then names the
@@ -68,6 +74,7 @@ class RootLock {
   int fd_ = -1;
   std::string root_;  // the root held, as held_here compares it
   bool refused_ = false;
+  std::vector<std::string> removed_;
 };
 
 }  // namespace ips::files

@@ -96,9 +96,10 @@ constexpr const char* kUsage =
     "address cannot be listened on; 5 the root's store or lock file cannot be\n"
     "opened or written, the root is of the older layout, its store is of a\n"
     "layout this build does not know, the host runs as root on a root another\n"
-    "user owns (run it as that user), the root is on a network or FUSE file\n"
-    "system (NFS, SMB, sshfs...: serve it from the machine that holds its disk,\n"
-    "and let the others reach it over HTTP), or one of the root's own files\n"
+    "user owns (run it as that user), the root, or a file of its own by the\n"
+    "chain of its links, is on a network or FUSE file system (NFS, SMB,\n"
+    "sshfs...: serve it from the machine that holds its disk, and let the\n"
+    "others reach it over HTTP), or one of the root's own files\n"
     "(.ips-lock, .ips-store and its journals, .ips-stamps) is not a plain file\n"
     "(a FIFO, a folder); 6 the store's journal could not be synced to disk;\n"
     "7 a stop signal came during the start, before the port was open: it stopped\n"
@@ -435,6 +436,8 @@ int main(int argc, char** argv) {
     if (holder.empty()) return fail(kBadStart, error);
     return fail(kRootInUse, error + "; one host serves a data root at a time");
   }
+  for (const std::string& p : root_lock.removed())
+    log_line("ips-host: removed " + p + ", change stamps half made by a program that ended");
 
   ips::files::RuntimeConfig files;
   files.root = root;

@@ -288,6 +288,92 @@ TEST_F(FuseRoot, ARootWhoseFilesLeadIntoTheMountIsRefused) {
   }
 }
 
+// A root of the local disk whose own file is a chain of links that ends in
+// the mount, at a name not there yet (which a program opening it would make
+// there, in the folder it names or the nearest one above it there): judged
+// where the whole chain leads, each link's target read against the folder
+// of that link, and refused by the host and the tools, nothing made on the
+// share nor in the root.  A chain that goes round is refused as one that
+// no program can open.
+TEST_F(FuseRoot, ARootWhoseFileLeadsByAChainOfLinksIntoTheMountIsRefused) {
+  const std::string lock = ".ips-lock";
+  const std::string kinked = "behind more than 40 links (" + std::string(std::strerror(ELOOP)) + ")";
+  const struct {
+    const char* what;
+    std::string name;  // the root's file
+    // Each link by its name and its target, made in order (a name
+    // relative to the chain's folder, dir_ + "/chain").
+    std::vector<std::pair<std::string, std::string>> links;
+    std::string said;  // after "the data root ROOT has its file ROOT/NAME "
+  } cases[] = {
+      {"the lock file through a local link", lock,
+       {{"root/" + lock, "CHAIN/hop"}, {"hop", mount_ + "/root/lock-made"}},
+       "on a FUSE file system (where a link there leads)"},
+      {"the stamps through relative links", std::string(files::kStampsFile),
+       {{"root/.ips-stamps", "hop"}, {"root/hop", "../../mount/root/stamps-made"}},
+       "on a FUSE file system (where a link there leads)"},
+      {"the store's journal into folders not made yet", std::string(files::store::kStoreFile) + "-journal",
+       {{"root/.ips-store-journal", "CHAIN/hops/one"}, {"hops/one", "two"}, {"hops/two", mount_ + "/root/not/made/journal"}},
+       "on a FUSE file system (where a link there leads)"},
+      {"the lock file through links that go round", lock,
+       {{"root/" + lock, "a"}, {"root/a", "b"}, {"root/b", "a"}},
+       kinked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string chain = dir_ + "/chain";
+    const std::string root = chain + "/root";
+    fs::remove_all(chain);
+    fs::create_directories(root);
+    fs::create_directories(chain + "/hops");
+    for (const auto& [name, target] : c.links) {
+      std::string to = target;
+      if (to.starts_with("CHAIN/")) to = chain + to.substr(5);
+      fs::create_symlink(to, chain + "/" + name);
+    }
+    const auto laid = listing(below_);
+    const auto linked = listing(chain);
+    const struct {
+      const char* what;
+      bool host;
+      std::string args, input;
+    } programs[] = {{"the host", true, "", ""},
+                    {"list", false, "list", ""},
+                    {"load", false, "load " + kCities + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n"}};
+    for (const auto& p : programs) {
+      SCOPED_TRACE(p.what);
+      const ToolRun r = p.host ? run("timeout -s KILL 60 " + host_program() + " --root " + q(root) +
+                                     " --listen 127.0.0.1:0")
+                               : tool(root, p.args, p.input);
+      EXPECT_EQ(r.code, p.host ? 5 : 1) << r.out << r.err;
+      EXPECT_NE(r.err.find("the data root " + root + " has its file " + root + "/" + c.name + " " + c.said),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(listing(below_), laid) << "was:\n" << shown(laid) << "is:\n" << shown(listing(below_));
+      EXPECT_EQ(listing(chain), linked) << "was:\n" << shown(linked) << "is:\n" << shown(listing(chain));
+    }
+  }
+}
+
+// A chain of links from the lock file that stays on the local disk, to a
+// name not there yet: served, the lock file made where the chain ends.
+TEST(LinksOfTheRootsFiles, AChainThatStaysOnTheLocalDiskIsServed) {
+  Host host;
+  ASSERT_EQ(host.stop(), 0) << host.log();
+  const std::string lock = host.root() + "/.ips-lock";
+  const std::string made = host.folder() + "/lock-made";
+  fs::remove(lock);
+  fs::create_directories(host.folder() + "/hops");
+  fs::create_symlink(host.folder() + "/hops/one", lock);
+  fs::create_symlink("two", host.folder() + "/hops/one");
+  fs::create_symlink("../lock-made", host.folder() + "/hops/two");
+  host.restart();
+  ASSERT_TRUE(fs::is_regular_file(made)) << host.log();
+  EXPECT_EQ(file_bytes(made).substr(0, file_bytes(made).find('\n')), std::to_string(host.pid()) + " ips-host");
+  EXPECT_TRUE(fs::is_symlink(lock));
+  EXPECT_EQ(host.stop(), 0) << host.log();
+}
+
 // A backup is plain files written by one program: DEST on the FUSE mount
 // is made, whole.
 TEST_F(FuseRoot, ABackupOntoTheMountIsMade) {

@@ -86,5 +86,54 @@ TEST(RootFileSystem, ALocalRootMadeOrNotIsAllowedAndOneThatCannotBeLookedAtIsNot
   std::filesystem::remove_all(temp);
 }
 
+// A root's own file at the end of a chain of local links (to a name not
+// there yet) is allowed while the chain is no longer than the system
+// follows, 40 links; one link more, or a chain that goes round, is refused,
+// naming the file.  A link on the way that cannot be looked past (a name
+// that is not a folder) is left to the program's own open, which fails on
+// it and names it.
+TEST(RootFileSystem, AChainOfLinksFromARootsFileIsFollowedUpToFortyLinks) {
+  std::string temp = (std::filesystem::temp_directory_path() / "ips-root-fs-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(temp.data()), nullptr);
+  const struct {
+    const char* what;
+    int links;           // in the chain, the lock file's own first
+    bool round = false;  // the last one leads back to the first
+    bool allowed;
+  } cases[] = {
+      {"one link", 1, false, true},
+      {"forty links", 40, false, true},
+      {"forty-one links", 41, false, false},
+      {"three links that go round", 3, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string root = temp + "/root";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root + "/hops");
+    // .ips-lock -> hops/1 -> 2 -> ... -> the last -> "made" (or back to 1),
+    // each but the first relative to the folder of its link.
+    std::filesystem::create_symlink(c.links > 1 ? root + "/hops/1" : root + "/hops/made", root + "/.ips-lock");
+    for (int n = 1; n < c.links; ++n) {
+      const bool last = n == c.links - 1;
+      std::filesystem::create_symlink(last ? (c.round ? "1" : "made") : std::to_string(n + 1),
+                                      root + "/hops/" + std::to_string(n));
+    }
+    std::string why;
+    EXPECT_EQ(root_on_local_file_system(root, &why), c.allowed) << why;
+    if (!c.allowed) {
+      EXPECT_NE(why.find("the data root " + root + " has its file " + root + "/.ips-lock behind more than 40 links"),
+                std::string::npos)
+          << why;
+    }
+  }
+  std::ofstream(temp + "/file") << "x";
+  std::filesystem::remove(temp + "/root/.ips-lock");
+  std::filesystem::create_symlink(temp + "/file/lock", temp + "/root/.ips-lock");
+  std::string why;
+  EXPECT_TRUE(root_on_local_file_system(temp + "/root", &why)) << why;
+  std::filesystem::remove_all(temp);
+}
+
 }  // namespace
 }  // namespace ips::files

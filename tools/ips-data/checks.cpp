@@ -100,12 +100,31 @@ void test_pause() {
   ::close(fd);
 }
 
+// Where a test ends this program as it makes the store's change stamps
+// (set_pause_in_making_stamps, file_stamps.h): the FIFO that
+// test-stamps-fifo names is opened, and read to its end, as test_pause's.
+void stamps_pause() {
+  if (!ips::settings::test_settings_allowed()) return;
+  const std::string fifo = ips::settings::get("test-stamps-fifo", "");
+  if (fifo.empty()) return;
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  char buf[64];
+  while (::read(fd, buf, sizeof buf) > 0) {
+  }
+  ::close(fd);
+}
+
 // Takes the data root for a command that must not run under a host.
 bool take_root(ips::files::RootLock* lock, const std::string& root, int* rc) {
   std::string holder, error;
   // Run as root, the lock file it makes is the root's owner's, the host's
   // user, who takes it at the host's start.
-  if (lock->take(root, "ips-data", &holder, &error)) return true;
+  if (lock->take(root, "ips-data", &holder, &error)) {
+    for (const std::string& path : lock->removed())
+      std::fprintf(stderr, "ips-data: removed %s, change stamps half made by a program that ended\n", path.c_str());
+    return true;
+  }
   std::fprintf(stderr, "ips-data: %s%s\n", error.c_str(), holder.empty() ? "" : "; stop it first");
   *rc = holder.empty() ? kNotDone : kRootInUse;
   return false;

@@ -45,6 +45,8 @@ bool not_plain_name(const char* command, const std::string& name);
 
 // The tests' pause inside a command (test-pause-fifo).
 void test_pause();
+// The tests' pause in the making of the store's change stamps (test-stamps-fifo).
+void stamps_pause();
 
 // Takes the data root for a command that must not run under a host; else
 // *rc is kRootInUse (a holder) or kNotDone.

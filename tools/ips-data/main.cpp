@@ -85,7 +85,9 @@ constexpr const char* kUsage =
     "remove and rename write the root's store as the host's requests do, each\n"
     "change one transaction, and the host's next requests see it; a request\n"
     "of the host that changed the removed file fails at its commit.  create\n"
-    "--replace, demo and convert refuse a served root (exit status 3); every\n"
+    "--replace, demo and convert refuse a served root (exit status 3), and take\n"
+    "it: they remove the change stamps that a program killed as it made them\n"
+    "left half made (.ips-stamps.making-PID-N), once their maker is gone; every\n"
     "change is refused beside a host of another build: restart the host after\n"
     "an upgrade, then run the tools.  A load of more than a thousand records\n"
     "commits them a thousand at a time; a commit that fails stops it there,\n"
@@ -118,10 +120,12 @@ constexpr const char* kUsage =
     "and create, load and dump a sequential NAME that is one, demo a file it\n"
     "would write: at once, naming it, exit status 1, nothing changed.\n"
     "Every command on a root refuses a root on a network or FUSE file system\n"
-    "(NFS, SMB, sshfs...), before it makes anything there: the locks and the\n"
-    "shared index that keep the host and the tools apart reach only the\n"
-    "programs of one machine's mount.  Run the host and the tools on the\n"
-    "machine that holds the root's disk, and let the others reach the host\n"
+    "(NFS, SMB, sshfs...), or one whose own files lead there by their links\n"
+    "(each chain followed to its end, or to the folder a file would be made\n"
+    "in; more than 40 links refused too), before it makes anything there: the\n"
+    "locks and the shared index that keep the host and the tools apart reach\n"
+    "only the programs of one machine's mount.  Run the host and the tools on\n"
+    "the machine that holds the root's disk, and let the others reach the host\n"
     "over HTTP; backup's DEST may be on a share.\n"
     "\n"
     "Exit status: 0 done; 1 done in part or not at all (the messages say what;\n"
@@ -615,7 +619,10 @@ int main(int argc, char** argv) {
     // DEST and the folder the copy is built in, given to the owner), and
     // reads and writes the root and the copy in a child that acts as the
     // owner (backup_root).
-    if (ips::settings::test_settings_allowed()) ips::files::set_pause_in_giving(test_pause);
+    if (ips::settings::test_settings_allowed()) {
+      ips::files::set_pause_in_giving(test_pause);
+      ips::files::set_pause_in_making_stamps(stamps_pause);
+    }
     if (const std::optional<ips::files::RootOwner> owner = ips::files::other_owner(root)) {
       std::vector<std::string> given, errors;
       ips::files::give_back_root_files(root, &given, &errors);
