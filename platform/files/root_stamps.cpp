@@ -247,8 +247,7 @@ Status Store::renew_stamps(std::string* error) {
   // A store that another took the place of (a root copied over the served
   // one) maps no stamps of that other, nor opens a connection to it: its
   // sessions go at their next request.
-  struct stat there;
-  if (::stat(path_.c_str(), &there) != 0 || static_cast<uint64_t>(there.st_ino) != identity_.device) {
+  if (!still_under_name(path_, identity_)) {
     *error = "the store " + path_ + " was replaced";
     return status::kPermanent;
   }
