@@ -122,8 +122,8 @@ void Store::check_stamps() {
 void Store::look_at_stamps_idle() {
   // The store as a request finds it: the one there now when files were
   // replaced by other means (a root copied over the served one), whose
-  // stamps a program beside may be waiting for the host to map.  A root
-  // moved away is left as it is: only a request makes a store anew.
+  // stamps a program beside may be waiting for the host to map.  A store
+  // gone, or one that cannot be looked at, is left as it is (open_root).
   Status st;
   std::string why;
   WordsHold hold;

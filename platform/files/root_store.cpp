@@ -571,7 +571,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
         return r.store;
       case UnderName::kUnknown:
         why = "cannot look at the store " + path + " (" + std::strerror(err) +
-              "): the store open stays open, and nothing is served until it is seen under its name again";
+              "): the host keeps the store it has open, and serves nothing until it sees it under its name again";
         break;
       case UnderName::kNone:
         why = "the store " + path + " is gone from the data root: no store is made in its place while the root is "
