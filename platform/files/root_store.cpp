@@ -890,7 +890,7 @@ std::vector<Store::KeptJournal> Store::close_all() {
     // each with its cause: the journal is not known to be folded in.
     struct stat sb;
     const int look = ::stat((s->path_ + "-wal").c_str(), &sb) == 0 ? 0 : errno;
-    const std::string left_as_is = ": its journal is left as it is, for the next start to fold in";
+    const std::string left_as_is = ": its journal is left as it is, not folded in";
     if (may_fold && under == UnderName::kUnknown)
       left.push_back({s->path_, "the store could not be looked at: " + std::string(std::strerror(err)) + left_as_is,
                       true});

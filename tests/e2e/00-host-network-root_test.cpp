@@ -342,7 +342,7 @@ TEST(RootGoneUnderTheHost, TheStopExitsOneNamingWhyTheJournalWasNotFoldedIn) {
     EXPECT_EQ(host.stop(), 1) << host.log();
     const std::string stop_log = host.log().substr(log_from);
     EXPECT_NE(stop_log.find("ips-host: " + store + " keeps its journal (the store could not be looked at: " +
-                            std::strerror(ENOTCONN) + ": its journal is left as it is, for the next start to fold in)"),
+                            std::strerror(ENOTCONN) + ": its journal is left as it is, not folded in)"),
               std::string::npos)
         << stop_log;
     EXPECT_NE(stop_log.find("ips-host: stopped, not cleanly"), std::string::npos) << stop_log;
@@ -446,7 +446,7 @@ TEST(ViewOverTheServedRoot, NothingIsWrittenThroughItAndRequestsAnswerAFailure) 
                                                     : "no file is under the store's name";
         const std::string stop_log = host.log().substr(log_from);
         EXPECT_NE(stop_log.find("ips-host: " + store + " keeps its journal (" + cause +
-                                ": its journal is left as it is, for the next start to fold in)"),
+                                ": its journal is left as it is, not folded in)"),
                   std::string::npos)
             << stop_log;
         EXPECT_NE(stop_log.find("ips-host: stopped, not cleanly"), std::string::npos) << stop_log;
