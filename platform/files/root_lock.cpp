@@ -91,6 +91,15 @@ bool RootLock::held_here(const std::string& root) {
   return held().roots.count(plain_root(root)) > 0;
 }
 
+bool RootLock::held_under_name(const std::string& root) {
+  std::lock_guard<std::mutex> l(held().m);
+  auto f = held().files.find(plain_root(root));
+  if (f == held().files.end()) return true;
+  struct stat mine, there;
+  return ::fstat(f->second.first, &mine) == 0 && ::stat(lock_path(root).c_str(), &there) == 0 &&
+         mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+}
+
 bool RootLock::take(const std::string& root, const std::string& program, std::string* holder, std::string* error) {
   holder->clear();
   std::string path = lock_path(root);

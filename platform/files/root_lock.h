@@ -67,6 +67,9 @@ class RootLock {
   // journal to the owner: its connections never fold the journal in or
   // remove it at their close.
   static bool held_here(const std::string& root);
+  // Whether the lock file under the name of `root`'s is the one a RootLock
+  // of this process holds locked (true when none holds it: nothing to say).
+  static bool held_under_name(const std::string& root);
 
   static constexpr const char* kFileName = ".ips-lock";
 

@@ -122,8 +122,8 @@ void Store::check_stamps() {
 void Store::look_at_stamps_idle() {
   // The store as a request finds it: the one there now when files were
   // replaced by other means (a root copied over the served one), whose
-  // stamps a program beside may be waiting for the host to map.  A root
-  // moved away is left as it is: only a request makes a store anew.
+  // stamps a program beside may be waiting for the host to map.  A store
+  // gone, or one that cannot be looked at, is left as it is (open_root).
   Status st;
   std::string why;
   WordsHold hold;
@@ -247,8 +247,7 @@ Status Store::renew_stamps(std::string* error) {
   // A store that another took the place of (a root copied over the served
   // one) maps no stamps of that other, nor opens a connection to it: its
   // sessions go at their next request.
-  struct stat there;
-  if (::stat(path_.c_str(), &there) != 0 || static_cast<uint64_t>(there.st_ino) != identity_.device) {
+  if (!still_under_name(path_, identity_)) {
     *error = "the store " + path_ + " was replaced";
     return status::kPermanent;
   }

@@ -32,8 +32,10 @@
 #include "platform/files/journal_syncer.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/plain_open.h"
+#include "platform/files/root_file_system.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/root_store_parts.h"
+#include "platform/files/store_access.h"
 #include "platform/files/unsynced_store.h"
 #include "platform/files/wal_writes.h"
 
@@ -195,11 +197,28 @@ struct Registry {
   std::atomic<uint64_t> generation{1};
   std::string root;
   std::shared_ptr<Store> store;
-  uint64_t outside = 0;  // outside_changes() when the store was last looked at
+  uint64_t outside = 0;  // outside_changes() when the store was last seen under its name
+  // Why the store under the root's name is not served, as the log last
+  // told it ("" while it is served).
+  std::string told;
 };
 Registry& registry() {
   static Registry* r = new Registry;
   return *r;
+}
+
+// The root stores this process let go once another store took their name,
+// for close_all to account for: those some thread may still hold, and the
+// journals of those ended that were not seen folded in (fold_replaced).
+// A mutex of its own: a store's end may come under the registry's.
+struct LetGo {
+  std::mutex m;
+  std::vector<std::weak_ptr<Store>> held;
+  std::vector<Store::KeptJournal> unfolded;
+};
+LetGo& let_go() {
+  static LetGo* g = new LetGo;
+  return *g;
 }
 
 int on_wal(void* store, sqlite3*, const char*, int frames) {
@@ -450,23 +469,62 @@ Status make_tables(sqlite3* db, const std::string& path, std::string* error) {
 
 // The store's own word, apart from its files' words (they are made of the
 // store's identity and their ids).
-FileStamp store_stamp(const FileIdentity& store) { return FileStamp(FileIdentity{store.device ^ 0x49505353544f5245ull, 0}); }
+FileStamp store_stamp(const FileIdentity& store) {
+  return FileStamp(FileIdentity{store.inode ^ 0x49505353544f5245ull, store.device});
+}
 
+// The file under `path`: its device and inode, none (both 0) when the look
+// fails, with errno saying why.
 FileIdentity identity_of_path(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return {};
-  return FileIdentity{static_cast<uint64_t>(st.st_ino), 0};
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
-// Whether the file under `path` is still the store of that identity: a
-// root copied over the served one puts another file under the name, which
-// a connection opened by name would take for this one's.
-bool still_under_name(const std::string& path, const FileIdentity& id) {
-  const FileIdentity now = identity_of_path(path);
-  return now.device != 0 && now.device == id.device;
+// What the registered store's look under its name may tell (look_under_name).
+enum class UnderName {
+  kSame,     // the store opened is there
+  kOther,    // another file is under the name (a root copied over the served one, a mount over its folder)
+  kNone,     // no file there: the store, or the root's folder, is gone
+  kUnknown,  // the look failed (ENOTCONN, EIO, EACCES...): nothing is known of the name
+};
+
+UnderName look_under_name(const std::string& path, const FileIdentity& id, int* err) {
+  struct stat st;
+  *err = 0;
+  if (::stat(path.c_str(), &st) != 0) {
+    *err = errno;
+    return *err == ENOENT || *err == ENOTDIR ? UnderName::kNone : UnderName::kUnknown;
+  }
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)} == id ? UnderName::kSame
+                                                                                              : UnderName::kOther;
+}
+
+// What the host's start looks at in a root before it serves it (main.cpp),
+// looked at again for a store that takes the name of the one served: the
+// root on a file system of this machine, its own files plain files, the
+// store writable, and, for the program that owns the root, the lock file
+// under its name the one it holds locked (another program would take the
+// lock of a lock file put in its place, and serve the root beside it).
+// The store's layout is looked at by its open (check_layout).
+bool root_passes_start_checks(const std::string& root, bool owner, std::string* error) {
+  if (!root_on_local_file_system(root, error)) return false;
+  if (!check_root_files_plain(root, error).ok()) return false;
+  if (!check_store_writable(root, error).ok()) return false;
+  if (owner && !RootLock::held_under_name(root)) {
+    *error = "the lock file " + root + "/" + RootLock::kFileName +
+             " is not the one this program holds locked (another was put in its place)";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
+
+bool still_under_name(const std::string& path, const FileIdentity& id) {
+  int err = 0;
+  return id.inode != 0 && look_under_name(path, id, &err) == UnderName::kSame;
+}
 
 thread_local bool t_idle_look = false;
 
@@ -484,26 +542,74 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   Registry& r = registry();
   std::lock_guard<std::mutex> l(r.m);
   const std::string& root = config().root;
+  // The store registered, when the name now leads to another that may
+  // take its place; let go only once that one is open.
+  std::shared_ptr<Store> before;
   if (r.store && r.root == root) {
     // Files replaced by other means (a root copied over the served one, as
-    // the tests do) are told through outside_changes(): a store file that is
-    // another one now is opened anew, and the sessions of the old one go
-    // at their next request.
+    // the tests do) are told through outside_changes(): the store is then
+    // looked at under its name.  Until it is seen there, or another store
+    // that passes the start's checks is opened in its place, every open is
+    // answered "30" and the store stays registered, for close_all: a look
+    // that fails tells nothing of the name, a store gone is not made anew
+    // empty (only a start makes a root's first store), and another file
+    // there may be a share's (a FUSE view mounted over the root's folder).
     const uint64_t w = outside_changes();
     if (w == r.outside) {
       *st = status::kOk;
       return r.store;
     }
-    r.outside = w;
-    struct stat now;
-    if (::stat(r.store->path().c_str(), &now) == 0 && static_cast<uint64_t>(now.st_ino) == r.store->identity().device) {
-      *st = status::kOk;
-      return r.store;
+    const std::string& path = r.store->path();
+    int err = 0;
+    std::string why;
+    switch (look_under_name(path, r.store->identity(), &err)) {
+      case UnderName::kSame:
+        r.outside = w;
+        if (!r.told.empty()) log::line("the store " + path + " is under its name again: served");
+        r.told.clear();
+        *st = status::kOk;
+        return r.store;
+      case UnderName::kUnknown:
+        why = "cannot look at the store " + path + " (" + std::strerror(err) +
+              "): the host keeps the store it has open, and serves nothing until it sees it under its name again";
+        break;
+      case UnderName::kNone:
+        why = "the store " + path + " is gone from the data root: no store is made in its place while the root is "
+              "served, and nothing is served until it is back";
+        break;
+      case UnderName::kOther:
+        if (root_passes_start_checks(r.store->root(), r.store->owner_, &why)) {
+          before = r.store;
+        } else {
+          why = "another file is under the name of the store " + path + ", and is not served: " + why;
+        }
+        break;
     }
-    r.store->replaced_.store(true, std::memory_order_release);
-    r.store.reset();
-    r.generation.fetch_add(1, std::memory_order_acq_rel);
+    if (!before) {
+      if (why != r.told) log::line(why);
+      r.told = why;
+      *st = status::kPermanent;
+      *error = why;
+      return nullptr;
+    }
   }
+  // A store that fails to open in the place of the one registered leaves
+  // that one registered, and its failure answered, as above.
+  struct Refused {
+    Registry& r;
+    const std::shared_ptr<Store>& before;
+    Status* st;
+    std::string* error;
+    bool opened = false;
+    ~Refused() {
+      if (!before || opened) return;
+      const std::string why = "another store under the name of " + before->path() + " cannot be served: " + *error;
+      if (why != r.told) log::line(why);
+      r.told = why;
+      *st = status::kPermanent;
+      *error = why;
+    }
+  } refused{r, before, st, error};
   if (root.empty()) {
     *st = status::kMissing;
     *error = "no data root";
@@ -522,7 +628,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   }
   struct stat sb;
   const bool fresh = ::stat(s->path_.c_str(), &sb) != 0;
-  if (fresh && t_idle_look) {
+  if (fresh && (t_idle_look || before)) {
     *st = status::kMissing;
     *error = "no store at " + s->path_;
     return nullptr;
@@ -569,7 +675,12 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   // The program's hold on its store, from here to close_all, and the
   // journal's syncs of the flushes (journal_syncer.h).
   std::shared_ptr<JournalSyncer> syncer = JournalSyncer::hold(
-      [path = s->path_, owner = s->owner_](std::string* why) -> sqlite3* {
+      [path = s->path_, owner = s->owner_, id = s->identity_](std::string* why) -> sqlite3* {
+        // Opened by name: never another store's that took this one's name.
+        if (!still_under_name(path, id)) {
+          *why = "the store " + path + " is no longer under its name";
+          return nullptr;
+        }
         sqlite3* held = nullptr;
         if (open_db(path, false, owner, false, &held, why).ok()) return held;
         sqlite3_close(held);
@@ -583,6 +694,20 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   s->syncer_ = syncer;
   if (durability() == Durability::kFlushed)
     s->flush_ = std::make_shared<JournalFlush>(s->path_, [syncer] { return syncer->sync(); });
+  refused.opened = true;
+  if (before) {
+    // The store let go: its sessions go at their next request, and its
+    // journal is folded in at its end (fold_replaced), or at close_all's
+    // when a thread holds it still.
+    before->replaced_.store(true, std::memory_order_release);
+    {
+      LetGo& g = let_go();
+      std::lock_guard<std::mutex> k(g.m);
+      g.held.push_back(before);
+    }
+    log::line("the store " + s->path_ + " was replaced by another, which is served from now on");
+    r.told.clear();
+  }
   r.root = root;
   r.store = s;
   r.outside = outside_changes();
@@ -651,8 +776,37 @@ std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Sta
   return s;
 }
 
+// A store let go once another took its name: its journal folded in, once,
+// on a connection of its own, whose descriptors lead to its own files
+// wherever they are now (nothing is done by name: the name leads to the
+// other store).  A journal not seen folded in is noted for close_all.
+// Only by the owner of the root, as at the close.
+void Store::fold_replaced() {
+  if (work_ || !owner_ || folded_replaced_.exchange(true)) return;
+  std::string why;
+  {
+    std::lock_guard<std::mutex> w(writer_);
+    std::lock_guard<std::mutex> l(m_);
+    Connection* c = writer_conn_ ? writer_conn_.get() : !idle_.empty() ? idle_.front().get() : nullptr;
+    if (!c || !c->db) {
+      why = "no connection of it was left to fold it in with";
+    } else {
+      sqlite3_busy_timeout(c->db, kRestartWaitMs);
+      int log = 0, done = 0;
+      const int rc = sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done);
+      if (rc == SQLITE_BUSY) why = "another program reads it";
+      else if (rc != SQLITE_OK) why = sqlite3_errmsg(c->db);
+    }
+  }
+  if (why.empty()) return;
+  LetGo& g = let_go();
+  std::lock_guard<std::mutex> k(g.m);
+  g.unfolded.push_back({path_, "the store under that name until another took its place: folding its journal in failed: " + why, true});
+}
+
 Store::~Store() {
   if (!replaced_.load(std::memory_order_acquire)) return;
+  fold_replaced();
   auto leave = [](const std::unique_ptr<Connection>& c) {
     if (c && c->db) fold_at_close(c->db, false);
   };
@@ -693,7 +847,15 @@ std::vector<Store::KeptJournal> Store::close_all() {
     // is kept safe by SQLite's own locks: the last connection's close
     // folds and removes the journal only while no connection has the
     // store open, and the host's first read waits for that close.)
-    const bool fold = s->owner_ || (!s->work_ && RootLock::holder(s->root_).empty());
+    const bool may_fold = s->owner_ || (!s->work_ && RootLock::holder(s->root_).empty());
+    // Only the store seen under its name is folded in by the close: the
+    // last connection's close removes the journal by its name, which may
+    // lead to another store's (a FUSE view mounted over the root's
+    // folder), and a look that fails tells nothing.  The journal is then
+    // left as it is, whole with the store, for the next start to fold in.
+    int err = 0;
+    const UnderName under = s->work_ ? UnderName::kSame : look_under_name(s->path_, s->identity_, &err);
+    const bool fold = may_fold && under == UnderName::kSame;
     std::vector<std::unique_ptr<Connection>> closing;
     // The journal folded in whole first, the readers of other programs
     // waited for a moment: what this fold cannot do for them (one still
@@ -728,12 +890,44 @@ std::vector<Store::KeptJournal> Store::close_all() {
     // each with its cause: the journal is not known to be folded in.
     struct stat sb;
     const int look = ::stat((s->path_ + "-wal").c_str(), &sb) == 0 ? 0 : errno;
-    if (look != ENOENT && !why.empty())
+    const std::string left_as_is = ": its journal is left as it is, not folded in";
+    if (may_fold && under == UnderName::kUnknown)
+      left.push_back({s->path_, "the store could not be looked at: " + std::string(std::strerror(err)) + left_as_is,
+                      true});
+    else if (may_fold && under == UnderName::kNone)
+      left.push_back({s->path_, "no file is under the store's name" + left_as_is, true});
+    else if (may_fold && under == UnderName::kOther)
+      left.push_back({s->path_, "another file is under the store's name" + left_as_is, true});
+    else if (look != ENOENT && !why.empty())
       left.push_back({s->path_, "folding its journal in failed: " + why, true});
     else if (look != 0 && look != ENOENT)
       left.push_back({s->path_, "its journal could not be looked at: " + std::string(std::strerror(look)), true});
     else if (look == 0)
       left.push_back({s->path_, "another program has the store open", false});
+  }
+  // The stores let go that some thread still held are folded in now (no
+  // request runs any longer), then every journal of them not seen folded
+  // in is told with the rest.
+  std::vector<std::shared_ptr<Store>> held;
+  {
+    LetGo& g = let_go();
+    std::lock_guard<std::mutex> k(g.m);
+    for (const std::weak_ptr<Store>& w : g.held)
+      if (std::shared_ptr<Store> h = w.lock()) held.push_back(std::move(h));
+    g.held.clear();
+  }
+  for (const std::shared_ptr<Store>& h : held) h->fold_replaced();
+  held.clear();
+  {
+    LetGo& g = let_go();
+    std::lock_guard<std::mutex> k(g.m);
+    for (Store::KeptJournal& k : g.unfolded) left.push_back(std::move(k));
+    g.unfolded.clear();
+  }
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> l(r.m);
+    r.told.clear();
   }
   resume_checkpoints();
   return left;
@@ -753,11 +947,18 @@ std::unique_ptr<Connection> Store::checkout(Status* st, std::string* error) {
 }
 
 std::unique_ptr<Connection> Store::new_connection(Status* st, std::string* error) {
+  // Opened by name, it is another store's once another took this one's
+  // place (its sessions go at their next request, open_root): refused
+  // before the open, which would write the other's shared index, and, for
+  // a name that moved meanwhile, after it, closed leaving that store's
+  // journal as it is.
+  if (!work_ && !still_under_name(path_, identity_)) {
+    *st = status::kPermanent;
+    *error = "the store " + path_ + " was replaced, or cannot be seen under its name";
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   *st = open_connection(&db, error, false);
-  // Opened by name, it is another store's once another took this one's
-  // place (its sessions go at their next request, open_root): refused, and
-  // closed leaving that store's journal as it is.
   if (st->ok() && !work_ && !still_under_name(path_, identity_)) {
     fold_at_close(db, false);
     *st = status::kPermanent;

@@ -426,6 +426,8 @@ class Store {
   // The stamps of the root mapped, or null with *why; the owner makes new
   // ones in the place of `let_go` when those are still under the name.
   std::unique_ptr<StoreStamps> map_stamps(const StoreStamps* let_go, std::string* why) const;
+  // Once replaced_: the journal folded in, on the store's own connections.
+  void fold_replaced();
 
   std::string root_, path_;
   bool work_ = false;
@@ -435,6 +437,7 @@ class Store {
   // its connections close without folding the journal in, whose name
   // leads now to the journal of the store that took its place.
   std::atomic<bool> replaced_{false};
+  std::atomic<bool> folded_replaced_{false};  // fold_replaced was run
   FileIdentity identity_;
   FileStamp stamp_;  // a work file's
   std::atomic<StoreStamps*> stamps_{nullptr};

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include <string>
+
+#include "platform/files/engine.h"
 #include "platform/files/root_lock.h"
 
 namespace ips::files {
@@ -35,6 +38,11 @@ void resume_checkpoints();
 bool begin_write_once(Connection* c);
 // Set while the host looks at its stamps between requests (look_at_stamps_idle).
 extern thread_local bool t_idle_look;
+// Whether the file under `path` is still the store of that identity (its
+// device and inode): a root copied over the served one, or a mount over
+// its folder, puts another file under the name, which a connection opened
+// by name would take for this one's; false too when the look fails.
+bool still_under_name(const std::string& path, const FileIdentity& id);
 // The stamps file `t` (or none) as the owner says it in its lock file.
 RootLock::StampsFile said_file(const StoreStamps* t);
 

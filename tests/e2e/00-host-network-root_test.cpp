@@ -6,10 +6,12 @@
 // is made.  And a root whose file system goes away under a running host
 // (the mount's daemon killed: every look by path fails, ENOTCONN) stops with
 // exit 1, naming why the store's journal was not folded in; given its disk
-// back, the host serves what was saved.  And the Makefile's demo root of a
-// checkout on the mount is put on a disk of this machine, or refused at
-// once, before the build, in one line, as is one that is a link or another
-// user's.
+// back, the host serves what was saved.  A view of another root, or of an
+// empty folder, mounted over a served root's folder gets nothing written
+// through it, and the requests meanwhile are answered "30".  And the
+// Makefile's demo root of a checkout on the mount is put on a disk of this
+// machine, or refused at once, before the build, in one line, as is one
+// that is a link or another user's.
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -34,6 +36,8 @@
 #include <vector>
 
 #include "platform/files/root_store.h"
+#include "platform/files/file_stamps.h"
+#include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/shell_run_support.h"
 #include "tests/e2e/host_fixture.h"
@@ -90,7 +94,11 @@ class FuseMount {
     else if (!on_path("bindfs")) *why = "bindfs is not installed (scripts/install-deps.sh test)";
     if (!why->empty()) return false;
     // bindfs returns once the mount stands, its daemon left serving it.
-    const ToolRun r = run("bindfs " + q(source_) + " " + q(mountpoint_));
+    // A FUSE of the older version mounts over a folder that holds files
+    // only when told so.
+    ToolRun r = run("bindfs " + q(source_) + " " + q(mountpoint_));
+    if (r.code != 0 && r.err.find("nonempty") != std::string::npos)
+      r = run("bindfs -o nonempty " + q(source_) + " " + q(mountpoint_));
     if (r.code != 0) {
       *why = "bindfs: exit " + std::to_string(r.code) + ": " + r.err;
       return false;
@@ -566,45 +574,158 @@ TEST_F(FuseRoot, TheDemoRootsScriptSaysWhereTheRootIsAndLeavesALinkOrAnotherUser
 // A root whose file system goes away under the running host: its start
 // found the root on the local file system, then a FUSE mount comes over
 // the root's folder and its daemon is killed, so that every look at the
-// root by path fails.  The stop cannot tell the journal folded in: exit 1,
-// naming the store and why.  Given the folder back, the host serves what
-// was saved before, and stops cleanly.
+// root by path fails.  The host keeps the store it has open, whether its
+// look between requests comes before the stop (made so: the host told of
+// files changed outside, and its line of the failed look waited for) or
+// not; the stop cannot tell the journal folded in: exit 1, naming the store
+// and why.  Given the folder back, the host serves what was saved before,
+// and stops cleanly.
 TEST(RootGoneUnderTheHost, TheStopExitsOneNamingWhyTheJournalWasNotFoldedIn) {
-  Host host;
-  const std::string root = host.root();
-  ToolRun r = tool(root, "load " + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n76001   CALI\n");
-  ASSERT_EQ(r.code, 0) << r.err;
-  const std::string store = root + "/" + files::store::kStoreFile;
-  ASSERT_TRUE(fs::exists(store + "-wal"));
-  FuseMount fuse(root, root);
-  std::string why;
-  if (!fuse.mount(&why)) GTEST_SKIP() << "no FUSE mount here: " << why;
-  ASSERT_TRUE(fuse.kill_daemon());
-  struct stat sb;
-  ASSERT_NE(::stat((store + "-wal").c_str(), &sb), 0);
-  ASSERT_EQ(errno, ENOTCONN);
+  for (const bool looked : {false, true}) {
+    SCOPED_TRACE(looked ? "the host looked at its store before the stop" : "the stop at once");
+    Host host;
+    const std::string root = host.root();
+    ToolRun r = tool(root, "load " + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n76001   CALI\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string store = root + "/" + files::store::kStoreFile;
+    ASSERT_TRUE(fs::exists(store + "-wal"));
+    FuseMount fuse(root, root);
+    std::string why;
+    if (!fuse.mount(&why)) GTEST_SKIP() << "no FUSE mount here: " << why;
+    ASSERT_TRUE(fuse.kill_daemon());
+    struct stat sb;
+    ASSERT_NE(::stat((store + "-wal").c_str(), &sb), 0);
+    ASSERT_EQ(errno, ENOTCONN);
+    if (looked) {
+      files::note_files_changed_outside();
+      ASSERT_TRUE(host.wait_for_log("cannot look at the store " + store + " (" + std::strerror(ENOTCONN) + ")"))
+          << host.log();
+    }
 
-  const size_t log_from = host.log().size();
-  EXPECT_EQ(host.stop(), 1) << host.log();
-  const std::string stop_log = host.log().substr(log_from);
-  // The cause named: the look at the journal that fails, or, where the
-  // host had a connection of its own to fold the tool's journal in with
-  // (its look at the stamps or its folding thread may have opened one),
-  // that fold, which fails on the store's files gone.
-  const std::string kept = "ips-host: " + store + " keeps its journal (";
-  EXPECT_TRUE(stop_log.find(kept + "its journal could not be looked at: " + std::strerror(ENOTCONN) + ")") !=
-                  std::string::npos ||
-              stop_log.find(kept + "folding its journal in failed: ") != std::string::npos)
-      << stop_log;
-  EXPECT_NE(stop_log.find("ips-host: stopped, not cleanly"), std::string::npos) << stop_log;
-  EXPECT_EQ(stop_log.find("ips-host: stopped\n"), std::string::npos) << stop_log;
+    const size_t log_from = host.log().size();
+    EXPECT_EQ(host.stop(), 1) << host.log();
+    const std::string stop_log = host.log().substr(log_from);
+    EXPECT_NE(stop_log.find("ips-host: " + store + " keeps its journal (the store could not be looked at: " +
+                            std::strerror(ENOTCONN) + ": its journal is left as it is, not folded in)"),
+              std::string::npos)
+        << stop_log;
+    EXPECT_NE(stop_log.find("ips-host: stopped, not cleanly"), std::string::npos) << stop_log;
+    EXPECT_EQ(stop_log.find("ips-host: stopped\n"), std::string::npos) << stop_log;
 
-  fuse.unmount();
-  host.restart();
-  r = tool(root, "dump " + kCities);
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(occurrences(r.out, "\n"), 2u) << r.out;
-  EXPECT_EQ(host.stop(), 0) << host.log();
+    fuse.unmount();
+    host.restart();
+    r = tool(root, "dump " + kCities);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(occurrences(r.out, "\n"), 2u) << r.out;
+    EXPECT_EQ(host.stop(), 0) << host.log();
+  }
+}
+
+// Every name below `folder` as listing() gives it, each with its time of
+// change to the nanosecond: a file written with the same bytes shows too.
+std::map<std::string, std::string> listing_with_times(const std::string& folder) {
+  std::map<std::string, std::string> out = listing(folder);
+  for (auto& [name, what] : out) {
+    struct stat sb;
+    if (::lstat((folder + "/" + name).c_str(), &sb) == 0)
+      what += " mtime " + std::to_string(sb.st_mtim.tv_sec) + "." + std::to_string(sb.st_mtim.tv_nsec);
+  }
+  return out;
+}
+
+// A FUSE view mounted over the served root's folder, of another root or
+// of an empty folder, the host told of files changed outside (as a program
+// that puts a root in place tells it): the store under the name is not the
+// one served, and is of a share (or there is none), so every request is
+// answered "30", and nothing is written through the view, neither a store
+// made behind it nor the other root's shared index rewritten.  Then the
+// view is unmounted (the store is seen again and served: the stop folds
+// its journal in, exit 0), or its daemon killed (every look fails: the
+// stop exits 1, naming why), or left (the stop exits 1, naming the other
+// file under the name, and folds in nothing through the view).  What was
+// saved before the view is served after a restart.
+TEST(ViewOverTheServedRoot, NothingIsWrittenThroughItAndRequestsAnswerAFailure) {
+  enum Then { kUnmounted, kKilled, kLeft };
+  const struct {
+    const char* what;
+    bool of_root;
+    Then then;
+  } cases[] = {
+      {"another root, then unmounted", true, kUnmounted},
+      {"another root, its daemon then killed", true, kKilled},
+      {"another root, left at the stop", true, kLeft},
+      {"an empty folder, then unmounted", false, kUnmounted},
+      {"an empty folder, its daemon then killed", false, kKilled},
+      {"an empty folder, left at the stop", false, kLeft},
+  };
+  const std::string kGroups = "service-group-save";
+  const std::string saved_group = datosh({kSession, kCompany, "01", "7", "V1", "GRUPO VISTA", "1", "001", "1"});
+  const std::string lookup = datosh({kSession, kCompany, "01", "11001", "0000"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Host host;
+    copy_demo(host.root());
+    const std::string store = host.root() + "/" + files::store::kStoreFile;
+    ASSERT_EQ(host.post("city-code-lookup", {{"datosh", lookup}}).body, "00|BOGOTA              |S");
+    ASSERT_EQ(error_page(host.post(kGroups, {{"datosh", saved_group}}).body).statuscode, "00");
+
+    const std::string other = make_temp_folder("ips-view");
+    const std::string source = other + (c.of_root ? "/root" : "/empty");
+    if (c.of_root) copy_demo(source);
+    else fs::create_directories(source);
+    const auto laid = listing_with_times(source);
+    {
+      FuseMount view(source, host.root());
+      std::string why;
+      if (!view.mount(&why)) {
+        fs::remove_all(other);
+        GTEST_SKIP() << "no FUSE mount here: " << why;
+      }
+      files::note_files_changed_outside();
+      const std::string said =
+          c.of_root ? "another file is under the name of the store " + store + ", and is not served: "
+                    : "the store " + store + " is gone from the data root";
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(error_page(host.post("city-code-lookup", {{"datosh", lookup}}).body).statuscode, "30");
+        EXPECT_EQ(error_page(host.post(kGroups, {{"datosh", saved_group}}).body).statuscode, "30");
+      }
+      EXPECT_TRUE(host.wait_for_log(said)) << host.log();
+      EXPECT_EQ(listing_with_times(source), laid) << "was:\n" << shown(laid) << "is:\n" << shown(listing(source));
+
+      const size_t log_from = host.log().size();
+      if (c.then == kUnmounted) {
+        view.unmount();
+        files::note_files_changed_outside();
+        EXPECT_EQ(host.post("city-code-lookup", {{"datosh", lookup}}).body, "00|BOGOTA              |S");
+        EXPECT_EQ(host.stop(), 0) << host.log();
+      } else {
+        if (c.then == kKilled) {
+          ASSERT_TRUE(view.kill_daemon());
+          EXPECT_EQ(error_page(host.post("city-code-lookup", {{"datosh", lookup}}).body).statuscode, "30");
+        }
+        EXPECT_EQ(host.stop(), 1) << host.log();
+        const std::string cause = c.then == kKilled ? "the store could not be looked at: " +
+                                                          std::string(std::strerror(ENOTCONN))
+                                  : c.of_root       ? "another file is under the store's name"
+                                                    : "no file is under the store's name";
+        const std::string stop_log = host.log().substr(log_from);
+        EXPECT_NE(stop_log.find("ips-host: " + store + " keeps its journal (" + cause +
+                                ": its journal is left as it is, not folded in)"),
+                  std::string::npos)
+            << stop_log;
+        EXPECT_NE(stop_log.find("ips-host: stopped, not cleanly"), std::string::npos) << stop_log;
+      }
+    }
+    // Nothing written through the view, its stop's included.
+    EXPECT_EQ(listing_with_times(source), laid) << "was:\n" << shown(laid) << "is:\n" << shown(listing(source));
+    // What was saved before the view, served after it.
+    host.restart();
+    // Stored: a second create of the group is refused.
+    EXPECT_EQ(error_page(host.post(kGroups, {{"datosh", saved_group}}).body).statuscode, "KQ-1");
+    EXPECT_EQ(host.stop(), 0) << host.log();
+    std::error_code ec;
+    fs::remove_all(other, ec);
+  }
 }
 
 }  // namespace
