@@ -37,6 +37,7 @@
 #include "platform/files/root_store.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
+#include "tests/e2e/held_tool_support.h"
 #include "tests/e2e/host_fixture.h"
 #include "tests/e2e/other_user_support.h"
 
@@ -893,59 +894,6 @@ TEST(ChangesBesideTheHost, ASigbusSentToTheHostEndsIt) {
     EXPECT_TRUE(by_the_signal || by_the_sanitizer) << ws << "\n" << s.host.log();
   }
 }
-
-// ips-data started and held at its pause number `at` (test-pause-fifo),
-// the pauses before it passed: its run once it was let go.
-class HeldTool {
- public:
-  HeldTool(const std::string& root, const std::string& args, int at) : dir_(make_temp_folder("ips-held-tool")) {
-    std::vector<std::string> fifos;
-    for (int n = 1; n <= at; ++n) {
-      fifos.push_back(dir_ + "/pause" + (n == 1 ? "" : "." + std::to_string(n)));
-      if (::mkfifo(fifos.back().c_str(), 0600) != 0) return;
-    }
-    const std::string line = "exec env IPS_TEST_SETTINGS=1 IPS_TEST_PAUSE_FIFO=" + dir_ + "/pause " + data_program() +
-                             " --root " + root + " " + args + " < /dev/null > " + dir_ + "/out 2> " + dir_ + "/err";
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    for (const std::string& f : fifos) {
-      if (fd_ >= 0) ::close(fd_);  // the pause before it passed
-      fd_ = -1;
-      // The command opens the FIFO at its pause: an open for writing that
-      // finds no reader yet is refused at once (ENXIO).
-      while (fd_ < 0 && pid_ > 0) {
-        fd_ = ::open(f.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ >= 0 || errno != ENXIO) break;
-        if (::waitpid(pid_, &status_, WNOHANG) == pid_) pid_ = -1;
-        ::usleep(1000);
-      }
-    }
-  }
-  ~HeldTool() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) ::close(fd_);
-    fs::remove_all(dir_);
-  }
-  bool held() const { return pid_ > 0 && fd_ >= 0; }
-  ToolRun release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (pid_ > 0) ::waitpid(pid_, &status_, 0);
-    pid_ = -1;
-    return ToolRun{WIFEXITED(status_) ? WEXITSTATUS(status_) : -1, file_bytes(dir_ + "/out"), file_bytes(dir_ + "/err")};
-  }
-
- private:
-  std::string dir_;
-  pid_t pid_ = -1;
-  int fd_ = -1, status_ = 0;
-};
 
 // Whether the process `pid` maps the file now under `path` (its mappings
 // in /proc name it, not "(deleted)").

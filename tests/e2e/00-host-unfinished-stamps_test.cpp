@@ -22,6 +22,7 @@
 #include "platform/common/settings.h"
 #include "platform/files/file_stamps.h"
 #include "tests/e2e/file_text_support.h"
+#include "tests/e2e/held_tool_support.h"
 #include "tests/e2e/host_fixture.h"
 #include "tests/e2e/shell_run_support.h"
 
@@ -84,63 +85,9 @@ class Sleeper {
 // ips-data run on `root` with `args` (the cities on its input), held where
 // it has made the store's change stamps whole under their name of making
 // (test-stamps-fifo): its pid is the one in that name.
-class HeldMaker {
- public:
-  HeldMaker(const std::string& root, const std::string& args) : dir_(make_temp_folder("ips-held-maker")) {
-    const std::string fifo = dir_ + "/stamps";
-    if (::mkfifo(fifo.c_str(), 0600) != 0) return;
-    std::ofstream(dir_ + "/in") << "11001   BOGOTA\n76001   CALI\n";
-    const std::string line = "exec env IPS_TEST_SETTINGS=1 " + settings::env_name_of("test-stamps-fifo") + "=" +
-                             fifo + " " + data_program() + " --root '" + root + "' " + args + " < " + dir_ +
-                             "/in > " + dir_ + "/out 2> " + dir_ + "/err";
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    // It opens the FIFO at the making: an open for writing that finds no
-    // reader yet is refused at once (ENXIO).
-    while (fd_ < 0) {
-      fd_ = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd_ >= 0 || errno != ENXIO) break;
-      if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
-        pid_ = -1;
-        break;
-      }
-      ::usleep(1000);
-    }
-  }
-  ~HeldMaker() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) ::close(fd_);
-    fs::remove_all(dir_);
-  }
-  HeldMaker(const HeldMaker&) = delete;
-  HeldMaker& operator=(const HeldMaker&) = delete;
-
-  bool held() const { return pid_ > 0 && fd_ >= 0; }
-  pid_t pid() const { return pid_; }
-  // Ended by `signal` where it is held: whether the signal ended it.
-  bool end_by(int signal) {
-    if (pid_ <= 0 || ::kill(pid_, signal) != 0 || ::waitpid(pid_, &status_, 0) != pid_) return false;
-    pid_ = -1;
-    return WIFSIGNALED(status_) && WTERMSIG(status_) == signal;
-  }
-  ToolRun release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (pid_ > 0) ::waitpid(pid_, &status_, 0);
-    pid_ = -1;
-    return ToolRun{WIFEXITED(status_) ? WEXITSTATUS(status_) : -1, file_bytes(dir_ + "/out"), file_bytes(dir_ + "/err")};
-  }
-
- private:
-  std::string dir_;
-  pid_t pid_ = -1;
-  int fd_ = -1, status_ = 0;
+struct HeldMaker : HeldTool {
+  HeldMaker(const std::string& root, const std::string& args)
+      : HeldTool(root, args, 1, "test-stamps-fifo", "11001   BOGOTA\n76001   CALI\n") {}
 };
 
 ToolRun tool(const std::string& root, const std::string& args) {
