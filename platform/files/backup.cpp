@@ -146,7 +146,8 @@ bool write_all(int fd, const char* data, size_t n, Copied* c) {
 Copied copy_plain(const fs::path& from, const fs::path& to) {
   Copied c;
   std::string not_plain;  // a FIFO put there meanwhile is not waited on (plain_open.h)
-  const int in = open_plain(from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0, &not_plain);  // not SQLite's: a plain file (runtime_file left out)
+  struct stat st {};
+  const int in = open_plain(from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0, &not_plain, &st);  // not SQLite's: a plain file (runtime_file left out)
   if (in < 0 && !not_plain.empty()) {
     c.ok = false;
     c.why = not_plain;
@@ -156,8 +157,6 @@ Copied copy_plain(const fs::path& from, const fs::path& to) {
     c.failed("reading it", errno);
     return c;
   }
-  struct stat st {};
-  ::fstat(in, &st);
   const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);  // not SQLite's: the copy of a plain file
   if (out < 0) {
     c.failed("making the copy", errno);
