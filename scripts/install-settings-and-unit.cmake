@@ -14,12 +14,12 @@
 #
 # The folders of the install are given their modes here as file(INSTALL)
 # gives the others (CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS, 0755),
-# whatever the umask: those this install made, and the install's own
-# folders that hold its files (an earlier install may have left them
-# otherwise); no other folder (see the end of this script).
+# whatever the umask: those this install made, and, below a prefix of its
+# own, the install's folders that hold its files (an earlier install may
+# have left them otherwise); no other folder (see the end of this script).
 
 foreach(v IPS_SOURCE_DIR IPS_SETTINGS_DIR IPS_UNIT_DIR CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-          IPS_INSTALL_FOLDERS_MADE)
+          IPS_INSTALL_FOLDERS_MADE IPS_INSTALL_OWN_PREFIX)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "install-settings-and-unit.cmake: ${v} is not set")
   endif()
@@ -100,13 +100,17 @@ endif()
 # - a folder this install made (install-note-folders.cmake noted the ones
 #   missing at its start), where it lies: below DESTDIR those above the
 #   prefix too;
-# - a folder from the prefix down to one of its files (the prefix, lib,
-#   modules, pages and the folders below it), and the settings file's
-#   folder, as an earlier install may have left them.
-# Every other folder is left as its owner set it: one beside the install's
-# below the prefix (an operator's keys), another program's below a shared
-# prefix (/opt, /usr/local), one above the prefix that was there; and a
-# symbolic link, the link's owner's.
+# - below a prefix of its own (IPS_INSTALL_OWN_PREFIX: /opt/ips, or one
+#   this install made), a folder from the prefix down to one of its files
+#   (the prefix, lib, modules, pages and the folders below it), as an
+#   earlier install may have left them;
+# - the settings file's folder (/etc/ips), the install's own.
+# Every other folder is left as its owner set it, its mode, owner and
+# group: one beside the install's below the prefix (an operator's keys),
+# another program's below a shared folder (/opt), one above the prefix that
+# was there, and below a shared prefix (/usr/local, as Debian lays it: 2775
+# root:staff) every folder that was there before, the prefix and lib/
+# among them; and a symbolic link, the link's owner's.
 function(at_or_below path top result)
   string(REGEX REPLACE "/+$" "" top "${top}")
   string(LENGTH "${top}/" length)
@@ -134,7 +138,11 @@ foreach(folder IN LISTS folders)
     continue()
   endif()
   set(own FALSE)
-  foreach(top IN LISTS IPS_INSTALL_FOLDERS_MADE prefix)
+  set(tops ${IPS_INSTALL_FOLDERS_MADE})
+  if(IPS_INSTALL_OWN_PREFIX)
+    list(APPEND tops "${prefix}")
+  endif()
+  foreach(top IN LISTS tops)
     at_or_below("${folder}" "${top}" below)
     if(below)
       set(own TRUE)

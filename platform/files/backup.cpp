@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -145,7 +146,8 @@ bool write_all(int fd, const char* data, size_t n, Copied* c) {
 Copied copy_plain(const fs::path& from, const fs::path& to) {
   Copied c;
   std::string not_plain;  // a FIFO put there meanwhile is not waited on (plain_open.h)
-  const int in = open_plain(from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0, &not_plain);  // not SQLite's: a plain file (runtime_file left out)
+  struct stat st {};
+  const int in = open_plain(from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0, &not_plain, &st);  // not SQLite's: a plain file (runtime_file left out)
   if (in < 0 && !not_plain.empty()) {
     c.ok = false;
     c.why = not_plain;
@@ -155,8 +157,6 @@ Copied copy_plain(const fs::path& from, const fs::path& to) {
     c.failed("reading it", errno);
     return c;
   }
-  struct stat st {};
-  ::fstat(in, &st);
   const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);  // not SQLite's: the copy of a plain file
   if (out < 0) {
     c.failed("making the copy", errno);
@@ -490,8 +490,9 @@ std::string not_roots_alone(const struct stat& st, bool sticky_passes) {
 // *to: DEST's name resolved; *insecure: the refusal of the first folder on
 // the way that is not root's alone, said after the looks that name DEST
 // itself (inside the root, there already, a mount); the result: "" or why
-// DEST cannot be used at all.
-std::string dest_way(const std::string& dest, const fs::path& absolute, fs::path* to, std::string* insecure) {
+// DEST cannot be used at all.  `ways_out` ends each refusal (ways_out).
+std::string dest_way(const std::string& dest, const fs::path& absolute, const std::string& ways_out, fs::path* to,
+                     std::string* insecure) {
   std::deque<std::string> ahead;
   for (const fs::path& piece : absolute.relative_path()) ahead.push_back(piece.string());
   std::vector<std::string> at;  // the names resolved below /
@@ -509,7 +510,7 @@ std::string dest_way(const std::string& dest, const fs::path& absolute, fs::path
     if (insecure->empty())
       *insecure = "cannot back up into " + dest + ": the folder " + folder.string() + owner_and_mode(st) +
                   " on the way to it may be changed by a user other than root (" + why +
-                  "): run as root, a backup is built only through folders that root alone may change";
+                  "): run as root, a backup is built only through folders that root alone may change" + ways_out;
   };
   auto last = [&] {
     return std::all_of(ahead.begin(), ahead.end(), [](const std::string& p) { return p.empty() || p == "."; });
@@ -543,7 +544,7 @@ std::string dest_way(const std::string& dest, const fs::path& absolute, fs::path
       if (!insecure->empty()) return *insecure;  // a link in a folder others may change is not followed
       if (nst.st_uid != 0)
         return "cannot back up into " + dest + ": the symbolic link " + next.string() + owner_and_mode(nst) +
-               " on the way to it is not root's: run as root, a backup follows only root's links";
+               " on the way to it is not root's: run as root, a backup follows only root's links" + ways_out;
       std::vector<char> buf(PATH_MAX + 1);
       const ssize_t n = ::readlink(next.c_str(), buf.data(), buf.size());
       if (n < 0) return cannot_use(next, errno);
@@ -575,6 +576,33 @@ std::string dest_way(const std::string& dest, const fs::path& absolute, fs::path
   return "";
 }
 
+// `word` as the shell reads it back: as it is where it holds nothing the
+// shell would take apart, single-quoted otherwise.
+std::string shell_word(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
+    return std::isalnum(c) || std::strchr("_./-+,:=@%", c) != nullptr;
+  });
+  if (plain) return word;
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// What a refused DEST (dest_way) can be turned into: a folder of root's
+// alone, or, on a root another user owns, the backup run as that user,
+// whose backup goes through any folder that user may write (no folder on
+// the way is then one another user could turn against root's rights).
+std::string ways_out(const std::string& root, const std::string& dest, const fs::path& from) {
+  std::string ways = "; back up into a folder of root's alone, such as /var/backups/ips";
+  if (const std::optional<RootOwner> owner = other_owner(from.string())) {
+    const std::string name = user_name(owner->uid);
+    ways += ", or run the backup as the root's owner, " + name + " (`sudo -u " + shell_word(name) +
+            " ips-data --root " + shell_word(root) + " backup " + shell_word(dest) + "`), into any folder " + name +
+            " may write";
+  }
+  return ways;
+}
+
 }  // namespace
 
 bool backup_root(const std::string& root, const std::string& dest, BackupReport* report, std::string* error) {
@@ -590,7 +618,7 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
   // Run as root, only through folders that root alone may change (dest_way).
   std::string insecure;
   if (!ec && ::geteuid() == 0) {
-    if (std::string why = dest_way(dest, fs::path(to), &to, &insecure); !why.empty()) {
+    if (std::string why = dest_way(dest, fs::path(to), ways_out(root, dest, from), &to, &insecure); !why.empty()) {
       *error = why + "; nothing was made";
       return false;
     }

@@ -435,7 +435,8 @@ std::unique_ptr<StoreStamps> StoreStamps::map(const std::string& root, const str
     // file: a FIFO, a socket, a device or a folder there is refused, named,
     // and left as it is (plain_open.h).
     std::string not_plain;
-    int fd = open_plain(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0, &not_plain);
+    struct stat st;
+    int fd = open_plain(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0, &not_plain, &st);
     if (fd < 0 && !not_plain.empty()) {
       *why = "cannot map the store's change stamps: " + not_plain;
       return nullptr;
@@ -456,18 +457,17 @@ std::unique_ptr<StoreStamps> StoreStamps::map(const std::string& root, const str
     }
     std::unique_ptr<StoreStamps> s(new StoreStamps);
     s->fd_ = fd;  // closed by s
-    struct stat st;
     std::string room;
     bool mapped = false;
-    const bool fstat_ok = ::fstat(fd, &st) == 0;
-    if (fstat_ok && let_go && may_make && static_cast<uint64_t>(st.st_dev) == let_go->device_ &&
+    // `st`: open_plain's fstat, of the file opened (a plain file).
+    if (let_go && may_make && static_cast<uint64_t>(st.st_dev) == let_go->device_ &&
         static_cast<uint64_t>(st.st_ino) == let_go->inode_) {
       s.reset();
       if (!make_stamps_file(path, store, kBytes, /*over=*/true, why)) return nullptr;
       let_go = nullptr;
       continue;
     }
-    if (fstat_ok && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(kBytes)) {
+    if (st.st_size == static_cast<off_t>(kBytes)) {
       // Stamps of an earlier build whose holes this file system cannot
       // give room to: made anew whole in their place, as missing ones are.
       if (may_make && holes_without_room(fd, kBytes)) {

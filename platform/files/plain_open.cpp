@@ -36,7 +36,8 @@ namespace {
 
 // The open of open_plain, by SQLite's signature too: -1 with errno EINVAL
 // for anything but a plain file (`folders`: or a folder opened for reading).
-int open_no_wait(const char* path, int flags, mode_t mode, bool folders, mode_t* found) {
+// The descriptor keeps O_NONBLOCK (plain_open.h); `st` gets its fstat.
+int open_no_wait(const char* path, int flags, mode_t mode, bool folders, mode_t* found, struct stat* st) {
   *found = 0;
   // O_NOCTTY: a terminal put at the name never becomes this process's.
   int fd;
@@ -55,28 +56,18 @@ int open_no_wait(const char* path, int flags, mode_t mode, bool folders, mode_t*
     errno = err;
     return -1;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(fd, st) != 0) {
     const int err = errno;
     ::close(fd);
     errno = err;
     return -1;
   }
-  const bool folder_read = folders && S_ISDIR(st.st_mode) && (flags & O_ACCMODE) == O_RDONLY;
-  if (!S_ISREG(st.st_mode) && !folder_read) {
+  const bool folder_read = folders && S_ISDIR(st->st_mode) && (flags & O_ACCMODE) == O_RDONLY;
+  if (!S_ISREG(st->st_mode) && !folder_read) {
     ::close(fd);
-    *found = st.st_mode;
+    *found = st->st_mode;
     errno = EINVAL;
     return -1;
-  }
-  if (!(flags & O_NONBLOCK)) {
-    const int now = ::fcntl(fd, F_GETFL);
-    if (now < 0 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
-      const int err = errno;
-      ::close(fd);
-      errno = err;
-      return -1;
-    }
   }
   return fd;
 }
@@ -89,15 +80,17 @@ int sqlite_open(const char* path, int flags, int mode) {
   if (std::strcmp(path, "/dev/urandom") == 0 || std::strcmp(path, "/dev/null") == 0)
     return ::open(path, flags, static_cast<mode_t>(mode));
   mode_t found = 0;
-  return open_no_wait(path, flags, static_cast<mode_t>(mode), /*folders=*/true, &found);
+  struct stat st;
+  return open_no_wait(path, flags, static_cast<mode_t>(mode), /*folders=*/true, &found, &st);
 }
 
 }  // namespace
 
-int open_plain(const std::string& path, int flags, mode_t mode, std::string* why) {
+int open_plain(const std::string& path, int flags, mode_t mode, std::string* why, struct stat* st) {
   why->clear();
   mode_t found = 0;
-  const int fd = open_no_wait(path.c_str(), flags, mode, /*folders=*/false, &found);
+  struct stat own;
+  const int fd = open_no_wait(path.c_str(), flags, mode, /*folders=*/false, &found, st ? st : &own);
   if (fd < 0 && found != 0) *why = not_plain_message(path, found);
   return fd;
 }

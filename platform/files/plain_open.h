@@ -4,10 +4,17 @@
 // socket, a device or a folder: an open of a FIFO for reading waits for a
 // writer that may never come, and what a read or write of the others does
 // is theirs.  So every name of the root is opened without waiting
-// (O_NONBLOCK, cleared once the file is open) and taken only when it is a
-// plain file (fstat); anything else is refused, its message naming the file
-// and what it is.  A symbolic link is followed where the opener follows it,
-// and what it leads to must be a plain file.
+// (O_NONBLOCK) and taken only when it is a plain file (fstat); anything else
+// is refused, its message naming the file and what it is.  A symbolic link
+// is followed where the opener follows it, and what it leads to must be a
+// plain file.
+//
+// O_NONBLOCK stays on the descriptor: on a plain file of a local file
+// system it changes nothing (a read, a write, a sync, a map and a truncate
+// neither wait nor fail otherwise than without it; flock and fcntl locks
+// wait or not by their own call, LOCK_NB and F_SETLK against LOCK_EX and
+// F_OFD_SETLKW), so the open costs the open and the fstat alone, as a
+// request that reads a small file does it.
 #pragma once
 
 #include <sys/stat.h>
@@ -35,8 +42,9 @@ bool not_plain_at(const std::string& path, std::string* why);
 // only.  -1: the open failed (errno as open's, *why empty), or something
 // else stands at the name (*why says what, errno is EINVAL; nothing was
 // opened, or it was closed at once).  The descriptor's flags are `flags`
-// (O_NONBLOCK only when asked).
-int open_plain(const std::string& path, int flags, mode_t mode, std::string* why);
+// and O_NONBLOCK (above).  `st`, where given, gets the fstat of the file
+// opened, for a caller that looks at it (its size, its mode).
+int open_plain(const std::string& path, int flags, mode_t mode, std::string* why, struct stat* st = nullptr);
 
 // Every file SQLite opens in this process (a store, its journals and shared
 // index) opened so too: SQLite's own open of the unix file layer made one

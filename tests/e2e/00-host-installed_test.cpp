@@ -6,6 +6,7 @@
 // settings file kept at a second install, and the copy run from there
 // alone, as the service user under the example unit's settings.
 #include <elf.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -159,9 +160,10 @@ class InstalledCopy : public ::testing::Test {
   }
   // The suite's install is made under the umask of hardened servers, 077,
   // as every install after it.
-  static ToolRun install(const std::string& into = stage(), const char* umask = "077") {
+  static ToolRun install(const std::string& into = stage(), const char* umask = "077",
+                         const std::string& prefix = kPrefix) {
     return run(std::string("umask ") + umask + " && DESTDIR=" + sh_quoted(into) + " cmake --install " +
-               sh_quoted(build_folder()) + " --prefix " + kPrefix);
+               sh_quoted(build_folder()) + " --prefix " + sh_quoted(prefix));
   }
   static std::string stage() { return *folder_ + "/stage"; }
   // A path of the installed tree, by its name once installed.
@@ -348,6 +350,85 @@ TEST_F(InstalledCopy, LeavesTheFoldersItDidNotMakeAsTheirOwnersSetThem) {
       EXPECT_EQ(modes_wrong_below(prefix + own), "") << own;
     EXPECT_EQ(modes_wrong_below(top + "/etc/ips"), "");
     EXPECT_EQ(modes_wrong_below(top + kUnit), "");
+  }
+}
+
+// Below a prefix shared with other software, /usr/local as older Debian
+// lays it (the prefix, lib/, bin/ and share/ 2775 root:staff, holding other
+// software's files), every folder that was there keeps its mode (the
+// setgid bit and the group's write with it), its owner and its group, and
+// the other files are left as they were, under umask 077 and 000 alike and
+// at an install over that one, which keeps so the folders the first one
+// made where they were set otherwise since; the install's files are there
+// with their modes, and the folders it made (modules/, pages/) have its
+// mode.
+TEST_F(InstalledCopy, KeepsTheFoldersOfASharedPrefixAsTheyWere) {
+  struct stat st;
+  const group* staff = ::getgrnam("staff");
+  const gid_t shared_gid = staff ? staff->gr_gid : ::getegid();
+  const std::string prefix = "/usr/local";
+  struct Was {
+    std::string path;
+    unsigned mode;
+    uid_t uid;
+    gid_t gid;
+    std::string bytes;  // a file's; "" for a folder
+  };
+  for (const char* umask : {"077", "000"}) {
+    SCOPED_TRACE(std::string("umask ") + umask);
+    const std::string top = *folder_ + "/stage-usr-local-" + umask;
+    const std::vector<Was> others = {
+        {"/usr", 0755, ::geteuid(), ::getegid(), ""},
+        {prefix, 02775, ::geteuid(), shared_gid, ""},
+        {prefix + "/lib", 02775, ::geteuid(), shared_gid, ""},
+        {prefix + "/bin", 02775, ::geteuid(), shared_gid, ""},
+        {prefix + "/share", 02775, ::geteuid(), shared_gid, ""},
+        {prefix + "/lib/libother.so.1", 0644, ::geteuid(), shared_gid, "another program's library\n"},
+        {prefix + "/bin/other-tool", 0755, ::geteuid(), shared_gid, "#!/bin/sh\necho other\n"},
+        {prefix + "/share/other.txt", 0664, ::geteuid(), shared_gid, "another program's data\n"},
+    };
+    fs::create_directory(top);
+    fs::permissions(top, fs::perms(0755));
+    for (const Was& w : others) {
+      const std::string at = top + w.path;
+      if (w.bytes.empty()) {
+        fs::create_directory(at);
+      } else {
+        std::ofstream(at, std::ios::binary) << w.bytes;
+      }
+      ASSERT_EQ(::chown(at.c_str(), w.uid, w.gid), 0) << at;
+      ASSERT_EQ(::chmod(at.c_str(), w.mode), 0) << at;
+    }
+    std::vector<Was> kept = others;
+    for (int n = 1; n <= 2; ++n) {
+      SCOPED_TRACE(n == 1 ? "the first install" : "an install over it, its folders made group-writable since");
+      const ToolRun made = install(top, umask, prefix);
+      ASSERT_EQ(made.code, 0) << made.out << made.err;
+      for (const Was& w : kept) {
+        const std::string at = top + w.path;
+        ASSERT_EQ(::lstat(at.c_str(), &st), 0) << at;
+        EXPECT_EQ(st.st_mode & 07777, w.mode) << at << ": mode " << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(st.st_uid, w.uid) << at;
+        EXPECT_EQ(st.st_gid, w.gid) << at;
+        if (!w.bytes.empty()) {
+          EXPECT_EQ(file_bytes(at), w.bytes) << at;
+        }
+      }
+      std::vector<std::string> own = {"/ips-host", "/ips-data", "/modules/city-code-lookup.so",
+                                      "/pages/FRAMEWORKS/PAGINAS/RECIBIDOS.ASPX"};
+      if (n == 1) own.insert(own.end(), {"/modules", "/pages"});  // its folders too, as it made them
+      for (const std::string& l : kLibraries) own.push_back("/lib/" + l);
+      for (const std::string& o : own) EXPECT_EQ(modes_wrong_below(top + prefix + o), "") << o;
+      EXPECT_EQ(modes_wrong_below(top + "/etc/ips"), "");
+      // The folders the first install made, there before the second one,
+      // set as the shared prefix's others by its group.
+      for (const char* f : {"/modules", "/pages", "/pages/FRAMEWORKS"}) {
+        const std::string at = top + prefix + f;
+        ASSERT_EQ(::chown(at.c_str(), ::geteuid(), shared_gid), 0) << at;
+        ASSERT_EQ(::chmod(at.c_str(), 02775), 0) << at;
+        kept.push_back({prefix + f, 02775, ::geteuid(), shared_gid, ""});
+      }
+    }
   }
 }
 

@@ -421,38 +421,68 @@ TEST_F(AsRootOnTheOwnersRoot, ABackupIsBuiltOnlyThroughFoldersOfRootsAlone) {
   fs::create_directory_symlink(roots, way + "/roots-link");
 
   const std::string folder_said = " on the way to it may be changed by a user other than root (";
+  const std::string folder_rule = ": run as root, a backup is built only through folders that root alone may change";
+  const std::string link_rule = " on the way to it is not root's: run as root, a backup follows only root's links";
+  // Each refusal ends in the two ways out: a folder of root's alone, or the
+  // backup run as the root's owner, named, with the command that does it.
+  auto ways_out = [&](const std::string& dest) {
+    return "; back up into a folder of root's alone, such as /var/backups/ips, or run the backup as the root's "
+           "owner, " + user_->name + " (`sudo -u " + user_->name + " ips-data --root " + root_ + " backup " + dest +
+           "`), into any folder " + user_->name + " may write";
+  };
   const struct Refused {
     const char* what;
     std::string dest;
-    std::string named;  // the folder or link named
-    std::string why;
+    std::string why;  // the folder or link named, and why, up to the ways out
+    bool at_dest;     // "nothing was made at DEST", or "nothing was made" where the way was not followed to its end
   } refused[] = {
-      {"DEST's folder a link of the owner's to a folder of its own", owners + "/to-own/copia", owners,
-       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)"},
-      {"DEST's folder a link of the owner's to a folder of root's", owners + "/to-roots/copia", owners,
-       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)"},
-      {"DEST in a folder of the owner's", owners + "/copia", owners,
-       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)"},
-      {"DEST below a folder still to be made in a folder of the owner's", owners + "/nueva/copia", owners,
-       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)"},
-      {"DEST in a folder its group, the owner's, may write", group_writable + "/copia", group_writable,
-       "the folder " + group_writable + owned(group_writable) + folder_said + "its group may write it)"},
-      {"DEST in a folder every user may write", world + "/copia", world,
-       "the folder " + world + owned(world) + folder_said + "every user may write it)"},
-      {"DEST in a sticky folder every user may write", sticky + "/copia", sticky,
-       "the folder " + sticky + owned(sticky) + folder_said + "every user may make names in it)"},
-      {"DEST's folder a link of the owner's in a folder of root's", way + "/owners-link/copia", way + "/owners-link",
-       "the symbolic link " + way + "/owners-link" + owned(way + "/owners-link") +
-           " on the way to it is not root's: run as root, a backup follows only root's links; nothing was made"},
+      {"DEST's folder a link of the owner's to a folder of its own", owners + "/to-own/copia",
+       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)" + folder_rule, false},
+      {"DEST's folder a link of the owner's to a folder of root's", owners + "/to-roots/copia",
+       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)" + folder_rule, false},
+      {"DEST in a folder of the owner's", owners + "/copia",
+       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)" + folder_rule, true},
+      {"DEST below a folder still to be made in a folder of the owner's", owners + "/nueva/copia",
+       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)" + folder_rule, true},
+      {"DEST in a folder its group, the owner's, may write", group_writable + "/copia",
+       "the folder " + group_writable + owned(group_writable) + folder_said + "its group may write it)" + folder_rule,
+       true},
+      {"DEST in a folder every user may write", world + "/copia",
+       "the folder " + world + owned(world) + folder_said + "every user may write it)" + folder_rule, true},
+      {"DEST in a sticky folder every user may write", sticky + "/copia",
+       "the folder " + sticky + owned(sticky) + folder_said + "every user may make names in it)" + folder_rule, true},
+      {"DEST's folder a link of the owner's in a folder of root's", way + "/owners-link/copia",
+       "the symbolic link " + way + "/owners-link" + owned(way + "/owners-link") + link_rule, false},
   };
   const std::map<std::string, std::string> before = tree_of(base_);
   for (const Refused& c : refused) {
     SCOPED_TRACE(c.what);
     const ToolRun r = as_root(root_, "backup " + q(c.dest));
     EXPECT_EQ(r.code, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("ips-data: backup: cannot back up into " + c.dest + ": " + c.why), std::string::npos)
-        << r.err;
+    EXPECT_EQ(r.err, "ips-data: backup: cannot back up into " + c.dest + ": " + c.why + ways_out(c.dest) +
+                         (c.at_dest ? "; nothing was made at " + c.dest + "\n" : "; nothing was made\n"));
     EXPECT_EQ(tree_of(base_), before) << "made or changed: " << r.err;
+  }
+  // The second way out, as the message says it: the owner's backup into its
+  // own folder.
+  {
+    const ToolRun r = as_owner(root_, "backup " + q(owners + "/copia"));
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(owners + "/copia/" + files::store::kStoreFile)) << r.err;
+    fs::remove_all(owners + "/copia");
+  }
+  // A root of root's own has no other owner to run the backup as: the
+  // folder of root's is the one way out said.
+  {
+    const std::string roots_root = base_ + "/roots-root";
+    copy_demo(roots_root);
+    const ToolRun r = as_root(roots_root, "backup " + q(owners + "/copia"));
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_EQ(r.err, "ips-data: backup: cannot back up into " + owners + "/copia: the folder " + owners +
+                         owned(owners) + folder_said + "it is " + user_->name + "'s)" + folder_rule +
+                         "; back up into a folder of root's alone, such as /var/backups/ips; nothing was made at " +
+                         owners + "/copia\n");
+    fs::remove_all(roots_root);
   }
 
   // Through root's own folders, and a link of root's in one of them.

@@ -2,13 +2,15 @@
 // (plain_open.h): a FIFO, a socket, a folder or a device at the name is
 // refused at once, by open_plain in every mode and by SQLite's own opens
 // (a database, its journal), its message naming it; a plain file opens as
-// before, its descriptor in the mode asked (blocking), and SQLite's commits
+// before, its descriptor keeping O_NONBLOCK, which changes nothing for its
+// reads, writes and the locks that wait on it, and SQLite's commits
 // (which open the database's folder to sync it) go on.  Each open runs in a
 // child that the test kills when it has not ended in a minute (a hang fails
 // the case), a guard and never a measure.
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,9 +19,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/files/file_claim.h"
 #include "platform/files/plain_open.h"
@@ -98,12 +103,15 @@ TEST_F(PlainOpenTest, EveryModeRefusesWhatIsNoPlainFileAtOnce) {
   }
 }
 
-TEST_F(PlainOpenTest, APlainFileOpensBlockingAndThroughALink) {
+TEST_F(PlainOpenTest, APlainFileOpensAsBeforeAndThroughALink) {
   const std::string path = local("PLAIN");
   std::string why;
-  int fd = open_plain(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644, &why);
+  struct stat st {};
+  int fd = open_plain(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644, &why, &st);
   ASSERT_GE(fd, 0) << why;
-  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_NE(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "kept: no fcntl to take it off";
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_size, 0);
   ASSERT_EQ(::write(fd, "abc", 3), 3);
   ::close(fd);
   ASSERT_EQ(::symlink(path.c_str(), local("LINK").c_str()), 0);
@@ -116,6 +124,64 @@ TEST_F(PlainOpenTest, APlainFileOpensBlockingAndThroughALink) {
   EXPECT_LT(open_plain(local("NONE"), O_RDONLY, 0, &why), 0);
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(why, "");
+}
+
+// A lock that waits (flock LOCK_EX, F_OFD_SETLKW: the change stamps' and
+// a backup's) waits on a descriptor of open_plain as on any other, the
+// non-blocking flag notwithstanding: held through another open of the
+// file, the wait is seen in /proc/locks (its "->" line) before the holder
+// lets go, and then it is granted.
+TEST_F(PlainOpenTest, ALockWaitsOnItsDescriptorAsOnAnyOther) {
+  const std::string path = local("LOCKED");
+  std::string why;
+  struct stat st {};
+  const int fd = open_plain(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644, &why, &st);
+  ASSERT_GE(fd, 0) << why;
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  struct Lock {
+    const char* what;
+    std::function<int(int)> take;  // blocking
+  } locks[] = {
+      {"flock", [](int f) { return ::flock(f, LOCK_EX); }},
+      {"F_OFD_SETLKW", [](int f) {
+         struct flock l {};
+         l.l_type = F_WRLCK;
+         l.l_whence = SEEK_SET;
+         return ::fcntl(f, F_OFD_SETLKW, &l);
+       }},
+  };
+  for (const Lock& lock : locks) {
+    SCOPED_TRACE(lock.what);
+    const int holder = ::open(path.c_str(), O_RDWR | O_CLOEXEC);  // another open file description
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(lock.take(holder), 0);
+    std::atomic<int> got{-2};
+    int err = 0;
+    std::thread waiter([&] {
+      const int r = lock.take(fd);
+      err = errno;
+      got = r;
+    });
+    // The waiter's wait, as the kernel lists it, before the holder lets go
+    // (a take that does not wait ends the look: it has failed).
+    bool waiting = false;
+    while (!waiting && got == -2) {
+      std::ifstream locks_file("/proc/locks");
+      for (std::string line; std::getline(locks_file, line);)
+        waiting |= line.find("->") != std::string::npos && line.find(inode) != std::string::npos;
+      if (!waiting) std::this_thread::yield();
+    }
+    EXPECT_TRUE(waiting) << "not waited on: " << std::strerror(err);
+    ::close(holder);  // lets go of either lock
+    waiter.join();
+    EXPECT_EQ(got, 0) << std::strerror(err);
+    ::flock(fd, LOCK_UN);
+    struct flock un {};
+    un.l_type = F_UNLCK;
+    un.l_whence = SEEK_SET;
+    ::fcntl(fd, F_OFD_SETLK, &un);
+  }
+  ::close(fd);
 }
 
 // The runtime's own files beside a file: a claim's companion ("-lock") and
