@@ -115,16 +115,20 @@ TEST_F(HandOverOnAFullDisk, AFailedRunLeavesEveryAppointmentInOnePlace) {
     SetUp();
     lay_agenda(k.on_day, kOthers);
     ErrorPage failed;
+    std::string failed_run;  // the run that failed and its whole answer
     for (int run = 0; run < 40 && !failed.parsed; ++run) {
       const bool forth = run % 2 == 0;
       Response r = hand_over(k.tool, forth ? kSource : kTarget, forth ? kTarget : kSource);
       ASSERT_EQ(r.status, 200);
-      if (!done(r)) failed = error_page(r.body);
+      if (!done(r)) {
+        failed = error_page(r.body);
+        failed_run = "run " + std::to_string(run) + " answered " + r.body;
+      }
       expect_each_in_one_place(k.on_day, kOthers, "after run " + std::to_string(run));
       if (HasFatalFailure()) return;
     }
     ASSERT_TRUE(failed.parsed) << "no run failed";
-    EXPECT_EQ(rtrim(failed.statuscode), "30");
+    EXPECT_EQ(rtrim(failed.statuscode), "30") << failed_run << "\n" << host().log();
     EXPECT_EQ(failed.programa_id, k.tool);
     EXPECT_TRUE(host().running());
   }
@@ -137,17 +141,19 @@ TEST_F(HandOverOnAFullDisk, AFailedDeleteLeavesTheAppointment) {
   lay_agenda(kOnDay, 110);
   int deleted = 0;
   ErrorPage failed;
+  std::string answer;  // the last delete's
   for (; deleted < kOnDay && !failed.parsed; ++deleted) {
     const std::string hour = digits(6 + deleted / 6, 2) + digits(deleted % 6 * 10, 2);
     Response r = call("appointment-delete", datosh({kSession, kCompany, "PIECE0001", "00", kSource, hour, kDay}));
     ASSERT_EQ(r.status, 200);
+    answer = r.body;
     failed = error_page(r.body);
     if (!failed.parsed) {
       EXPECT_EQ(lines_of(r.body), std::vector<std::string>{"\"CITA ELIMINADA\""}) << hour;
     }
   }
   ASSERT_TRUE(failed.parsed) << "no delete failed";
-  EXPECT_EQ(rtrim(failed.statuscode), "30");
+  EXPECT_EQ(rtrim(failed.statuscode), "30") << "delete " << deleted << " answered " << answer << "\n" << host().log();
   const int gone = deleted - 1;  // the last one counted failed
   const std::map<std::string, std::vector<std::string>> now = places();
   for (int i = 0; i < kOnDay; ++i) {
