@@ -13,7 +13,7 @@
 
 #include "platform/files/file_stamps.h"
 #include "platform/files/root_lock.h"
-#include "platform/files/root_store.h"
+#include "platform/files/store_file.h"
 
 namespace ips::files {
 namespace {

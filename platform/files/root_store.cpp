@@ -532,12 +532,6 @@ RootLock::StampsFile said_file(const StoreStamps* t) {
   return t ? RootLock::StampsFile{t->mark(), t->device(), t->inode()} : RootLock::StampsFile{};
 }
 
-bool not_plain_store_at(const std::string& path, std::string* why) {
-  for (const char* tail : {"", "-wal", "-shm", "-journal"})
-    if (not_plain_at(path + tail, why)) return true;
-  return false;
-}
-
 std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   Registry& r = registry();
   std::lock_guard<std::mutex> l(r.m);

@@ -54,6 +54,7 @@
 #include "platform/files/file_stamps.h"
 #include "platform/files/file_types.h"
 #include "platform/files/kept_reads.h"
+#include "platform/files/store_file.h"
 
 namespace ips::files {
 class JournalFlush;
@@ -62,12 +63,7 @@ class JournalSyncer;
 
 namespace ips::files::store {
 
-// The store's file at the top of a data root.
-inline constexpr const char* kStoreFile = ".ips-store";
-// Whether something other than a plain file stands at the store `path` or
-// at one of its journals ("-wal", "-shm", "-journal"), which SQLite opens
-// beside it: *why then names it and says what it is (plain_open.h).
-bool not_plain_store_at(const std::string& path, std::string* why);
+// kStoreFile and not_plain_store_at: store_file.h.
 // What ips_meta says of the layout ("layout").
 inline constexpr const char* kLayoutVersion = "1";
 // A record's row id: the file's id << kIdShift | its number in the file.
