@@ -188,7 +188,7 @@ std::string shown(const std::map<std::string, std::string>& l) {
 
 // A temp folder with a root of this build laid in it (`below`: a file of
 // cities in its store), and a bindfs mount of that folder at `mount`, so
-// that `mount` + "/root" is the same root on a FUSE file system.
+// that `mount` + "/data" is the same root on a FUSE file system.
 class FuseRoot : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -196,7 +196,7 @@ class FuseRoot : public ::testing::Test {
     below_ = dir_ + "/below";
     mount_ = dir_ + "/mount";
     fs::create_directories(mount_);
-    const ToolRun r = tool(below_ + "/root", "load " + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n76001   CALI\n");
+    const ToolRun r = tool(below_ + "/data", "load " + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n76001   CALI\n");
     ASSERT_EQ(r.code, 0) << r.err;
     fuse_ = std::make_unique<FuseMount>(below_, mount_);
     std::string why;
@@ -221,7 +221,7 @@ void expect_refusal(const std::string& err, const std::string& root, bool made) 
 }
 
 TEST_F(FuseRoot, IsRefusedByTheHostAndEveryCommandOnTheRootWithNothingWrittenThere) {
-  const std::string root = mount_ + "/root";
+  const std::string root = mount_ + "/data";
   const std::string unmade = mount_ + "/new/root";
   const std::string local_copy = dir_ + "/copy";
   const struct Program {
@@ -245,7 +245,7 @@ TEST_F(FuseRoot, IsRefusedByTheHostAndEveryCommandOnTheRootWithNothingWrittenThe
       {"convert", root, "convert", ""},
   };
   const auto laid = listing(below_);
-  ASSERT_TRUE(laid.count("root/" + std::string(files::store::kStoreFile))) << shown(laid);
+  ASSERT_TRUE(laid.count("data/" + std::string(files::store::kStoreFile))) << shown(laid);
   for (const Program& p : programs) {
     SCOPED_TRACE(p.what);
     // A host that served it would not end by itself: it is ended after a
@@ -260,7 +260,7 @@ TEST_F(FuseRoot, IsRefusedByTheHostAndEveryCommandOnTheRootWithNothingWrittenThe
     EXPECT_FALSE(fs::exists(local_copy));
   }
   // The same root through its own folder is served and read as before.
-  const ToolRun r = tool(below_ + "/root", "dump " + kCities);
+  const ToolRun r = tool(below_ + "/data", "dump " + kCities);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(occurrences(r.out, "\n"), 2u) << r.out;
 }
@@ -274,7 +274,7 @@ TEST_F(FuseRoot, ARootWhoseFilesLeadIntoTheMountIsRefused) {
     SCOPED_TRACE(name);
     const std::string root = dir_ + "/linked-" + name;
     fs::create_directories(root);
-    fs::create_symlink(mount_ + "/root/" + name, root + "/" + name);
+    fs::create_symlink(mount_ + "/data/" + name, root + "/" + name);
     const auto laid = listing(below_);
     const struct {
       const char* what;
@@ -315,22 +315,22 @@ TEST_F(FuseRoot, ARootWhoseFileLeadsByAChainOfLinksIntoTheMountIsRefused) {
     std::string said;  // after "the data root ROOT has its file ROOT/NAME "
   } cases[] = {
       {"the lock file through a local link", lock,
-       {{"root/" + lock, "CHAIN/hop"}, {"hop", mount_ + "/root/lock-made"}},
+       {{"data/" + lock, "CHAIN/hop"}, {"hop", mount_ + "/data/lock-made"}},
        "on a FUSE file system (where a link there leads)"},
       {"the stamps through relative links", std::string(files::kStampsFile),
-       {{"root/.ips-stamps", "hop"}, {"root/hop", "../../mount/root/stamps-made"}},
+       {{"data/.ips-stamps", "hop"}, {"data/hop", "../../mount/data/stamps-made"}},
        "on a FUSE file system (where a link there leads)"},
       {"the store's journal into folders not made yet", std::string(files::store::kStoreFile) + "-journal",
-       {{"root/.ips-store-journal", "CHAIN/hops/one"}, {"hops/one", "two"}, {"hops/two", mount_ + "/root/not/made/journal"}},
+       {{"data/.ips-store-journal", "CHAIN/hops/one"}, {"hops/one", "two"}, {"hops/two", mount_ + "/data/not/made/journal"}},
        "on a FUSE file system (where a link there leads)"},
       {"the lock file through links that go round", lock,
-       {{"root/" + lock, "a"}, {"root/a", "b"}, {"root/b", "a"}},
+       {{"data/" + lock, "a"}, {"data/a", "b"}, {"data/b", "a"}},
        kinked},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string chain = dir_ + "/chain";
-    const std::string root = chain + "/root";
+    const std::string root = chain + "/data";
     fs::remove_all(chain);
     fs::create_directories(root);
     fs::create_directories(chain + "/hops");
@@ -670,7 +670,7 @@ TEST(ViewOverTheServedRoot, NothingIsWrittenThroughItAndRequestsAnswerAFailure) 
     ASSERT_EQ(error_page(host.post(kGroups, {{"datosh", saved_group}}).body).statuscode, "00");
 
     const std::string other = make_temp_folder("ips-view");
-    const std::string source = other + (c.of_root ? "/root" : "/empty");
+    const std::string source = other + (c.of_root ? "/data" : "/empty");
     if (c.of_root) copy_demo(source);
     else fs::create_directories(source);
     const auto laid = listing_with_times(source);

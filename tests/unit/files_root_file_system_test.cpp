@@ -108,7 +108,7 @@ TEST(RootFileSystem, AChainOfLinksFromARootsFileIsFollowedUpToFortyLinks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string root = temp + "/root";
+    const std::string root = temp + "/data";
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root + "/hops");
     // .ips-lock -> hops/1 -> 2 -> ... -> the last -> "made" (or back to 1),
@@ -128,10 +128,10 @@ TEST(RootFileSystem, AChainOfLinksFromARootsFileIsFollowedUpToFortyLinks) {
     }
   }
   std::ofstream(temp + "/file") << "x";
-  std::filesystem::remove(temp + "/root/.ips-lock");
-  std::filesystem::create_symlink(temp + "/file/lock", temp + "/root/.ips-lock");
+  std::filesystem::remove(temp + "/data/.ips-lock");
+  std::filesystem::create_symlink(temp + "/file/lock", temp + "/data/.ips-lock");
   std::string why;
-  EXPECT_TRUE(root_on_local_file_system(temp + "/root", &why)) << why;
+  EXPECT_TRUE(root_on_local_file_system(temp + "/data", &why)) << why;
   std::filesystem::remove_all(temp);
 }
 
