@@ -46,6 +46,11 @@
 namespace ips::files {
 namespace {
 
+// What a flush's failure says after the store's name (kStoreNotUnderName).
+constexpr const char* kNotUnderNameWords =
+    " is no longer the file under its name: the changes went to the store let go, not to the one the data root "
+    "holds now";
+
 std::atomic<uint64_t> g_commits{0};
 std::atomic<uint64_t> g_flushes{0};
 std::atomic<uint64_t> g_failed{0};
@@ -149,7 +154,12 @@ void JournalFlush::flush_once() {
   l.lock();
   running_ = false;
   std::string why;
-  if (err != 0) {
+  if (err == kStoreNotUnderName) {
+    g_failed.fetch_add(1, std::memory_order_relaxed);
+    why = "the store " + name_ + kNotUnderNameWords;
+    if (failed_.size() >= 64) failed_.erase(failed_.begin());
+    failed_.push_back(Failed{from, target, why});
+  } else if (err != 0) {
     // A journal that could not be synced holds commits that other requests
     // may already read, and whose place on disk is unknown: none of them
     // may be answered as done, nor as failed (it may land yet).  The
@@ -287,6 +297,10 @@ void when_flushed(Unflushed u, std::function<void(const std::string&)> done) {
 
 FlushLeftToCaller::FlushLeftToCaller() : before_(t_left_to_caller) { t_left_to_caller = true; }
 FlushLeftToCaller::~FlushLeftToCaller() { t_left_to_caller = before_; }
+
+bool missed_the_store(const std::string& why) {
+  return why.rfind("the store ", 0) == 0 && why.find(kNotUnderNameWords) != std::string::npos;
+}
 
 void fail_flush_at(uint64_t n) { g_fail_at.store(n, std::memory_order_relaxed); }
 

@@ -42,11 +42,18 @@ namespace ips::files {
 // it stops at once without answering what waits for the sync.
 inline constexpr int kSyncFailedExit = 6;
 
+// What a sync answers, in place of an error number, when the journal is
+// whole but its store is no longer the file under the store's name (a
+// backup's store moved over the served one): the commits it covers are
+// in the store let go, which no start serves again, and are answered as
+// failed; the process goes on.
+inline constexpr int kStoreNotUnderName = -1;
+
 // The flushes of one store's journal.  Shared by the store (Store::flush)
 // and by the requests that wait for them.
 class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
  public:
-  // Syncs the journal: 0, or the system's error number.
+  // Syncs the journal: 0, kStoreNotUnderName, or the system's error number.
   using Sync = std::function<int()>;
   // `name`: the file, for messages.
   JournalFlush(std::string name, Sync sync);
@@ -103,6 +110,11 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
   };
   std::vector<Failed> failed_;
 };
+
+// Whether a flush's failure `why` is that of commits made to a store no
+// longer under its name (kStoreNotUnderName), not of a journal the disk
+// refused.
+bool missed_the_store(const std::string& why);
 
 // ---- a thread's commits that wait for their flush
 

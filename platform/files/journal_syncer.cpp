@@ -61,6 +61,20 @@ void JournalSyncer::let_go(bool fold) {
   journal_ = nullptr;
 }
 
+std::string JournalSyncer::fold_whole(int wait_ms) {
+  std::lock_guard<std::mutex> l(m_);
+  if (!db_) return "the store's hold on it was let go";
+  sqlite3_busy_timeout(db_, wait_ms);
+  int log = 0, done = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done);
+  // Busy at the journal's new start only (a read of another program that
+  // began after the last page was folded): every page is in the store.
+  if (rc == SQLITE_OK || (rc == SQLITE_BUSY && log >= 0 && done >= log)) return {};
+  if (rc == SQLITE_BUSY) return "a read that needs it goes on (" + std::to_string(done) + " of its " +
+                                std::to_string(log) + " pages folded in)";
+  return sqlite3_errmsg(db_);
+}
+
 int JournalSyncer::sync() {
   std::lock_guard<std::mutex> l(m_);
   if (!journal_ && !take().empty()) return EIO;

@@ -61,6 +61,11 @@ class JournalSyncer {
   // or `fold` is false (a program that does not own the root).
   void let_go(bool fold);
   bool folds() const { return fold_; }
+  // The journal folded whole into the store through the hold's connection,
+  // whose handles lead to the store's own files wherever their names now
+  // lead, the reads that need it waited for `wait_ms` at most: "" once
+  // every page of it is in the store, else why not.
+  std::string fold_whole(int wait_ms);
 
  private:
   JournalSyncer() = default;

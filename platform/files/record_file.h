@@ -157,6 +157,7 @@ struct KeptJournal {
   std::string path;   // the local path
   std::string cause;  // "another program has the store open", "folding its journal in failed: ..."
   bool failed = false;  // the fold failed (another program's connection keeping it is no failure)
+  bool kept = true;     // false: folded in through its own files, `cause` telling why the close could not
 };
 std::vector<KeptJournal> close_all();
 

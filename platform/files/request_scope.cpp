@@ -89,7 +89,7 @@ std::vector<KeptJournal> close_all() {
   // The thread's kept session goes first: its connection is one of the store's.
   if (!RequestScope::current()) tl_spare_state.reset();
   std::vector<KeptJournal> left;
-  for (auto& k : store::Store::close_all()) left.push_back(KeptJournal{k.path, k.cause, k.failed});
+  for (auto& k : store::Store::close_all()) left.push_back(KeptJournal{k.path, k.cause, k.failed, k.kept});
   return left;
 }
 

@@ -325,7 +325,7 @@ Status Session::commit_once(std::string* error) {
   writer.fold_if_past_bound(*c);
   cache.give_back();
   writer.release();
-  return committed(stamps);
+  return committed(stamps, error);
 }
 
 Status Session::write(Connection& c, Store::Writer& writer, std::string* error) {
@@ -350,7 +350,7 @@ Status Session::write(Connection& c, Store::Writer& writer, std::string* error) 
   }
 }
 
-Status Session::committed(std::vector<FileStamp>& stamps) {
+Status Session::committed(std::vector<FileStamp>& stamps, std::string* error) {
   ++commits_;
   const uint64_t n = store_->next_commit();
   for (FileStore* f : changed_) f->after_commit(true, n);
@@ -363,6 +363,12 @@ Status Session::committed(std::vector<FileStamp>& stamps) {
     (void)t->sound(&why);
   }
   if (const std::shared_ptr<JournalFlush>& flush = store_->flush()) note_unflushed(flush, flush->note_commit());
+  // Never answered as saved once the store's name leads to another file:
+  // the commit is in the store let go (its flush says the same).
+  if (Status st = store_->still_the_store(error); !st.ok()) {
+    log::line("a commit is answered as failed: " + *error);
+    return st;
+  }
   return status::kOk;
 }
 

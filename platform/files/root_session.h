@@ -142,7 +142,7 @@ class Session {
   // transaction, or else each alone.
   static void write_batch(Connection& c, Store::Writer& writer, const std::vector<CommitTicket*>& batch);
   // After the commit's transaction committed, the writer let go.
-  Status committed(std::vector<FileStamp>& stamps);
+  Status committed(std::vector<FileStamp>& stamps, std::string* error);
 
   std::shared_ptr<Store> store_;
   bool direct_ = false;

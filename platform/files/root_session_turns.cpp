@@ -94,7 +94,7 @@ Status Session::commit_in_turn(std::vector<FileStamp>& stamps, uint64_t bytes, s
     rollback();
     return ticket.st;
   }
-  return committed(stamps);
+  return committed(stamps, error);
 }
 
 void Session::write_batch(Connection& c, Store::Writer& writer, const std::vector<CommitTicket*>& batch) {

@@ -128,6 +128,7 @@ void Store::look_at_stamps_idle() {
   std::string why;
   WordsHold hold;
   t_idle_look = true;
+  look_under_name_idle();
   const std::shared_ptr<Store>& s = of_root(&st, &why);
   t_idle_look = false;
   if (!s) return;
@@ -143,6 +144,11 @@ void Store::look_at_stamps_idle() {
 // runs).
 Status Store::stamps_for_commit(std::string* error) {
   if (work_) return status::kOk;
+  // A store let go takes no commit: it is not the one under its name.
+  if (replaced_.load(std::memory_order_acquire)) {
+    *error = "the store " + path_ + " was replaced under this program: the change is not made";
+    return status::kPermanent;
+  }
   WordsHold hold;
   std::string why;
   const int64_t until = coarse_ms() + kStampsWaitMs;

@@ -46,8 +46,6 @@ using Clock = std::chrono::steady_clock;
 
 // ---------------------------------------------------------------- opening
 
-namespace {
-
 struct Registry {
   std::mutex m;
   // Moved whenever `store` is given up or replaced, so that what a thread
@@ -59,20 +57,40 @@ struct Registry {
   // Why the store under the root's name is not served, as the log last
   // told it ("" while it is served).
   std::string told;
+  // A look of this process found another file under the store's name (a
+  // commit's, a flush's, the idle look's): open_root looks again.
+  std::atomic<bool> look_asked{false};
 };
+
+namespace {
+
 Registry& registry() {
   static Registry* r = new Registry;
   return *r;
 }
 
-// The root stores this process let go once another store took their name,
-// for close_all to account for: those some thread may still hold, and the
-// journals of those ended that were not seen folded in (fold_replaced).
-// A mutex of its own: a store's end may come under the registry's.
+// The store under the root's name not served, for `why` (told once in the
+// log): "30".
+void refuse(Registry& r, const std::string& why, Status* st, std::string* error) {
+  if (why != r.told) log::line(why);
+  r.told = why;
+  *st = status::kPermanent;
+  *error = why;
+}
+
+// A look of this process asks the registry to look at its store again.
+void ask_look() {
+  Registry& r = registry();
+  r.look_asked.store(true, std::memory_order_release);
+  r.generation.fetch_add(1, std::memory_order_acq_rel);
+}
+
+// The root stores this process let go, once another took their name,
+// whose journal could not be folded in then (a full disk): held for
+// close_all, which folds them in through their own handles.
 struct LetGo {
   std::mutex m;
-  std::vector<std::weak_ptr<Store>> held;
-  std::vector<Store::KeptJournal> unfolded;
+  std::vector<std::shared_ptr<Store>> unfolded;
 };
 LetGo& let_go() {
   static LetGo* g = new LetGo;
@@ -273,83 +291,123 @@ RootLock::StampsFile said_file(const StoreStamps* t) {
   return t ? RootLock::StampsFile{t->mark(), t->device(), t->inode()} : RootLock::StampsFile{};
 }
 
+// The one way into the root's store: the store registered while it is
+// the one to serve (look_again), else the store under the root's name
+// opened (open_new) and registered in place of the one before, if any.
 std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   Registry& r = registry();
   std::lock_guard<std::mutex> l(r.m);
   const std::string& root = config().root;
-  // The store registered, when the name now leads to another that may
-  // take its place; let go only once that one is open.
-  std::shared_ptr<Store> before;
-  if (r.store && r.root == root) {
-    // Files replaced by other means (a root copied over the served one, as
-    // the tests do) are told through outside_changes(): the store is then
-    // looked at under its name.  Until it is seen there, or another store
-    // that passes the start's checks is opened in its place, every open is
-    // answered "30" and the store stays registered, for close_all: a look
-    // that fails tells nothing of the name, a store gone is not made anew
-    // empty (only a start makes a root's first store), and another file
-    // there may be a share's (a FUSE view mounted over the root's folder).
-    const uint64_t w = outside_changes();
-    if (w == r.outside) {
-      *st = status::kOk;
-      return r.store;
-    }
-    const std::string& path = r.store->path();
-    int err = 0;
-    std::string why;
-    switch (look_under_name(path, r.store->identity(), &err)) {
-      case UnderName::kSame:
-        r.outside = w;
-        if (!r.told.empty()) log::line("the store " + path + " is under its name again: served");
-        r.told.clear();
-        *st = status::kOk;
+  const bool replacing = r.store && r.root == root;
+  if (replacing) {
+    switch (look_again(r, st, error)) {
+      case Look::kServe:
         return r.store;
-      case UnderName::kUnknown:
-        why = "cannot look at the store " + path + " (" + std::strerror(err) +
-              "): the host keeps the store it has open, and serves nothing until it sees it under its name again";
+      case Look::kRefuse:
+        return nullptr;
+      case Look::kReplace:
         break;
-      case UnderName::kNone:
-        why = "the store " + path + " is gone from the data root: no store is made in its place while the root is "
-              "served, and nothing is served until it is back";
-        break;
-      case UnderName::kOther:
-        if (root_passes_start_checks(r.store->root(), r.store->owner_, &why)) {
-          before = r.store;
-        } else {
-          why = "another file is under the name of the store " + path + ", and is not served: " + why;
-        }
-        break;
-    }
-    if (!before) {
-      if (why != r.told) log::line(why);
-      r.told = why;
-      *st = status::kPermanent;
-      *error = why;
-      return nullptr;
     }
   }
-  // A store that fails to open in the place of the one registered leaves
-  // that one registered, and its failure answered, as above.
-  struct Refused {
-    Registry& r;
-    const std::shared_ptr<Store>& before;
-    Status* st;
-    std::string* error;
-    bool opened = false;
-    ~Refused() {
-      if (!before || opened) return;
-      const std::string why = "another store under the name of " + before->path() + " cannot be served: " + *error;
-      if (why != r.told) log::line(why);
-      r.told = why;
-      *st = status::kPermanent;
-      *error = why;
-    }
-  } refused{r, before, st, error};
   if (root.empty()) {
     *st = status::kMissing;
     *error = "no data root";
     return nullptr;
   }
+  std::shared_ptr<Store> s = open_new(root, replacing, st, error);
+  if (!s) {
+    // The store registered stays, let go, for close_all; what took its
+    // name is answered "30" until it can be opened.
+    if (replacing) refuse(r, "another store under the name of " + r.store->path() + " cannot be served: " + *error,
+                          st, error);
+    return nullptr;
+  }
+  if (replacing) {
+    // The store let go ends with the last request that holds it (~Store),
+    // or, when its journal is not folded in yet, at close_all.
+    if (!r.store->folded_replaced_.load(std::memory_order_acquire)) {
+      LetGo& g = let_go();
+      std::lock_guard<std::mutex> k(g.m);
+      g.unfolded.push_back(r.store);
+    }
+    log::line("the store " + s->path_ + " was replaced by another, which is served from now on");
+    r.told.clear();
+  }
+  r.root = root;
+  r.store = s;
+  r.outside = outside_changes();
+  r.look_asked.store(false, std::memory_order_release);
+  r.generation.fetch_add(1, std::memory_order_acq_rel);
+  *st = status::kOk;
+  return s;
+}
+
+// The store registered, looked at under its name again when files were
+// replaced by other means (a root copied over the served one, as the tests
+// do, told through outside_changes(); a backup's store moved over it,
+// found by a look of this process: look_asked).  Until it is seen there,
+// or another store that passes the start's checks may take its place,
+// every open is answered "30" and the store stays registered, for
+// close_all: a look that fails tells nothing of the name, a store gone is
+// not made anew empty (only a start makes a root's first store), and
+// another file there may be a share's (a FUSE view mounted over the root's
+// folder).
+Store::Look Store::look_again(Registry& r, Status* st, std::string* error) {
+  Store& s = *r.store;
+  const uint64_t w = outside_changes();
+  if (w == r.outside && !r.look_asked.load(std::memory_order_acquire) && !s.replaced_.load(std::memory_order_acquire)) {
+    *st = status::kOk;
+    return Look::kServe;
+  }
+  r.look_asked.store(false, std::memory_order_release);
+  const std::string& path = s.path();
+  int err = 0;
+  std::string why;
+  switch (look_under_name(path, s.identity(), &err)) {
+    case UnderName::kSame:
+      if (s.names_given_up_->load(std::memory_order_acquire)) {
+        why = "the store " + path + " is under its name again, but its journal was taken off its name while another "
+              "file was there: it is served again from the host's next start";
+        break;
+      }
+      s.replaced_.store(false, std::memory_order_release);
+      r.outside = w;
+      if (!r.told.empty()) log::line("the store " + path + " is under its name again: served");
+      r.told.clear();
+      *st = status::kOk;
+      return Look::kServe;
+    case UnderName::kUnknown:
+      why = "cannot look at the store " + path + " (" + std::strerror(err) +
+            "): the host keeps the store it has open, and serves nothing until it sees it under its name again";
+      break;
+    case UnderName::kNone:
+      why = "the store " + path + " is gone from the data root: no store is made in its place while the root is "
+            "served, and nothing is served until it is back";
+      break;
+    case UnderName::kOther: {
+      // No store is opened beside a journal or a shared index that is not
+      // its own: the one let go gives up their names, and folds its journal
+      // in, before another opens under the store's name.
+      std::string unfolded;
+      if (!s.let_go_of_name(&why, &unfolded)) {
+        why = "another file is under the name of the store " + path + ", and is not served until the store let go "
+              "has its journal off its name: " + why;
+      } else if (root_passes_start_checks(s.root(), s.owner_, &why)) {
+        // A journal that cannot be folded in now (a full disk) is folded
+        // in at the stop, through the same handles.
+        if (!unfolded.empty()) log::line("the store " + path + ", let go: " + unfolded + " (tried again at the stop)");
+        return Look::kReplace;
+      } else {
+        why = "another file is under the name of the store " + path + ", and is not served: " + why;
+      }
+      break;
+    }
+  }
+  refuse(r, why, st, error);
+  return Look::kRefuse;
+}
+
+std::shared_ptr<Store> Store::open_new(const std::string& root, bool replacing, Status* st, std::string* error) {
   std::shared_ptr<Store> s(new Store);
   s->root_ = root;
   while (s->root_.size() > 1 && s->root_.back() == '/') s->root_.pop_back();
@@ -363,7 +421,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   }
   struct stat sb;
   const bool fresh = ::stat(s->path_.c_str(), &sb) != 0;
-  if (fresh && (t_idle_look || before)) {
+  if (fresh && (t_idle_look || replacing)) {
     *st = status::kMissing;
     *error = "no store at " + s->path_;
     return nullptr;
@@ -427,26 +485,22 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
     return nullptr;
   }
   s->syncer_ = syncer;
-  if (durability() == Durability::kFlushed)
-    s->flush_ = std::make_shared<JournalFlush>(s->path_, [syncer] { return syncer->sync(); });
-  refused.opened = true;
-  if (before) {
-    // The store let go: its sessions go at their next request, and its
-    // journal is folded in at its end (fold_replaced), or at close_all's
-    // when a thread holds it still.
-    before->replaced_.store(true, std::memory_order_release);
-    {
-      LetGo& g = let_go();
-      std::lock_guard<std::mutex> k(g.m);
-      g.held.push_back(before);
-    }
-    log::line("the store " + s->path_ + " was replaced by another, which is served from now on");
-    r.told.clear();
+  // The hold has the journal and the shared index open, and keeps them so
+  // to the close: what is under their names now is the store's own.
+  s->own_journal_ = identity_of_path(s->path_ + "-wal");
+  s->own_index_ = identity_of_path(s->path_ + "-shm");
+  if (durability() == Durability::kFlushed) {
+    // A flush answers the commits it covers as failed once the store's
+    // name leads to another file: they went to the store let go.
+    s->flush_ = std::make_shared<JournalFlush>(
+        s->path_, [syncer, path = s->path_, id = s->identity_, given_up = s->names_given_up_] {
+          const int synced = syncer->sync();
+          int err = 0;
+          if (given_up->load(std::memory_order_acquire) || look_under_name(path, id, &err) == UnderName::kOther)
+            return kStoreNotUnderName;
+          return synced;
+        });
   }
-  r.root = root;
-  r.store = s;
-  r.outside = outside_changes();
-  r.generation.fetch_add(1, std::memory_order_acq_rel);
   *st = status::kOk;
   return s;
 }
@@ -511,37 +565,74 @@ std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Sta
   return s;
 }
 
-// A store let go once another took its name: its journal folded in, once,
-// on a connection of its own, whose descriptors lead to its own files
-// wherever they are now (nothing is done by name: the name leads to the
-// other store).  A journal not seen folded in is noted for close_all.
-// Only by the owner of the root, as at the close.
-void Store::fold_replaced() {
-  if (work_ || !owner_ || folded_replaced_.exchange(true)) return;
-  std::string why;
-  {
-    std::lock_guard<std::mutex> w(writer_);
-    std::lock_guard<std::mutex> l(m_);
-    Connection* c = writer_conn_ ? writer_conn_.get() : !idle_.empty() ? idle_.front().get() : nullptr;
-    if (!c || !c->db) {
-      why = "no connection of it was left to fold it in with";
-    } else {
-      sqlite3_busy_timeout(c->db, kRestartWaitMs);
-      int log = 0, done = 0;
-      const int rc = sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done);
-      if (rc == SQLITE_BUSY) why = "another program reads it";
-      else if (rc != SQLITE_OK) why = sqlite3_errmsg(c->db);
-    }
+// The store, once another file is under its name (look_again, close_all),
+// in this order: its commits refused from now on (stamps_for_commit); its
+// journal taken off its name, then its shared index (a shared index left
+// alone beside the store put in place is made anew by that store's first
+// opening; a journal would be folded into it), each only while the name
+// still leads to this store's own file, which its hold keeps open from the
+// first opening; the folder synced, so that no power cut brings the names
+// back; then the journal folded whole into this store through the hold's
+// handles, which lead to its own files wherever their names lead now
+// (nothing of it is done by name).  No store is then ever opened beside a
+// journal that is not its own, and neither a stop nor a crash leaves this
+// one's beside the store put in place.  Only by the program that owns the
+// root, or by one that finds nobody owning it: beside a host, the host
+// does it, and the store under the name is not opened until it has.
+bool Store::let_go_of_name(std::string* why, std::string* unfolded) {
+  replaced_.store(true, std::memory_order_release);
+  why->clear();
+  unfolded->clear();
+  if (work_) return true;
+  const struct {
+    const char* tail;
+    FileIdentity id;
+  } own[] = {{"-wal", own_journal_}, {"-shm", own_index_}};
+  auto still_named = [&](const FileIdentity& id, const std::string& name) {
+    return id.inode != 0 && identity_of_path(name) == id;
+  };
+  if (!owner_ && !RootLock::holder(root_).empty()) {
+    for (const auto& f : own)
+      if (still_named(f.id, path_ + f.tail)) {
+        *why = "the host that serves the root has not let go of the journal of the store it had open yet";
+        return false;
+      }
+    return true;
   }
-  if (why.empty()) return;
-  LetGo& g = let_go();
-  std::lock_guard<std::mutex> k(g.m);
-  g.unfolded.push_back({path_, "the store under that name until another took its place: folding its journal in failed: " + why, true});
+  std::lock_guard<std::mutex> w(writer_);
+  bool off = false;
+  for (const auto& f : own) {
+    const std::string name = path_ + f.tail;
+    if (!still_named(f.id, name)) continue;
+    // Before the name goes: a flush that finds the journal gone answers
+    // its commits as failed, and does not stop the process.
+    names_given_up_->store(true, std::memory_order_release);
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+      *why = "cannot take " + name + " off its name: " + std::strerror(errno);
+      return false;
+    }
+    off = true;
+  }
+  if (off) {
+    sync_parent_folder(path_);
+    log::line("the journal and the shared index of the store " + path_ +
+              " are taken off their names: another file is under the store's name");
+  }
+  if (folded_replaced_.load(std::memory_order_acquire)) return true;
+  *unfolded = syncer_ ? syncer_->fold_whole(kRestartWaitMs) : "no connection of it is left";
+  if (!unfolded->empty()) {
+    *unfolded = "folding its journal in failed: " + *unfolded;
+    return true;
+  }
+  folded_replaced_.store(true, std::memory_order_release);
+  log::line("the store " + path_ + ", let go, has its journal folded into it through its own files");
+  return true;
 }
 
 Store::~Store() {
   if (!replaced_.load(std::memory_order_acquire)) return;
-  fold_replaced();
+  // Let go once its journal was folded in (open_root); one that a thread
+  // still held at the stop is looked at by close_all.
   auto leave = [](const std::unique_ptr<Connection>& c) {
     if (c && c->db) fold_at_close(c->db, false);
   };
@@ -549,6 +640,25 @@ Store::~Store() {
   leave(writer_conn_);
   leave(checkpoint_conn_);
   if (syncer_) syncer_->let_go(false);
+}
+
+bool Store::other_under_name() const {
+  int err = 0;
+  if (work_ || look_under_name(path_, identity_, &err) != UnderName::kOther) return false;
+  ask_look();
+  return true;
+}
+
+Status Store::still_the_store(std::string* error) const {
+  if (!other_under_name()) return status::kOk;
+  *error = "the store " + path_ + " is no longer the file under its name: the change went to the store let go, not "
+           "to the one the data root holds now";
+  return status::kPermanent;
+}
+
+void Store::look_under_name_idle() {
+  if (std::shared_ptr<Store> s = root_store_now(); s && !s->replaced_.load(std::memory_order_acquire))
+    (void)s->other_under_name();
 }
 
 void Store::flush_root() {
@@ -590,7 +700,15 @@ std::vector<Store::KeptJournal> Store::close_all() {
     // left as it is, whole with the store, for the next start to fold in.
     int err = 0;
     const UnderName under = s->work_ ? UnderName::kSame : look_under_name(s->path_, s->identity_, &err);
-    const bool fold = may_fold && under == UnderName::kSame;
+    // A store with another file under its name, or back under it once its
+    // journal was taken off its name, is let go as a request would let it
+    // go (let_go_of_name): its journal folded in through its own files,
+    // nothing done by name.
+    const bool given_up = s->names_given_up_->load(std::memory_order_acquire);
+    const bool let_go_here = may_fold && (under == UnderName::kOther || given_up);
+    std::string not_off, unfolded;
+    if (let_go_here && !s->let_go_of_name(&not_off, &unfolded)) unfolded = not_off;
+    const bool fold = may_fold && under == UnderName::kSame && !given_up;
     std::vector<std::unique_ptr<Connection>> closing;
     // The journal folded in whole first, the readers of other programs
     // waited for a moment: what this fold cannot do for them (one still
@@ -626,13 +744,18 @@ std::vector<Store::KeptJournal> Store::close_all() {
     struct stat sb;
     const int look = ::stat((s->path_ + "-wal").c_str(), &sb) == 0 ? 0 : errno;
     const std::string left_as_is = ": its journal is left as it is, not folded in";
-    if (may_fold && under == UnderName::kUnknown)
+    const std::string let_go_why = under == UnderName::kOther ? "another file is under its name, which was not served"
+                                                              : "its journal was taken off its name";
+    if (let_go_here && unfolded.empty())
+      left.push_back({s->path_, "was let go: " + let_go_why + "; its journal is folded into it through its own files",
+                      false, false});
+    else if (let_go_here)
+      left.push_back({s->path_, "was let go (" + let_go_why + "): " + unfolded, true, false});
+    else if (may_fold && under == UnderName::kUnknown)
       left.push_back({s->path_, "the store could not be looked at: " + std::string(std::strerror(err)) + left_as_is,
                       true});
     else if (may_fold && under == UnderName::kNone)
       left.push_back({s->path_, "no file is under the store's name" + left_as_is, true});
-    else if (may_fold && under == UnderName::kOther)
-      left.push_back({s->path_, "another file is under the store's name" + left_as_is, true});
     else if (look != ENOENT && !why.empty())
       left.push_back({s->path_, "folding its journal in failed: " + why, true});
     else if (look != 0 && look != ENOENT)
@@ -640,25 +763,21 @@ std::vector<Store::KeptJournal> Store::close_all() {
     else if (look == 0)
       left.push_back({s->path_, "another program has the store open", false});
   }
-  // The stores let go that some thread still held are folded in now (no
-  // request runs any longer), then every journal of them not seen folded
-  // in is told with the rest.
-  std::vector<std::shared_ptr<Store>> held;
+  // The stores let go whose journal was not folded in, folded in now (no
+  // request runs any longer), each one that still fails told.
+  std::vector<std::shared_ptr<Store>> unfolded;
   {
     LetGo& g = let_go();
     std::lock_guard<std::mutex> k(g.m);
-    for (const std::weak_ptr<Store>& w : g.held)
-      if (std::shared_ptr<Store> h = w.lock()) held.push_back(std::move(h));
-    g.held.clear();
+    unfolded.swap(g.unfolded);
   }
-  for (const std::shared_ptr<Store>& h : held) h->fold_replaced();
-  held.clear();
-  {
-    LetGo& g = let_go();
-    std::lock_guard<std::mutex> k(g.m);
-    for (Store::KeptJournal& k : g.unfolded) left.push_back(std::move(k));
-    g.unfolded.clear();
+  for (const std::shared_ptr<Store>& u : unfolded) {
+    std::string not_off, why;
+    u->let_go_of_name(&not_off, &why);
+    if (!why.empty())
+      left.push_back({u->path_, "was let go (another file is under its name, which is served): " + why, true, false});
   }
+  unfolded.clear();
   {
     Registry& r = registry();
     std::lock_guard<std::mutex> l(r.m);

@@ -208,6 +208,8 @@ struct Connection {
 
 // A request's commit waiting for the store's writer (root_session.cpp).
 struct CommitTicket;
+// The process's root store and what it last saw of it (root_store.cpp).
+struct Registry;
 
 // One store: the root's, or a work file's.
 class Store {
@@ -232,6 +234,10 @@ class Store {
   struct KeptJournal {
     std::string path, cause;
     bool failed = false;
+    // False for a store whose journal was folded in and taken off its name
+    // though the stop could not close it as served (another file under its
+    // name): `cause` then tells what was done.
+    bool kept = true;
   };
   static std::vector<KeptJournal> close_all();
   // Every commit of the root store counted so far flushed to disk, before
@@ -419,11 +425,37 @@ class Store {
   bool owner_goes_by(const StoreStamps& t, std::string* why) const;
   // Whether another process serves the root (a host beside this program).
   bool beside_host() const;
+  // Whether the file under the store's name is another store's (a
+  // backup's moved over it): a look is then asked of the registry.
+  bool other_under_name() const;
+ public:
+  // After a commit written to the store: "30" with *error when the store's
+  // name leads to another file now, the commit being in the store let go.
+  Status still_the_store(std::string* error) const;
+  // Between requests: the store served looked at under its name, so that
+  // one put in its place untold is found (open_root).
+  static void look_under_name_idle();
+ private:
   // The stamps of the root mapped, or null with *why; the owner makes new
   // ones in the place of `let_go` when those are still under the name.
   std::unique_ptr<StoreStamps> map_stamps(const StoreStamps* let_go, std::string* why) const;
-  // Once replaced_: the journal folded in, on the store's own connections.
-  void fold_replaced();
+  // Once another file is under the store's name: its commits refused from
+  // then on; by the program that owns the root (or a program alone on it),
+  // its journal and shared index taken off their names where those still
+  // lead to its own files, then its journal folded in through its own
+  // handles.  Whether no name of the root leads to its journal or shared
+  // index any more, so that another store may open under its name (false
+  // beside a host that has not let go of them yet, or when a removal
+  // failed), with *why saying why not; *unfolded: why its journal is not
+  // folded in yet ("" once it is, or when that is the owner's).
+  bool let_go_of_name(std::string* why, std::string* unfolded);
+  // What the registry does with its store when it looks under its name
+  // again (open_root).
+  enum class Look { kServe, kRefuse, kReplace };
+  static Look look_again(Registry& r, Status* st, std::string* error);
+  // The first opening of the store of `root`; with `replacing`, of the one
+  // found under the name of the store served (made only at a first start).
+  static std::shared_ptr<Store> open_new(const std::string& root, bool replacing, Status* st, std::string* error);
 
   std::string root_, path_;
   bool work_ = false;
@@ -433,8 +465,15 @@ class Store {
   // its connections close without folding the journal in, whose name
   // leads now to the journal of the store that took its place.
   std::atomic<bool> replaced_{false};
-  std::atomic<bool> folded_replaced_{false};  // fold_replaced was run
+  std::atomic<bool> folded_replaced_{false};  // let_go_of_name folded it in
+  // Its journal or shared index was taken off its name (let_go_of_name):
+  // it is never served again by this process, even back under its name.
+  // Shared with its flushes, which answer its commits as failed from then on.
+  const std::shared_ptr<std::atomic<bool>> names_given_up_ = std::make_shared<std::atomic<bool>>(false);
   FileIdentity identity_;
+  // The store's journal and shared index (-wal, -shm) as the first opening
+  // found them, held open from then on by its hold (journal_syncer.h).
+  FileIdentity own_journal_, own_index_;
   FileStamp stamp_;  // a work file's
   std::atomic<StoreStamps*> stamps_{nullptr};
   std::atomic<bool> stamps_unsure_{false};  // stamps_sure

@@ -544,7 +544,7 @@ int main(int argc, char** argv) {
   modules.terminate_all();
   std::vector<ips::files::KeptJournal> journals = ips::files::close_all();
   for (const ips::files::KeptJournal& j : journals)
-    log_line("ips-host: " + j.path + " keeps its journal (" + j.cause + ")");
+    log_line("ips-host: " + j.path + (j.kept ? " keeps its journal (" + j.cause + ")" : " " + j.cause));
   const ips::files::FlushCounts flushed = ips::files::flush_counts();
   if (flushed.commits > 0)
     log_line("ips-host: " + std::to_string(flushed.commits) + " commits flushed to disk in " +

@@ -529,9 +529,13 @@ struct Callbacks {
   static MHD_Result after_flush(MHD_Connection* c, Server::Request* r) {
     if (r->flush.load(std::memory_order_acquire) != Server::Request::kEnded || r->answered) return MHD_YES;
     if (!r->flush_error.empty()) {
-      // Written, but perhaps not on disk: never answered as saved.
+      // Written, but perhaps not on disk, or into a store let go: never
+      // answered as saved.
       r->note += std::string(r->note.empty() ? "" : "; ") + r->flush_error;
-      return text(c, r, 500, "the changes could not be written to disk");
+      return text(c, r, 500,
+                  files::missed_the_store(r->flush_error)
+                      ? "the changes were not saved: the data root's store was replaced while they were made"
+                      : "the changes could not be written to disk");
     }
     return answer_module(c, r);
   }

@@ -641,9 +641,11 @@ std::map<std::string, std::string> listing_with_times(const std::string& folder)
 // made behind it nor the other root's shared index rewritten.  Then the
 // view is unmounted (the store is seen again and served: the stop folds
 // its journal in, exit 0), or its daemon killed (every look fails: the
-// stop exits 1, naming why), or left (the stop exits 1, naming the other
-// file under the name, and folds in nothing through the view).  What was
-// saved before the view is served after a restart.
+// stop exits 1, naming why), or left (the stop names the other file under
+// the name and folds the journal in through the host's own handles beneath
+// the view, nothing through it, exit 0; no store in the view: exit 1,
+// nothing folded in).  What was saved before the view is served after a
+// restart.
 TEST(ViewOverTheServedRoot, NothingIsWrittenThroughItAndRequestsAnswerAFailure) {
   enum Then { kUnmounted, kKilled, kLeft };
   const struct {
@@ -703,17 +705,28 @@ TEST(ViewOverTheServedRoot, NothingIsWrittenThroughItAndRequestsAnswerAFailure) 
           ASSERT_TRUE(view.kill_daemon());
           EXPECT_EQ(error_page(host.post("city-code-lookup", {{"datosh", lookup}}).body).statuscode, "30");
         }
-        EXPECT_EQ(host.stop(), 1) << host.log();
-        const std::string cause = c.then == kKilled ? "the store could not be looked at: " +
-                                                          std::string(std::strerror(ENOTCONN))
-                                  : c.of_root       ? "another file is under the store's name"
-                                                    : "no file is under the store's name";
-        const std::string stop_log = host.log().substr(log_from);
-        EXPECT_NE(stop_log.find("ips-host: " + store + " keeps its journal (" + cause +
-                                ": its journal is left as it is, not folded in)"),
-                  std::string::npos)
-            << stop_log;
-        EXPECT_NE(stop_log.find("ips-host: stopped, not cleanly"), std::string::npos) << stop_log;
+        if (c.then == kLeft && c.of_root) {
+          // Its journal folded in through the host's own handles of its
+          // files, beneath the view: nothing through it.
+          EXPECT_EQ(host.stop(), 0) << host.log();
+          const std::string stop_log = host.log().substr(log_from);
+          EXPECT_NE(stop_log.find("ips-host: " + store +
+                                  " was let go: another file is under its name, which was not served; its journal "
+                                  "is folded into it through its own files"),
+                    std::string::npos)
+              << stop_log;
+        } else {
+          EXPECT_EQ(host.stop(), 1) << host.log();
+          const std::string cause = c.then == kKilled ? "the store could not be looked at: " +
+                                                            std::string(std::strerror(ENOTCONN))
+                                                      : "no file is under the store's name";
+          const std::string stop_log = host.log().substr(log_from);
+          EXPECT_NE(stop_log.find("ips-host: " + store + " keeps its journal (" + cause +
+                                  ": its journal is left as it is, not folded in)"),
+                    std::string::npos)
+              << stop_log;
+          EXPECT_NE(stop_log.find("ips-host: stopped, not cleanly"), std::string::npos) << stop_log;
+        }
       }
     }
     // Nothing written through the view, its stop's included.

@@ -5,9 +5,9 @@
 // fails one (its lock file not the one the host holds locked, one of its
 // own files no plain file, its store of another layout) is not served:
 // every request is answered "30", the log names the check, and the stop
-// exits 1 naming the store it could not fold in.  A sound copy is served at
-// once, and the stop, which folds in the store the host let go and the one
-// it serves, exits 0.
+// names the store let go, whose journal the host folded into it through
+// its own files, and exits 0.  A sound copy is served at once, and the
+// stop, which folds in the one it serves, exits 0.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -94,11 +94,11 @@ TEST(RootPutInPlace, IsServedOnlyWhenItPassesTheStartsChecks) {
                                        said;
     EXPECT_TRUE(host.wait_for_log(line)) << host.log();
     const size_t log_from = host.log().size();
-    EXPECT_EQ(host.stop(), 1) << host.log();
+    EXPECT_EQ(host.stop(), 0) << host.log();
     const std::string stop_log = host.log().substr(log_from);
     EXPECT_NE(stop_log.find("ips-host: " + store +
-                            " keeps its journal (another file is under the store's name: its journal is left as it "
-                            "is, not folded in)"),
+                            " was let go: another file is under its name, which was not served; its journal is "
+                            "folded into it through its own files"),
               std::string::npos)
         << stop_log;
   }

@@ -131,6 +131,23 @@ TEST(GroupCommitFailure, AFailedFlushStopsTheProcessAnsweringNothing) {
       ::testing::ExitedWithCode(kSyncFailedExit), "the journal of failing journal could not be synced");
 }
 
+// A sync that finds the store no longer under its name answers the commits
+// it covers as failed, saying so, and the process goes on: a later flush
+// that finds it back answers the later commits done.
+TEST(GroupCommitFailure, AStoreNoLongerUnderItsNameAnswersItsCommitsAsFailed) {
+  std::atomic<bool> moved{true};
+  auto journal = std::make_shared<JournalFlush>("ROOT/.ips-store", [&] { return moved.load() ? kStoreNotUnderName : 0; });
+  const uint64_t first = journal->note_commit();
+  const uint64_t second = journal->note_commit();
+  const std::string why = journal->wait(second);
+  EXPECT_TRUE(missed_the_store(why)) << why;
+  EXPECT_EQ(journal->wait(first), why);
+  EXPECT_NE(why.find("the store ROOT/.ips-store is no longer the file under its name"), std::string::npos) << why;
+  EXPECT_FALSE(missed_the_store("the journal of ROOT/.ips-store could not be flushed to disk: Input/output error"));
+  moved.store(false);
+  EXPECT_EQ(journal->wait(journal->note_commit()), "");
+}
+
 class GroupCommitFiles : public FilesTest {
  protected:
   void TearDown() override {

@@ -652,6 +652,7 @@ int main(int argc, char** argv) {
   int rc = run(root, cmd, args, replace);
   // Close every file, so that the root is left as plain files.
   for (const ips::files::KeptJournal& j : ips::files::close_all())
-    std::fprintf(stderr, "ips-data: %s keeps its journal (%s)\n", j.path.c_str(), j.cause.c_str());
+    std::fprintf(stderr, j.kept ? "ips-data: %s keeps its journal (%s)\n" : "ips-data: %s %s\n", j.path.c_str(),
+                 j.cause.c_str());
   return rc;
 }

@@ -1,0 +1,166 @@
+// A backup's store moved over the one a host serves (`mv BACKUP/.ips-store
+// ROOT/.ips-store`, a restore made while the host runs), the journal and
+// the shared index of the served store left under their names beside it.
+// Told of files changed outside (as `ips-data convert` tells every host of
+// its user) or not told at all, with clerks saving through the move: the
+// host never opens the store put in place beside the other's journal.  It
+// takes those off their names, folds the journal into the store it had
+// open through its own files, and only then serves the one put in place.
+// Every save answered done is in the store after a restart, the saves made
+// after the backup are not (the copy is served as it was put), the store
+// is sound, and the stop says so (exit 0).  Killed once the move was seen,
+// the host's next start serves the copy as put.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files/file_stamps.h"
+#include "platform/files/root_store.h"
+#include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
+#include "tests/e2e/shell_run_support.h"
+#include "tests/e2e/store_support.h"
+
+namespace ips::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A service group's code of two characters, the n-th of them.
+std::string group_code(int n) {
+  static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return {kDigits[(n / 36) % 36], kDigits[n % 36]};
+}
+
+std::string group_save(const std::string& code) {
+  return datosh({kSession, kCompany, "01", "7", code, "GRUPO RESTAURADO", "1", "001", "1"});
+}
+
+// A save of a new group: whether it was answered done.
+bool saved(Host& host, const std::string& code) {
+  const Response r = host.post("service-group-save", {{"datosh", group_save(code)}});
+  const ErrorPage e = error_page(r.body);
+  return r.status == 200 && e.parsed && e.statuscode == "00";
+}
+
+// Whether the group is stored: a second create of it is refused "KQ-1".
+std::string stored(Host& host, const std::string& code) {
+  return error_page(host.post("service-group-save", {{"datosh", group_save(code)}}).body).statuscode;
+}
+
+// SQLite's integrity check of the store of `root`: "ok" when it is sound.
+std::string integrity_of(const std::string& root) {
+  store_parts::Db db(root, false);
+  if (!db.ok()) return db.error();
+  std::string out;
+  for (const std::string& l : db.column("PRAGMA integrity_check")) out += (out.empty() ? "" : "\n") + l;
+  return out;
+}
+
+TEST(StoreMovedIn, IsServedOnlyOnceTheServedOneGaveUpItsJournalAndNoSaveAnsweredDoneIsLost) {
+  const struct {
+    const char* what;
+    bool told;
+    bool killed;  // killed once the move was seen, in place of the stop
+  } cases[] = {
+      {"told, then stopped", true, false},
+      {"untold, then stopped", false, false},
+      {"told, then killed", true, true},
+      {"untold, then killed", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Host host;
+    const std::string root = host.root();
+    const std::string store = root + "/" + files::store::kStoreFile;
+    copy_demo(root);
+    int next = 0;
+    std::vector<std::string> in_backup, after_backup;
+    for (int i = 0; i < 20; ++i, ++next) {
+      ASSERT_TRUE(saved(host, group_code(next)));
+      in_backup.push_back(group_code(next));
+    }
+    const std::string backup = make_temp_folder("ips-moved-in") + "/copia";
+    const ToolRun b = run_without_test_settings(data_program() + " --root '" + root + "' backup '" + backup + "'");
+    ASSERT_EQ(b.code, 0) << b.err;
+    for (int i = 0; i < 20; ++i, ++next) {
+      ASSERT_TRUE(saved(host, group_code(next)));
+      after_backup.push_back(group_code(next));
+    }
+    ASSERT_TRUE(fs::exists(store + "-wal"));
+
+    // Two clerks save through the move, each its own codes.  A save sent
+    // once the move was made and answered done must be in the store put in
+    // place (one sent before it may have been made in the store let go).
+    std::mutex m;
+    std::vector<std::string> done;
+    std::atomic<int> answered{0};
+    std::atomic<bool> stop{false}, moved{false};
+    std::vector<std::thread> clerks;
+    for (int k = 0; k < 2; ++k) {
+      clerks.emplace_back([&, k] {
+        for (int i = 0; !stop.load() && i < 300; ++i) {
+          const std::string code = group_code(200 + k * 300 + i);
+          const bool after_move = moved.load();
+          const bool ok = saved(host, code);
+          if (ok && after_move) {
+            std::lock_guard<std::mutex> l(m);
+            done.push_back(code);
+          }
+          answered.fetch_add(1);
+        }
+      });
+    }
+    auto wait_answers = [&](int more) {
+      const int until = answered.load() + more;
+      while (answered.load() < until && answered.load() < 600) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    wait_answers(10);
+    ASSERT_EQ(::rename((backup + "/" + files::store::kStoreFile).c_str(), store.c_str()), 0);
+    moved.store(true);
+    if (c.told) files::note_files_changed_outside();
+    // The host takes the served store's journal off its name and serves
+    // the one put in place: from a request when told, by its own look
+    // between requests when not.
+    EXPECT_TRUE(host.wait_for_log("the journal and the shared index of the store " + store +
+                                  " are taken off their names: another file is under the store's name"))
+        << host.log();
+    EXPECT_TRUE(host.wait_for_log("the store " + store + " was replaced by another, which is served from now on"))
+        << host.log();
+    wait_answers(10);
+    stop.store(true);
+    for (std::thread& t : clerks) t.join();
+    // 100 saves after it, one after another: each answered done.
+    for (int i = 0; i < 100; ++i, ++next) {
+      EXPECT_TRUE(saved(host, group_code(next + 600))) << group_code(next + 600);
+      done.push_back(group_code(next + 600));
+    }
+
+    const size_t log_from = host.log().size();
+    if (c.killed) {
+      EXPECT_EQ(host.kill(), 128 + 9);
+    } else {
+      EXPECT_EQ(host.stop(), 0) << host.log();
+      EXPECT_NE(host.log().find("ips-host: stopped\n", log_from), std::string::npos) << host.log().substr(log_from);
+      EXPECT_FALSE(fs::exists(store + "-wal"));
+    }
+    host.restart();
+    for (const std::string& code : in_backup) EXPECT_EQ(stored(host, code), "KQ-1") << code;
+    for (const std::string& code : done) EXPECT_EQ(stored(host, code), "KQ-1") << "answered done: " << code;
+    // Saved after the backup, into the store let go: not in the copy.
+    for (const std::string& code : after_backup) EXPECT_EQ(stored(host, code), "00") << code;
+    EXPECT_EQ(host.stop(), 0) << host.log();
+    EXPECT_EQ(integrity_of(root), "ok");
+    fs::remove_all(fs::path(backup).parent_path());
+  }
+}
+
+}  // namespace
+}  // namespace ips::test
