@@ -362,7 +362,9 @@ void RootLock::look_at_name(std::string* said) {
     } else {
       std::lock_guard<std::mutex> l(held().m);
       auto f = held().files.find(root_);
-      const HeldFile kept = f != held().files.end() ? f->second : HeldFile{fd_, std::to_string(::getpid()) + " " + program_ + "\n", StampsFile{}};
+      const HeldFile kept = f != held().files.end()
+                                ? f->second
+                                : HeldFile{fd_, std::to_string(::getpid()) + " " + program_ + "\n", StampsFile{}};
       const std::string text = lock_text(kept.first, kept.said);
       const std::string made = "/proc/self/fd/" + std::to_string(fd);
       if (::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
