@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/files/root_file_system.h"
 
@@ -33,8 +34,9 @@ std::string parent_of(std::string path) {
 }
 
 // Links followed from a name of the root's own files at most: as many as
-// the kernel follows in one open (MAXSYMLINKS), past which a program's open
-// of the name fails (ELOOP).
+// the kernel follows in one open (MAXSYMLINKS), the links of folders on the
+// way counted with the rest, past which a program's open of the name fails
+// (ELOOP).
 constexpr int kMostLinks = 40;
 
 // What file_system_of_file found: the file system of the file (kThere);
@@ -44,41 +46,82 @@ constexpr int kMostLinks = 40;
 // program's own open of the name fails on too and names.
 enum class Lies { kThere, kTooManyLinks, kUnseen };
 
-// The file system of the file that a program opens, or makes, at `path`:
-// the chain of links at its last name followed to its end, each link's
-// target read against the folder of that link (as the kernel does); a
-// last name that is not there by the folder the file would be made in, or
-// the nearest one above it that is there.  Looks only (lstat, readlink, statfs).
-Lies file_system_of_file(std::string path, struct statfs* at) {
-  for (int links = 0;; ++links) {
-    // Each link, and each look again at a name changed between two looks.
-    if (links > kMostLinks) return Lies::kTooManyLinks;
-    struct stat ls;
-    if (::lstat(path.c_str(), &ls) != 0) {
-      if (errno == ELOOP) return Lies::kTooManyLinks;  // among the folders on the way
-      if (errno != ENOENT) return Lies::kUnseen;
-      std::string folder = parent_of(path);
-      while (::statfs(folder.c_str(), at) != 0) {
-        const int err = errno;
-        const std::string above = parent_of(folder);
-        if (err == ELOOP) return Lies::kTooManyLinks;
-        if (err != ENOENT || above == folder) return Lies::kUnseen;
-        folder = above;
-      }
-      return Lies::kThere;
-    }
-    if (!S_ISLNK(ls.st_mode)) {
-      if (::statfs(path.c_str(), at) == 0) return Lies::kThere;
-      if (errno != ENOENT) return errno == ELOOP ? Lies::kTooManyLinks : Lies::kUnseen;
-      continue;  // removed since the lstat: looked at again, as missing
-    }
-    char target[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-    if (n < 0 && (errno == ENOENT || errno == EINVAL)) continue;  // replaced since the lstat
-    if (n <= 0 || static_cast<size_t>(n) == sizeof target) return Lies::kUnseen;
-    const std::string next(target, static_cast<size_t>(n));
-    path = next[0] == '/' ? next : parent_of(path) + "/" + next;
+// The names of `path` from its last to its first, as a stack: the next
+// one to walk at the back.
+void push_names(const std::string& path, std::vector<std::string>* left) {
+  size_t end = path.size();
+  while (end > 0) {
+    const size_t slash = path.rfind('/', end - 1);
+    const size_t from = slash == std::string::npos ? 0 : slash + 1;
+    if (end > from) left->push_back(path.substr(from, end - from));
+    if (slash == std::string::npos) break;
+    end = slash;
   }
+}
+
+// The file system of the file that a program opens, or makes, at `path`,
+// the name walked as the kernel walks it: each name below the folders
+// walked so far looked at (lstat), and each link met, a folder's on the
+// way as one at the last name, followed (its target read against the
+// folder of the link) and counted, so that a chain refused is one the
+// kernel refuses; a last name that is not there by the folder the file
+// would be made in, or the nearest one above it that is there.  Looks only
+// (lstat, readlink, statfs).
+Lies file_system_of_file(const std::string& path, struct statfs* at) {
+  // The folders walked, with no link among them ("" for "/").
+  std::string walked;
+  if (path.empty() || path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return Lies::kUnseen;
+    walked = std::string(cwd) == "/" ? "" : cwd;
+  }
+  auto file_system = [&](const std::string& folder) {
+    return ::statfs(folder.empty() ? "/" : folder.c_str(), at) == 0 ? Lies::kThere : Lies::kUnseen;
+  };
+  std::vector<std::string> left;
+  push_names(path, &left);
+  // Each link, and each look again at a name changed between two looks.
+  int links = 0;
+  while (!left.empty()) {
+    const std::string name = std::move(left.back());
+    left.pop_back();
+    if (name == ".") continue;
+    if (name == "..") {
+      walked = walked.empty() ? "" : parent_of(walked);
+      if (walked == "/") walked.clear();
+      continue;
+    }
+    const std::string here = walked + "/" + name;
+    struct stat ls;
+    if (::lstat(here.c_str(), &ls) != 0) {
+      if (errno == ELOOP) return Lies::kTooManyLinks;  // a folder walked was made a link meanwhile
+      if (errno != ENOENT) return Lies::kUnseen;
+      return file_system(walked);  // made there, or below a folder not made yet
+    }
+    if (S_ISLNK(ls.st_mode)) {
+      if (++links > kMostLinks) return Lies::kTooManyLinks;
+      char target[PATH_MAX];
+      const ssize_t n = ::readlink(here.c_str(), target, sizeof target);
+      if (n < 0 && (errno == ENOENT || errno == EINVAL)) {  // replaced since the lstat
+        left.push_back(name);
+        continue;
+      }
+      if (n <= 0 || static_cast<size_t>(n) == sizeof target) return Lies::kUnseen;
+      if (target[0] == '/') walked.clear();
+      push_names(std::string(target, static_cast<size_t>(n)), &left);
+      continue;
+    }
+    if (left.empty()) {
+      if (::statfs(here.c_str(), at) == 0) return Lies::kThere;
+      if (errno == ELOOP) return Lies::kTooManyLinks;
+      if (errno != ENOENT || ++links > kMostLinks) return Lies::kUnseen;
+      left.push_back(name);  // removed since the lstat: looked at again, as missing
+      continue;
+    }
+    if (!S_ISDIR(ls.st_mode)) return Lies::kUnseen;
+    walked = here;
+  }
+  return file_system(walked);
 }
 
 }  // namespace

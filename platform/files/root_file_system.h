@@ -41,7 +41,9 @@ std::span<const SharedFileSystem> shared_file_systems();
 // (a share whose server is gone), why.  The root's own files (the store and
 // its journals, .ips-lock, .ips-stamps) are judged by where the chain of
 // links at each name leads, a last name not there yet by the folder it
-// would be made in; a chain longer than the kernel follows is refused too.
+// would be made in; a chain longer than the kernel follows in one open (the
+// links of folders on the way counted with it, as the kernel counts them)
+// is refused too.
 // Looks only (statfs, lstat, readlink): makes nothing.
 bool root_on_local_file_system(const std::string& root, std::string* error);
 

@@ -13,15 +13,18 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "platform/files/file_owner.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/plain_open.h"
+#include "platform/files/store_file.h"
 
 namespace ips::files {
 namespace {
 
 std::string lock_path(const std::string& root) { return root + "/" + RootLock::kFileName; }
+std::string store_path(const std::string& root) { return root + "/" + store::kStoreFile; }
 
 // A root as held_here compares it: without its trailing separators.
 std::string plain_root(std::string root) {
@@ -29,12 +32,17 @@ std::string plain_root(std::string root) {
   return root;
 }
 
-// The roots this process's locks hold, and the lock file and first line of
-// each, for say_stamps.
+// The roots this process's locks hold, and the lock file, first line and
+// stamps said of each, for say_stamps and a lock file made again.
+struct HeldFile {
+  int fd = -1;
+  std::string first;
+  RootLock::StampsFile said;
+};
 struct Held {
   std::mutex m;
   std::multiset<std::string> roots;
-  std::map<std::string, std::pair<int, std::string>> files;
+  std::map<std::string, HeldFile> files;
 };
 
 // The lock file's text: its first line, then the stamps its holder goes by,
@@ -49,6 +57,69 @@ std::string lock_text(const std::string& first, const RootLock::StampsFile& f) {
 Held& held() {
   static Held* h = new Held;  // as long as the process: a lock may outlive main's statics
   return *h;
+}
+
+// The range of the store that a host holds (hold_store).  SQLite's Unix
+// layer locks the bytes 0x40000000 to 0x400001ff of a database (its
+// pending and reserved bytes and the 510 shared ones after them), wherever
+// the file ends, and nothing else of it (a store in WAL mode has its other
+// locks on -shm); the largest store it writes ends below 2^48 (2^32 pages
+// of 64 KB).  The range starts at 2^62, far past both (a lock may lie past
+// a file's end), and runs over as many bytes as the holder's pid and one:
+// a look that finds it reads the pid from its length, as the lock file
+// that would say it may be gone.  Taken as an open file's lock (OFD), not
+// a process's: no close of another descriptor of the store (SQLite's own)
+// lets go of it, and it goes when the program ends, however it ends.
+constexpr off_t kStoreHoldStart = off_t{1} << 62;
+constexpr off_t kMostPid = off_t{1} << 22;  // PID_MAX_LIMIT of a 64-bit system
+
+// The descriptors of stores opened here, by the file's device and inode and
+// whether for holds (read and write) or looks (read only).  None is ever
+// closed: a close of any descriptor of a file lets go of every POSIX lock
+// the process holds on it (fcntl(2)), and SQLite's locks of the store (the
+// read lock kept from its first connection to its last) are such locks.
+// The system closes them at the program's end, with SQLite's.
+struct StoreFds {
+  std::mutex m;
+  std::map<std::tuple<uint64_t, uint64_t, bool>, int> fds;
+};
+StoreFds& store_fds() {
+  static StoreFds* s = new StoreFds;  // as long as the process, as its descriptors
+  return *s;
+}
+
+// A descriptor of the store at `path`, the one this process keeps for the
+// file there; -1 (errno set) when none can be opened, or no plain file is
+// there.
+int store_fd(const std::string& path, bool hold) {
+  struct stat there;
+  if (::stat(path.c_str(), &there) != 0) return -1;
+  StoreFds& s = store_fds();
+  std::lock_guard<std::mutex> l(s.m);
+  const auto it = s.fds.find({there.st_dev, there.st_ino, hold});
+  if (it != s.fds.end()) return it->second;
+  std::string not_plain;
+  struct stat opened;
+  const int fd = open_plain(path, (hold ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0, &not_plain, &opened);
+  if (fd < 0) return -1;
+  // Another file put at the name since the stat is kept under its own.
+  s.fds.emplace(std::make_tuple(uint64_t(opened.st_dev), uint64_t(opened.st_ino), hold), fd);
+  return fd;
+}
+
+// Whether another open file than `fd`'s holds the store's range: *holder
+// then names it as hold_store says it.
+bool range_held(int fd, std::string* holder) {
+  struct flock would{};
+  would.l_type = F_WRLCK;
+  would.l_whence = SEEK_SET;
+  would.l_start = kStoreHoldStart;  // the byte every hold covers
+  would.l_len = 1;
+  if (::fcntl(fd, F_OFD_GETLK, &would) != 0 || would.l_type == F_UNLCK) return false;
+  const off_t pid = would.l_len - 1;
+  *holder = would.l_start == kStoreHoldStart && pid > 0 && pid <= kMostPid ? "ips-host, pid " + std::to_string(pid)
+                                                                            : "ips-host, its pid not known";
+  return true;
 }
 
 // "1234 ips-host\n" -> "ips-host, pid 1234".  The owner writes it a moment
@@ -75,13 +146,22 @@ std::string owner_of(int fd) {
 }  // namespace
 
 RootLock::~RootLock() {
+  if (store_fd_ >= 0) {
+    // The descriptor stays open (store_fds): only the range is let go.
+    struct flock off{};
+    off.l_type = F_UNLCK;
+    off.l_whence = SEEK_SET;
+    off.l_start = kStoreHoldStart;
+    off.l_len = 0;  // to the end
+    (void)::fcntl(store_fd_, F_OFD_SETLK, &off);
+  }
   if (fd_ < 0) return;
   {
     std::lock_guard<std::mutex> l(held().m);
     auto it = held().roots.find(root_);
     if (it != held().roots.end()) held().roots.erase(it);
     auto f = held().files.find(root_);
-    if (f != held().files.end() && f->second.first == fd_) held().files.erase(f);
+    if (f != held().files.end() && f->second.fd == fd_) held().files.erase(f);
   }
   ::close(fd_);  // closing lets go of the lock
 }
@@ -96,7 +176,7 @@ bool RootLock::held_under_name(const std::string& root) {
   auto f = held().files.find(plain_root(root));
   if (f == held().files.end()) return true;
   struct stat mine, there;
-  return ::fstat(f->second.first, &mine) == 0 && ::stat(lock_path(root).c_str(), &there) == 0 &&
+  return ::fstat(f->second.fd, &mine) == 0 && ::stat(lock_path(root).c_str(), &there) == 0 &&
          mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
 }
 
@@ -104,6 +184,15 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
   holder->clear();
   std::string path = lock_path(root);
   refused_ = false;
+  // A host serves the root's store: refused whatever stands at the lock
+  // file's name, before anything is made there.
+  if (store_held(root, holder)) {
+    *error = "the data root " + root + " is in use by " + *holder;
+    if (RootLock::holder(root) != *holder)
+      *error += ", which holds its store " + store_path(root) + " (the lock file " + path +
+                " is not the one it holds locked: removed, or another put in its place)";
+    return false;
+  }
   std::string not_plain;
   int fd = open_plain(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644, &not_plain);
   if (fd < 0 && !not_plain.empty()) {
@@ -113,8 +202,14 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
   }
   if (fd < 0) {
     const int err = errno;
-    refused_ = err == EACCES || err == EPERM || err == EROFS;
-    if (!refused_)
+    // ELOOP: behind more links, the folders' on the way among them, than
+    // the system follows in one open, which no program can open.
+    refused_ = err == EACCES || err == EPERM || err == EROFS || err == ELOOP;
+    if (err == ELOOP)
+      *error = "cannot open the lock file " + path + ": it lies behind more links than the system follows (" +
+               std::strerror(err) + "); make it a plain file of the root, or one link to a file of a disk of this "
+               "machine";
+    else if (!refused_)
       *error = "cannot make the lock file " + path + ": " + std::strerror(err);
     else if (struct stat there; ::lstat(path.c_str(), &there) == 0)  // there, or a link there, whatever it leads to
       *error = cannot_write("the lock file", path, err, false);
@@ -153,14 +248,21 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
       auto it = held().roots.find(root_);
       if (it != held().roots.end()) held().roots.erase(it);
       auto f = held().files.find(root_);
-      if (f != held().files.end() && f->second.first == fd_) held().files.erase(f);
+      if (f != held().files.end() && f->second.fd == fd_) held().files.erase(f);
       ::close(fd_);
     }
     fd_ = fd;
     root_ = plain_root(root);
+    program_ = program;
     held().roots.insert(root_);
-    held().files[root_] = {fd, first};
+    held().files[root_] = HeldFile{fd, first, StampsFile{}};
   }
+  struct stat folder;
+  if (::stat(root_.c_str(), &folder) == 0) {
+    root_device_ = folder.st_dev;
+    root_inode_ = folder.st_ino;
+  }
+  seen_.clear();
   // The owner alone clears what programs killed while they made stamps
   // left, before it makes any of its own.
   removed_.clear();
@@ -172,8 +274,125 @@ void RootLock::say_stamps(const std::string& root, const StampsFile& file) {
   std::lock_guard<std::mutex> l(held().m);
   auto f = held().files.find(plain_root(root));
   if (f == held().files.end()) return;
-  const std::string text = lock_text(f->second.second, file);
-  (void)::pwrite(f->second.first, text.data(), text.size(), 0);
+  f->second.said = file;
+  const std::string text = lock_text(f->second.first, file);
+  (void)::pwrite(f->second.fd, text.data(), text.size(), 0);
+}
+
+bool RootLock::store_held(const std::string& root, std::string* holder) {
+  holder->clear();
+  const int fd = store_fd(store_path(plain_root(root)), /*hold=*/false);
+  return fd >= 0 && range_held(fd, holder);
+}
+
+bool RootLock::hold_store(std::string* holder, std::string* error) {
+  holder->clear();
+  const std::string path = store_path(root_);
+  const int fd = store_fd(path, /*hold=*/true);
+  if (fd < 0) {
+    *error = "cannot open the store " + path + " to hold it: " + std::strerror(errno);
+    return false;
+  }
+  struct flock hold{};
+  hold.l_type = F_WRLCK;
+  hold.l_whence = SEEK_SET;
+  hold.l_start = kStoreHoldStart;
+  hold.l_len = ::getpid() + 1;
+  // A holder that ends between the refusal and the look is tried again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (::fcntl(fd, F_OFD_SETLK, &hold) == 0) {
+      store_fd_ = fd;
+      return true;
+    }
+    const int err = errno;
+    if (err != EAGAIN && err != EACCES) {
+      *error = "cannot lock the store " + path + ": " + std::strerror(err);
+      return false;
+    }
+    if (range_held(fd, holder)) {
+      *error = "the data root " + root_ + " is in use by " + *holder + ", which holds its store " + path;
+      return false;
+    }
+  }
+  *error = "cannot lock the store " + path + ": " + std::strerror(EAGAIN);
+  return false;
+}
+
+void RootLock::look_at_name(std::string* said) {
+  said->clear();
+  if (fd_ < 0) return;
+  const std::string path = lock_path(root_);
+  const std::string served = "a second host, and an ips-data command that needs the root alone, are refused all the "
+                             "same while this host holds the store " + store_path(root_);
+  struct stat mine, there;
+  if (::fstat(fd_, &mine) != 0) return;
+  std::string now;  // what stands at the name: "" the lock file held
+  std::string words;
+  if (::stat(path.c_str(), &there) == 0) {
+    if (there.st_dev != mine.st_dev || there.st_ino != mine.st_ino) {
+      now = "another " + std::to_string(there.st_dev) + ":" + std::to_string(there.st_ino);
+      words = "the lock file " + path + " is not the one this host holds locked: another file stands at its name " +
+              "(put in its place, or a link there pointed elsewhere); left as it is: " + served;
+    }
+  } else if (errno != ENOENT && errno != ELOOP) {
+    return;  // nothing seen (a folder that cannot be passed, a mount gone)
+  } else if (struct stat link; ::lstat(path.c_str(), &link) == 0) {
+    now = "a link";
+    words = "the lock file " + path + " is not the one this host holds locked: a link that leads to no file stands " +
+            "at its name; left as it is: " + served;
+  } else if (errno != ENOENT) {
+    return;
+  } else if (struct stat folder; ::stat(root_.c_str(), &folder) != 0) {
+    return;
+  } else if (folder.st_dev != root_device_ || folder.st_ino != root_inode_) {
+    now = "another folder";
+    words = "the lock file " + path + " is gone, and the data root's folder " + root_ +
+            " is another than the one this host took (put in its place): no lock file is made there; " + served;
+  } else {
+    // Made whole and locked where no name leads, then linked under the
+    // name, which it takes only where nothing stands (never over a file
+    // put there meanwhile).
+    std::string why;
+    const int fd = ::open(root_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      why = std::string("cannot make a file in ") + root_ + ": " + std::strerror(errno);
+    } else if (!give_made(root_, fd, &why)) {
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      why = "cannot lock the file made: " + std::string(std::strerror(errno));
+    } else {
+      std::lock_guard<std::mutex> l(held().m);
+      auto f = held().files.find(root_);
+      const HeldFile kept = f != held().files.end()
+                                ? f->second
+                                : HeldFile{fd_, std::to_string(::getpid()) + " " + program_ + "\n", StampsFile{}};
+      const std::string text = lock_text(kept.first, kept.said);
+      const std::string made = "/proc/self/fd/" + std::to_string(fd);
+      if (::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+        why = "cannot write the file made: " + std::string(std::strerror(errno));
+      } else if (::linkat(AT_FDCWD, made.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        const int err = errno;
+        if (err == EEXIST) {  // something came to the name meanwhile: the next look sees it
+          ::close(fd);
+          return;
+        }
+        why = "cannot give it the name: " + std::string(std::strerror(err));
+      } else {
+        ::close(fd_);  // the lock file removed: no name leads to it
+        fd_ = fd;
+        held().files[root_] = HeldFile{fd, kept.first, kept.said};
+        seen_.clear();
+        *said = "the lock file " + path + " was removed: made again, naming this host (pid " +
+                std::to_string(::getpid()) + ")";
+        return;
+      }
+    }
+    if (fd >= 0) ::close(fd);
+    now = "gone";
+    words = "the lock file " + path + " is gone (removed), and cannot be made again: " + why + "; " + served;
+  }
+  if (now == seen_) return;
+  *said = now.empty() ? "the lock file " + path + " is the one this host holds locked again" : words;
+  seen_ = now;
 }
 
 RootLock::Says RootLock::holder_says(const std::string& root, std::string* holder, StampsFile* file) {

@@ -10,6 +10,13 @@
 // through the very stamps file that the owner of this root maps, not a copy
 // or a link of another root's.  An owner of an earlier build writes the
 // first line alone.
+//
+// The lock file's name can be taken from it (removed, or a link of a chain
+// at it pointed elsewhere), and a program that opens the name then locks
+// another file.  So the host holds the root's store as well, for as long
+// as it serves it: a lock on a range of .ips-store that SQLite never locks
+// (hold_store), which no name of the root can take away, and which every
+// take looks at first.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +33,10 @@ class RootLock {
   RootLock& operator=(const RootLock&) = delete;
 
   // Takes the root for `program`.  Returns false when another process holds
-  // it (*holder: "ips-host, pid 1234") or the lock file cannot be made
-  // (*error says why, *holder stays empty).  A lock file it makes is the
-  // root's owner's (give_made, file_owner.h).
+  // it (*holder: "ips-host, pid 1234"), a host holds its store whatever
+  // stands at the lock file's name (store_held; nothing is made then), or
+  // the lock file cannot be made (*error says why, *holder stays empty).  A
+  // lock file it makes is the root's owner's (give_made, file_owner.h).
   bool take(const std::string& root, const std::string& program, std::string* holder, std::string* error);
   // Taken, the root is cleared of the change stamps that programs killed
   // while they made them left half made, under their name of making, once
@@ -71,11 +79,36 @@ class RootLock {
   // of this process holds locked (true when none holds it: nothing to say).
   static bool held_under_name(const std::string& root);
 
+  // The host's hold of the root's store (.ips-store), taken once the store
+  // is there (a root's first start makes it) and before the host serves:
+  // held through a descriptor of its own, kept to the program's end, and let
+  // go with this lock.  False when another host holds it (*holder: "ips-host,
+  // pid 1234") or it cannot be taken (*error says why, *holder empty).
+  bool hold_store(std::string* holder, std::string* error);
+  // Whether a host holds the store of `root` (hold_store): *holder then
+  // "ips-host, pid 1234" (or "ips-host, its pid not known" where the
+  // system does not tell it).  False where no store is there.
+  static bool store_held(const std::string& root, std::string* holder);
+
+  // The host's look at the lock file's name (once a second, between
+  // requests).  Where nothing stands at it any more (removed), while the
+  // root's folder is still the one taken, the lock file is made again,
+  // whole and locked before the name leads to it; where another file
+  // stands there (put in its place, a link of a chain at it pointed
+  // elsewhere, a link that leads nowhere), or the root's folder is another,
+  // the name is left as it is.  *said: what changed since the last look,
+  // in words for the log; "" when nothing did or nothing could be seen.
+  void look_at_name(std::string* said);
+
   static constexpr const char* kFileName = ".ips-lock";
 
  private:
   int fd_ = -1;
   std::string root_;  // the root held, as held_here compares it
+  std::string program_;
+  uint64_t root_device_ = 0, root_inode_ = 0;  // the root's folder when taken
+  int store_fd_ = -1;  // through which the store is held (hold_store), or -1
+  std::string seen_;   // what look_at_name saw at the name last ("": the lock file held)
   bool refused_ = false;
   std::vector<std::string> removed_;
 };

@@ -92,10 +92,13 @@ constexpr const char* kUsage =
     "Exit status: 0 stopped cleanly; 1 stopped, but requests were cut off at\n"
     "stop-wait-ms or the store's journal could not be folded in (the log says\n"
     "why); 2 the command line or the settings are wrong (or the limit of open\n"
-    "files is too low for threads); 3 another program holds the data root; 4 the\n"
-    "address cannot be listened on; 5 the root's store or lock file cannot be\n"
-    "opened or written, the root is of the older layout, its store is of a\n"
-    "layout this build does not know, the host runs as root on a root another\n"
+    "files is too low for threads); 3 another program holds the data root (a\n"
+    "host holds its store as well, whatever is done to the lock file's name:\n"
+    "removed, another file or link put there); 4 the address cannot be listened\n"
+    "on; 5 the root's store or lock file cannot be opened or written (behind\n"
+    "more links than the system follows among them), the root is of the older\n"
+    "layout, its store is of a layout this build does not know, the host runs\n"
+    "as root on a root another\n"
     "user owns (run it as that user), the root, or a file of its own by the\n"
     "chain of its links, is on a network or FUSE file system (NFS, SMB,\n"
     "sshfs...: serve it from the machine that holds its disk, and let the\n"
@@ -508,6 +511,11 @@ int main(int argc, char** argv) {
     if (!ips::files::finish_conversion(root, &said, &why)) log_line("the root's conversion: " + why);
     for (const std::string& line : said) log_line("the root's conversion: " + line);
     if (!ips::files::store::Store::of_root(&opened, &why)) return fail(kRootNotServed, why);
+    // The store, there now (a root's first start made it), held as well
+    // before anything is served: a second host is refused by it whatever
+    // is done meanwhile to the lock file's name (root_lock.h).
+    if (!root_lock.hold_store(&holder, &why))
+      return holder.empty() ? fail(kRootNotServed, why) : fail(kRootInUse, why + "; one host serves a data root at a time");
   }
 
   ips::host::ModuleRegistry modules(modules_dir);
@@ -519,7 +527,10 @@ int main(int argc, char** argv) {
   // Between the stop signals, every tenth of a second, the root's change
   // stamps are looked at as a request looks at them: stamps removed,
   // replaced or damaged while no request comes are mapped anew, and a
-  // program beside that waits for them goes on.  And every kTrimSeconds
+  // program beside that waits for them goes on.  Every second the lock
+  // file's name is looked at: a lock file removed is made again, another
+  // file put at its name is said in the log (RootLock::look_at_name).  And
+  // every kTrimSeconds
   // the free pages of every thread's heap go back to the system
   // (malloc_trim).  glibc keeps what a thread frees in that thread's heap,
   // for its next allocations only; the pages of a connection that several
@@ -536,6 +547,11 @@ int main(int argc, char** argv) {
     if (signal_number > 0) break;
     if (errno != EAGAIN) continue;
     ips::files::store::Store::look_at_stamps_idle();
+    if (looks % kLooksPerSecond == 0) {
+      std::string said;
+      root_lock.look_at_name(&said);
+      if (!said.empty()) log_line("ips-host: " + said);
+    }
     if (looks % (kTrimSeconds * kLooksPerSecond) == 0) ::malloc_trim(0);
   }
   const char* signal_name = signal_number == SIGINT ? "SIGINT" : signal_number == SIGHUP ? "SIGHUP" : "SIGTERM";

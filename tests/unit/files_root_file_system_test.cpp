@@ -88,8 +88,9 @@ TEST(RootFileSystem, ALocalRootMadeOrNotIsAllowedAndOneThatCannotBeLookedAtIsNot
 
 // A root's own file at the end of a chain of local links (to a name not
 // there yet) is allowed while the chain is no longer than the system
-// follows, 40 links; one link more, or a chain that goes round, is refused,
-// naming the file.  A link on the way that cannot be looked past (a name
+// follows, 40 links, the links of folders on the way counted with the rest
+// as the kernel counts them; one link more, or a chain that goes round, is
+// refused, naming the file.  A link on the way that cannot be looked past (a name
 // that is not a folder) is left to the program's own open, which fails on
 // it and names it.
 TEST(RootFileSystem, AChainOfLinksFromARootsFileIsFollowedUpToFortyLinks) {
@@ -100,11 +101,15 @@ TEST(RootFileSystem, AChainOfLinksFromARootsFileIsFollowedUpToFortyLinks) {
     int links;           // in the chain, the lock file's own first
     bool round = false;  // the last one leads back to the first
     bool allowed;
+    int folder_links = 0;  // links of folders on the way from the lock file's own link
   } cases[] = {
       {"one link", 1, false, true},
       {"forty links", 40, false, true},
       {"forty-one links", 41, false, false},
       {"three links that go round", 3, true, false},
+      // As the kernel counts them: 40, then 41 in all.
+      {"thirty-seven links and three of folders on the way", 37, false, true, 3},
+      {"thirty-eight links and three of folders on the way", 38, false, false, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,7 +118,13 @@ TEST(RootFileSystem, AChainOfLinksFromARootsFileIsFollowedUpToFortyLinks) {
     std::filesystem::create_directories(root + "/hops");
     // .ips-lock -> hops/1 -> 2 -> ... -> the last -> "made" (or back to 1),
     // each but the first relative to the folder of its link.
-    std::filesystem::create_symlink(c.links > 1 ? root + "/hops/1" : root + "/hops/made", root + "/.ips-lock");
+    // hops/f1 -> ".", hops/f2 -> "." ...: each a folder's link, to hops.
+    std::string hops = root + "/hops";
+    for (int f = 1; f <= c.folder_links; ++f) {
+      std::filesystem::create_symlink(".", root + "/hops/f" + std::to_string(f));
+      hops += "/f" + std::to_string(f);
+    }
+    std::filesystem::create_symlink(c.links > 1 ? hops + "/1" : hops + "/made", root + "/.ips-lock");
     for (int n = 1; n < c.links; ++n) {
       const bool last = n == c.links - 1;
       std::filesystem::create_symlink(last ? (c.round ? "1" : "made") : std::to_string(n + 1),

@@ -4,7 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/files/root_lock.h"
@@ -76,6 +79,116 @@ TEST(RootLock, TheHolderSaysTheStampsFileItGoesBy) {
   EXPECT_EQ(RootLock::holder_says(root, &holder, &said), RootLock::Says::kNothing);
   EXPECT_EQ(holder, "ips-host, pid 4321");
   ::close(fd);
+  std::filesystem::remove_all(root);
+}
+
+// The root's store held (the host's hold, taken once the store is there):
+// a take is refused while it is held, whatever stands at the lock file's
+// name, and makes nothing there; the holder's look at the name makes a
+// lock file removed again, and leaves another file put at it as it is,
+// saying each once.
+TEST(RootLock, AStoreHeldRefusesATakeWhateverStandsAtTheLockFilesName) {
+  char tmpl[] = "/tmp/ips-lock-XXXXXX";
+  const std::string root = ::mkdtemp(tmpl);
+  const std::string lock = root + "/" + RootLock::kFileName;
+  const std::string store = root + "/.ips-store";
+  const std::string host = "ips-host, pid " + std::to_string(::getpid());
+  std::string holder, error, said;
+  {
+    RootLock first;
+    ASSERT_TRUE(first.take(root, "ips-host", &holder, &error)) << error;
+    EXPECT_FALSE(first.hold_store(&holder, &error)) << "no store there yet";
+    EXPECT_EQ(holder, "");
+    { std::ofstream(store) << ""; }
+    EXPECT_FALSE(RootLock::store_held(root, &holder));
+    ASSERT_TRUE(first.hold_store(&holder, &error)) << error;
+    EXPECT_TRUE(RootLock::store_held(root, &holder));
+    EXPECT_EQ(holder, host);
+    first.look_at_name(&said);
+    EXPECT_EQ(said, "") << "its own lock file there";
+
+    // The name intact: refused as before.
+    RootLock second;
+    EXPECT_FALSE(second.take(root, "ips-data", &holder, &error));
+    EXPECT_EQ(holder, host);
+    EXPECT_EQ(error, "the data root " + root + " is in use by " + host);
+
+    const std::string other = root + "/other";
+    const std::string far = root + "/far";
+    const std::string in_store = ", which holds its store " + store + " (the lock file " + lock +
+                                 " is not the one it holds locked: removed, or another put in its place)";
+    const struct {
+      const char* what;
+      std::function<void()> act;
+      bool made;  // nothing stands at the name after the act
+    } cases[] = {
+        {"removed", [&] { std::filesystem::remove(lock); }, true},
+        {"another file put in its place", [&] {
+           std::ofstream(other) << "4321 ips-host\n";
+           std::filesystem::rename(other, lock);
+         }, false},
+        {"the middle link of a chain at it pointed elsewhere", [&] {
+           std::filesystem::remove(lock);
+           std::filesystem::create_symlink("hop", lock);
+           std::filesystem::create_symlink(far, root + "/hop");
+         }, false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::filesystem::remove(lock);
+      std::filesystem::remove(root + "/hop");
+      std::filesystem::remove(far);
+      first.look_at_name(&said);
+      ASSERT_TRUE(RootLock::held_under_name(root)) << said;
+      c.act();
+      const bool there = std::filesystem::exists(std::filesystem::symlink_status(lock));
+      EXPECT_FALSE(second.take(root, "ips-data", &holder, &error));
+      EXPECT_FALSE(second.refused());
+      EXPECT_EQ(holder, host);
+      EXPECT_EQ(error, "the data root " + root + " is in use by " + host + in_store);
+      EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(lock)), there) << "nothing made at the name";
+      EXPECT_FALSE(std::filesystem::exists(far)) << "nothing made where the chain leads";
+      first.look_at_name(&said);
+      if (c.made) {
+        EXPECT_EQ(said, "the lock file " + lock + " was removed: made again, naming this host (pid " +
+                            std::to_string(::getpid()) + ")");
+        EXPECT_TRUE(RootLock::held_under_name(root));
+        EXPECT_EQ(RootLock::holder(root), host);
+      } else {
+        EXPECT_NE(said.find("the lock file " + lock + " is not the one this host holds locked: "), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("left as it is"), std::string::npos) << said;
+        EXPECT_FALSE(RootLock::held_under_name(root));
+        first.look_at_name(&said);
+        EXPECT_EQ(said, "") << "said once";
+      }
+    }
+  }
+  // Let go with its holder: the root is taken again.
+  RootLock again;
+  EXPECT_FALSE(RootLock::store_held(root, &holder));
+  EXPECT_TRUE(again.take(root, "ips-data", &holder, &error)) << error;
+  std::filesystem::remove_all(root);
+}
+
+// A lock file behind more links than the system follows in one open
+// cannot be opened: a refusal (the host's status 5), naming the file.
+TEST(RootLock, ALockFileBehindTooManyLinksIsRefusedNamingIt) {
+  char tmpl[] = "/tmp/ips-lock-XXXXXX";
+  const std::string root = ::mkdtemp(tmpl);
+  const std::string lock = root + "/" + RootLock::kFileName;
+  std::filesystem::create_symlink("1", lock);
+  for (int n = 1; n <= 40; ++n)
+    std::filesystem::create_symlink(n == 40 ? "made" : std::to_string(n + 1), root + "/" + std::to_string(n));
+  RootLock l;
+  std::string holder, error;
+  EXPECT_FALSE(l.take(root, "ips-host", &holder, &error));
+  EXPECT_TRUE(l.refused());
+  EXPECT_EQ(holder, "");
+  EXPECT_EQ(error, "cannot open the lock file " + lock + ": it lies behind more links than the system follows (" +
+                       std::strerror(ELOOP) + "); make it a plain file of the root, or one link to a file of a disk "
+                       "of this machine");
+  EXPECT_FALSE(std::filesystem::exists(root + "/made"));
   std::filesystem::remove_all(root);
 }
 
