@@ -43,6 +43,10 @@ struct Held {
   std::mutex m;
   std::multiset<std::string> roots;
   std::map<std::string, HeldFile> files;
+  // The roots whose store a lock of this process holds (hold_store), with
+  // the descriptors of the stores put in place of the first and held since
+  // (hold_store_put_in_place).
+  std::map<std::string, std::vector<int>> stores;
 };
 
 // The lock file's text: its first line, then the stamps its holder goes by,
@@ -122,6 +126,16 @@ bool range_held(int fd, std::string* holder) {
   return true;
 }
 
+// The range of the store held through `fd` let go.
+void let_go_of_range(int fd) {
+  struct flock off{};
+  off.l_type = F_UNLCK;
+  off.l_whence = SEEK_SET;
+  off.l_start = kStoreHoldStart;
+  off.l_len = 0;  // to the end
+  (void)::fcntl(fd, F_OFD_SETLK, &off);
+}
+
 // "1234 ips-host\n" -> "ips-host, pid 1234".  The owner writes it a moment
 // after it took the lock: wait a little for it.
 std::string owner_of(int fd) {
@@ -143,17 +157,31 @@ std::string owner_of(int fd) {
   return "a process that did not say its pid";
 }
 
+// Who holds the lock file under the name of `root`'s: "" when nobody does
+// (nor when the name holds no plain file).
+std::string lock_file_holder(const std::string& root) {
+  std::string not_plain, who;
+  int fd = open_plain(lock_path(root), O_RDONLY | O_CLOEXEC, 0, &not_plain);
+  if (fd < 0) return who;
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) who = owner_of(fd);
+  }
+  ::close(fd);  // and with it the shared lock, when it was taken
+  return who;
+}
+
 }  // namespace
 
 RootLock::~RootLock() {
+  // The descriptors stay open (store_fds): only the ranges are let go.
   if (store_fd_ >= 0) {
-    // The descriptor stays open (store_fds): only the range is let go.
-    struct flock off{};
-    off.l_type = F_UNLCK;
-    off.l_whence = SEEK_SET;
-    off.l_start = kStoreHoldStart;
-    off.l_len = 0;  // to the end
-    (void)::fcntl(store_fd_, F_OFD_SETLK, &off);
+    let_go_of_range(store_fd_);
+    std::lock_guard<std::mutex> l(held().m);
+    auto s = held().stores.find(root_);
+    if (s != held().stores.end()) {
+      for (int fd : s->second) let_go_of_range(fd);
+      held().stores.erase(s);
+    }
   }
   if (fd_ < 0) return;
   {
@@ -188,7 +216,7 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
   // file's name, before anything is made there.
   if (store_held(root, holder)) {
     *error = "the data root " + root + " is in use by " + *holder;
-    if (RootLock::holder(root) != *holder)
+    if (lock_file_holder(root) != *holder)
       *error += ", which holds its store " + store_path(root) + " (the lock file " + path +
                 " is not the one it holds locked: removed, or another put in its place)";
     return false;
@@ -285,7 +313,11 @@ bool RootLock::store_held(const std::string& root, std::string* holder) {
   return fd >= 0 && range_held(fd, holder);
 }
 
-bool RootLock::hold_store(std::string* holder, std::string* error) {
+namespace {
+
+// The range of the store under the name of `root_` held through this
+// process's descriptor of that file: *held_fd.
+bool hold_range(const std::string& root_, int* held_fd, std::string* holder, std::string* error) {
   holder->clear();
   const std::string path = store_path(root_);
   const int fd = store_fd(path, /*hold=*/true);
@@ -301,7 +333,7 @@ bool RootLock::hold_store(std::string* holder, std::string* error) {
   // A holder that ends between the refusal and the look is tried again.
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (::fcntl(fd, F_OFD_SETLK, &hold) == 0) {
-      store_fd_ = fd;
+      *held_fd = fd;
       return true;
     }
     const int err = errno;
@@ -316,6 +348,25 @@ bool RootLock::hold_store(std::string* holder, std::string* error) {
   }
   *error = "cannot lock the store " + path + ": " + std::strerror(EAGAIN);
   return false;
+}
+
+}  // namespace
+
+bool RootLock::hold_store(std::string* holder, std::string* error) {
+  if (!hold_range(root_, &store_fd_, holder, error)) return false;
+  std::lock_guard<std::mutex> l(held().m);
+  held().stores[root_];
+  return true;
+}
+
+bool RootLock::hold_store_put_in_place(const std::string& root, std::string* holder, std::string* error) {
+  std::lock_guard<std::mutex> l(held().m);
+  const auto it = held().stores.find(plain_root(root));
+  if (it == held().stores.end()) return true;
+  int fd = -1;
+  if (!hold_range(it->first, &fd, holder, error)) return false;
+  it->second.push_back(fd);
+  return true;
 }
 
 void RootLock::look_at_name(std::string* said) {
@@ -424,14 +475,10 @@ RootLock::Says RootLock::holder_says(const std::string& root, std::string* holde
 }
 
 std::string RootLock::holder(const std::string& root) {
-  std::string not_plain;
-  int fd = open_plain(lock_path(root), O_RDONLY | O_CLOEXEC, 0, &not_plain);
-  if (fd < 0) return "";
-  std::string who;
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) who = owner_of(fd);
-  }
-  ::close(fd);  // and with it the shared lock, when it was taken
+  std::string who = lock_file_holder(root);
+  // A host that serves the root holds its store whatever stands at the
+  // lock file's name (removed, or another file put there).
+  if (who.empty()) (void)store_held(root, &who);
   return who;
 }
 

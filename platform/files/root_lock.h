@@ -51,8 +51,9 @@ class RootLock {
   // plain_open.h; *error says what).
   bool refused() const { return refused_; }
 
-  // Who holds the root now: "ips-host, pid 1234", or "" when nobody does
-  // (nor when the lock file's name holds no plain file).
+  // Who holds the root now: "ips-host, pid 1234", or "" when nobody does:
+  // the holder of the lock file under its name, else the host that holds
+  // the store (store_held), whatever stands at the lock file's name.
   static std::string holder(const std::string& root);
 
   // A stamps file as its mark and identity tell it (all 0: none).
@@ -85,6 +86,11 @@ class RootLock {
   // go with this lock.  False when another host holds it (*holder: "ips-host,
   // pid 1234") or it cannot be taken (*error says why, *holder empty).
   bool hold_store(std::string* holder, std::string* error);
+  // Where a lock of this process holds the store of `root`: the store now
+  // under its name (put in the place of the one held, which the host
+  // serves from now on) held as well, until that lock lets go.  True too
+  // where none holds it; false as hold_store.
+  static bool hold_store_put_in_place(const std::string& root, std::string* holder, std::string* error);
   // Whether a host holds the store of `root` (hold_store): *holder then
   // "ips-host, pid 1234" (or "ips-host, its pid not known" where the
   // system does not tell it).  False where no store is there.

@@ -315,6 +315,13 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
     return nullptr;
   }
   std::shared_ptr<Store> s = open_new(root, replacing, st, error);
+  // The host holds the store it serves (root_lock.h): one put in place is
+  // held before it is served, so that a second host is refused by it too.
+  std::string holder;
+  if (s && replacing && s->owner_ && !RootLock::hold_store_put_in_place(root, &holder, error)) {
+    *st = status::kPermanent;
+    s.reset();
+  }
   if (!s) {
     // The store registered stays, let go, for close_all; what took its
     // name is answered "30" until it can be opened.

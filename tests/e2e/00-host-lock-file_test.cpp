@@ -24,16 +24,6 @@ namespace fs = std::filesystem;
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
-// The message of a host that did not come up.
-std::string failed_start(HostOptions options) {
-  try {
-    Host h(std::move(options));
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "(it started)";
-}
-
 ToolRun tool(const std::string& root, const std::string& args) {
   return run_without_test_settings(data_program() + " --root '" + root + "' " + args);
 }

@@ -53,16 +53,6 @@ ToolRun run(const std::string& command) {
   return run_without_test_settings(command);
 }
 
-// The message of a host that did not come up.
-std::string failed_start(HostOptions options) {
-  try {
-    Host h(std::move(options));
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "(it started)";
-}
-
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 std::vector<std::string> files_under(const std::string& root, const std::string& suffix) {

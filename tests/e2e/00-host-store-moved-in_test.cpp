@@ -8,13 +8,16 @@
 // open through its own files, and only then serves the one put in place.
 // Every save answered done is in the store after a restart, the saves made
 // after the backup are not (the copy is served as it was put), the store
-// is sound, and the stop says so (exit 0).  Killed once the move was seen,
-// the host's next start serves the copy as put.
+// is sound, and the stop says so (exit 0).  The store put in place is held
+// as the first was: a second host is refused whatever stands at the lock
+// file's name.  Killed once the move was seen, the host's next start serves
+// the copy as put.
 #include <gtest/gtest.h>
 #include <stdio.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -142,6 +145,16 @@ TEST(StoreMovedIn, IsServedOnlyOnceTheServedOneGaveUpItsJournalAndNoSaveAnswered
       EXPECT_TRUE(saved(host, group_code(next + 600))) << group_code(next + 600);
       done.push_back(group_code(next + 600));
     }
+
+    // The store put in place is held as the first was: a second host is
+    // refused by it, another file standing at the lock file's name.
+    std::ofstream(root + "/other-lock") << "4321 ips-host\n";
+    ASSERT_EQ(::rename((root + "/other-lock").c_str(), (root + "/.ips-lock").c_str()), 0);
+    const std::string second = failed_start({.args = {"--root", root}});
+    EXPECT_NE(second.find("exited with 3"), std::string::npos) << second;
+    EXPECT_NE(second.find("the data root " + root + " is in use by ips-host, pid " + std::to_string(host.pid())),
+              std::string::npos)
+        << second;
 
     const size_t log_from = host.log().size();
     if (c.killed) {

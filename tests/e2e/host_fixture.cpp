@@ -911,4 +911,13 @@ int connect_to(uint16_t port) {
   return fd;
 }
 
+std::string failed_start(HostOptions options) {
+  try {
+    Host h(std::move(options));
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "(it started)";
+}
+
 }  // namespace ips::test

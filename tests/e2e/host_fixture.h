@@ -246,6 +246,10 @@ class Host {
   bool stopped_ = false;
 };
 
+// The message of a host that did not come up with `options` ("(it
+// started)" when it came up; it is stopped then).
+std::string failed_start(HostOptions options);
+
 // gtest fixture base: one host for the whole suite.
 class HostTest : public ::testing::Test {
  public:
