@@ -353,19 +353,34 @@ TEST_F(InstalledCopy, LeavesTheFoldersItDidNotMakeAsTheirOwnersSetThem) {
   }
 }
 
+// The group of the stand-in /usr/local: staff, as Debian gives it, where the
+// test may give a folder to it (run by root, or by a member); else another
+// group of the user's own (a folder's group is set only to a group of its
+// owner's, and its setgid bit kept only then); its own group at the least.
+gid_t shared_prefix_group() {
+  const group* staff = ::getgrnam("staff");
+  std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  if (staff && (::geteuid() == 0 || std::find(groups.begin(), groups.end(), staff->gr_gid) != groups.end()))
+    return staff->gr_gid;
+  for (const gid_t g : groups)
+    if (g != ::getegid()) return g;
+  return ::getegid();
+}
+
 // Below a prefix shared with other software, /usr/local as older Debian
 // lays it (the prefix, lib/, bin/ and share/ 2775 root:staff, holding other
-// software's files), every folder that was there keeps its mode (the
-// setgid bit and the group's write with it), its owner and its group, and
-// the other files are left as they were, under umask 077 and 000 alike and
-// at an install over that one, which keeps so the folders the first one
-// made where they were set otherwise since; the install's files are there
-// with their modes, and the folders it made (modules/, pages/) have its
-// mode.
+// software's files; staff here where the test may give a folder to it,
+// else another group of the user's), every folder that was there keeps its
+// mode (the setgid bit and the group's write with it), its owner and its
+// group, and the other files are left as they were, under umask 077 and
+// 000 alike and at an install over that one, which keeps so the folders the
+// first one made where they were set otherwise since; the install's files
+// are there with their modes, and the folders it made (modules/, pages/)
+// have its mode.
 TEST_F(InstalledCopy, KeepsTheFoldersOfASharedPrefixAsTheyWere) {
   struct stat st;
-  const group* staff = ::getgrnam("staff");
-  const gid_t shared_gid = staff ? staff->gr_gid : ::getegid();
+  const gid_t shared_gid = shared_prefix_group();
   const std::string prefix = "/usr/local";
   struct Was {
     std::string path;
