@@ -447,6 +447,49 @@ TEST_F(InstalledCopy, KeepsTheFoldersOfASharedPrefixAsTheyWere) {
   }
 }
 
+// A prefix that is a link to a folder elsewhere (an operator's /opt/ips ->
+// /data/ips, 2755, for a bigger disk), named so or with a trailing slash:
+// the folder it leads to keeps its mode (the setgid bit with it), owner and
+// group, at the first install and at one over it, under umask 077 and 000
+// alike; the link stays the link it was, and the install's files and the
+// folders that hold them are there below with the install's modes.
+TEST_F(InstalledCopy, KeepsTheFolderALinkOfThePrefixLeadsTo) {
+  int tops = 0;
+  for (const std::string& prefix : {std::string(kPrefix), std::string(kPrefix) + "/"}) {
+    for (const char* umask : {"077", "000"}) {
+      SCOPED_TRACE("prefix " + prefix + ", umask " + umask);
+      const std::string top = *folder_ + "/stage-link-" + std::to_string(++tops);
+      fs::create_directory(top);
+      fs::permissions(top, fs::perms(0755));
+      const std::string data = top + "/data/ips", link = top + kPrefix;
+      fs::create_directories(data);
+      fs::create_directories(top + "/opt");
+      fs::permissions(top + "/data", fs::perms(0755));
+      fs::permissions(top + "/opt", fs::perms(0755));
+      ASSERT_EQ(::chmod(data.c_str(), 02755), 0);
+      fs::create_symlink(data, link);
+      struct stat was;
+      ASSERT_EQ(::lstat(data.c_str(), &was), 0);
+      ASSERT_EQ(was.st_mode & 07777, 02755u) << "the setgid bit of a folder of the user's own group";
+      for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n == 1 ? "the first install" : "an install over it");
+        const ToolRun made = install(top, umask, prefix);
+        ASSERT_EQ(made.code, 0) << made.out << made.err;
+        struct stat st;
+        ASSERT_EQ(::lstat(data.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 02755u) << data << ": mode " << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(st.st_uid, was.st_uid);
+        EXPECT_EQ(st.st_gid, was.st_gid);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), data);
+        for (const char* own : {"/lib", "/modules", "/pages", "/ips-host", "/ips-data"})
+          EXPECT_EQ(modes_wrong_below(data + own), "") << own;
+        EXPECT_EQ(modes_wrong_below(top + "/etc/ips"), "");
+      }
+    }
+  }
+}
+
 // No RUNPATH of a program, a library or a module holds an empty element
 // (the dynamic linker takes it as the folder the program was started in)
 // or a relative one: each is absolute or starts at the file's own folder
