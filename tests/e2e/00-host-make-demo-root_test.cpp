@@ -157,15 +157,16 @@ struct Case {
   std::string name;  // below the area ("checkout/demo-root": the default place)
   std::string spelt = "";
   bool named = true;
-  // The refusal's first words, once the root's name is put before them;
-  // "" where make lays or removes it.
+  // The refusal, after the root's name (GOAL: the goal of the make); ""
+  // where make lays or removes it.
   std::string refusal = "";
 };
 
-// The refusals: what stands there, then how to name another DEMO_ROOT.
-std::string not_demo(const std::string& holds, const std::string& goal) {
-  return " holds " + holds + ", and is no demo root that make demo laid (no .ips-demo-root in it): make " + goal +
-         " DEMO_ROOT=DIR names another (a folder not there, or an empty one), or remove it yourself";
+// The refusal of what is no demo root: what stands there, then how to name
+// another DEMO_ROOT (GOAL: the goal of the make).
+std::string not_demo(const std::string& holds) {
+  return " holds " + holds + ", and is no demo root that make demo laid (no .ips-demo-root in it): make GOAL "
+         "DEMO_ROOT=DIR names another (a folder not there, or an empty one), or remove it yourself";
 }
 
 TEST_F(MakeDemoRoot, LaysAndRemovesOnlyWhatIsTheDemosAndRefusesAnythingElseBeforeTheBuild) {
@@ -194,17 +195,17 @@ TEST_F(MakeDemoRoot, LaysAndRemovesOnlyWhatIsTheDemosAndRefusesAnythingElseBefor
        [&](const std::string& root) { lay_data_root(root); }, "checkout/demo-root", "", false},
       {"the same named as DEMO_ROOT, spelt otherwise", [&](const std::string& root) { lay_data_root(root); },
        "checkout/demo-root", "/./", true},
-      {"a folder of the user's with a file", user_folder, "mine", "", true, not_demo("thesis.txt", "GOAL")},
-      {"the same named with a trailing slash", user_folder, "mine", "/", true, not_demo("thesis.txt", "GOAL")},
+      {"a folder of the user's with a file", user_folder, "mine", "", true, not_demo("thesis.txt")},
+      {"the same named with a trailing slash", user_folder, "mine", "/", true, not_demo("thesis.txt")},
       {"a stopped data root that no make demo laid, named as DEMO_ROOT",
        [&](const std::string& root) { lay_data_root(root); }, "clinic", "", true,
-       not_demo("a data root (.ips-store)", "GOAL")},
+       not_demo("a data root (.ips-store)")},
       {"a stopped data root at the checkout's demo-root, a file of the user's in it besides",
        [&](const std::string& root) {
          lay_data_root(root);
          write_file(root + "/thesis.txt", "chapter one\n");
        },
-       "checkout/demo-root", "", false, not_demo("a data root (.ips-store) and thesis.txt besides", "GOAL")},
+       "checkout/demo-root", "", false, not_demo("a data root (.ips-store) and thesis.txt besides")},
       {"a plain file", [](const std::string& root) { write_file(root, "a file\n"); }, "file", "", true,
        " is not a folder (regular file): make GOAL DEMO_ROOT=DIR names another (a folder not there, or an empty "
        "one)"},
