@@ -94,34 +94,42 @@ install:
 	@test -x $(BUILD)/ips-host -a -x $(BUILD)/ips-data || { echo "$(BUILD) holds no build: run make build first"; exit 2; }
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A fresh demo root; not under a host that serves it (the host holds the
-# root's lock file while it runs), nor one that is a link or another
-# user's.  Its place is looked at before the build: a root on a share,
-# which ips-data would refuse, is refused at once.
+# A fresh demo root, laid only where the demo's is: a folder not there or
+# empty, a demo root that make demo laid (its mark .ips-demo-root), or, at
+# the default places alone, a data root that an earlier build laid there
+# and nothing else; anything else (a folder of the user's, a clinic's root
+# named by mistake), a link, another user's folder, or a root that a host
+# serves (the host holds the root's lock file while it runs) is refused in
+# one line and left as it is.  Its place is looked at before the build: a
+# root on a share, which ips-data would refuse, is refused at once
+# (scripts/local-root.sh).
 demo:
 	@bash scripts/local-root.sh check "$(DEMO_ROOT)" "$(DEMO_NAMED)" "$(DEMO_GOAL)" "$(CURDIR)" /var/tmp
 	@$(MAKE) --no-print-directory build
-	bash scripts/local-root.sh lay $(BUILD)/ips-data "$(DEMO_ROOT)"
+	bash scripts/local-root.sh lay "$(BUILD)/ips-data" "$(DEMO_ROOT)" "$(DEMO_GOAL)" "$(CURDIR)" /var/tmp
 
 serve: demo
 	@echo
 	@echo "Try it (README.md, \"Calling an endpoint\", has one example of each kind):"
 	@echo "  curl -s -d 'datosh=000000000012345ABCDEFGHIJKLMN|EMPRESA|01|11001|0000' http://$(LISTEN)/city-code-lookup"
 	@echo
-	$(BUILD)/ips-host --root $(DEMO_ROOT) --listen $(LISTEN) --modules $(BUILD)/modules --pages $(CURDIR)/pages
+	"$(BUILD)/ips-host" --root "$(DEMO_ROOT)" --listen "$(LISTEN)" --modules "$(BUILD)/modules" --pages "$(CURDIR)/pages"
 
 # A host on the demo root whose modules folder also holds the fixed-page
 # module that bench/wrk-lookup.sh compares with.
 bench-serve: deps-bench demo
 	rm -rf $(BUILD)/bench-modules && mkdir -p $(BUILD)/bench-modules
 	ln -sf $(CURDIR)/$(BUILD)/modules/*.so $(CURDIR)/$(BUILD)/test-modules/*.so $(BUILD)/bench-modules/
-	$(BUILD)/ips-host --root $(DEMO_ROOT) --listen $(LISTEN) --modules $(BUILD)/bench-modules --pages $(CURDIR)/pages
+	"$(BUILD)/ips-host" --root "$(DEMO_ROOT)" --listen "$(LISTEN)" --modules "$(BUILD)/bench-modules" --pages "$(CURDIR)/pages"
 
 bench: deps-bench
 	$(CONFIGURE) -DIPS_BENCH=ON
 	cmake --build $(BUILD) -j$(JOBS)
 	@for b in $(BUILD)/bench-*; do [ -f $$b ] && [ -x $$b ] || continue; echo "== $$b"; $$b; done
 
+# The build folders, and the demo root when it is the demo's as make demo
+# lays it (above); a DEMO_ROOT that is not is refused in one line, left as
+# it is, and make clean fails: the build folders are gone all the same.
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
-	bash scripts/local-root.sh remove "$(DEMO_ROOT)"
+	bash scripts/local-root.sh remove "$(DEMO_ROOT)" clean "$(CURDIR)" /var/tmp

@@ -110,9 +110,11 @@ endif()
 # another program's below a shared folder (/opt), one above the prefix that
 # was there, and below a shared prefix (/usr/local, as Debian lays it: 2775
 # root:staff) every folder that was there before, the prefix and lib/
-# among them; and a symbolic link, the link's owner's.
+# among them; and a symbolic link, the link's owner's, and so the folder
+# that a prefix which is a link leads to (an operator's /opt/ips ->
+# /data/ips for a bigger disk), the folders below it the install's.
 function(at_or_below path top result)
-  string(REGEX REPLACE "/+$" "" top "${top}")
+  get_filename_component(top "${top}" ABSOLUTE)
   string(LENGTH "${top}/" length)
   string(SUBSTRING "${path}/" 0 ${length} start)
   if(start STREQUAL "${top}/")
@@ -124,13 +126,20 @@ endfunction()
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 set(folders "")
 foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+  # Each folder by its plain name: the programs' files lie in "PREFIX/.",
+  # which names a prefix that is a link as the folder it leads to, not as
+  # the link (the operator's /opt/ips -> /data/ips keeps /data/ips's mode).
   get_filename_component(folder "${file}" DIRECTORY)
+  get_filename_component(folder "${folder}" ABSOLUTE)
   while(NOT folder STREQUAL "/" AND NOT folder STREQUAL "")
     list(APPEND folders "${folder}")
     get_filename_component(folder "${folder}" DIRECTORY)
   endwhile()
 endforeach()
-list(APPEND folders ${IPS_INSTALL_FOLDERS_MADE})
+foreach(folder IN LISTS IPS_INSTALL_FOLDERS_MADE)
+  get_filename_component(folder "${folder}" ABSOLUTE)
+  list(APPEND folders "${folder}")
+endforeach()
 list(REMOVE_DUPLICATES folders)
 foreach(folder IN LISTS folders)
   set(at "$ENV{DESTDIR}${folder}")

@@ -7,13 +7,21 @@
 #       the demo root when none is named: CHECKOUT/demo-root, or, when the
 #       checkout is on a share, LOCAL/ips-demo-USER (a folder of the user's own)
 #   scripts/local-root.sh check ROOT NAMED GOAL CHECKOUT LOCAL
-#       before the build: ROOT on a share, a link, another user's, or served
-#       by a host is refused in one line (exit 1; 3 served); NAMED is "yes"
-#       when the user gave DEMO_ROOT, GOAL the make target to name
-#   scripts/local-root.sh lay IPS_DATA ROOT
-#       a fresh demo root: ROOT removed, made again, laid by IPS_DATA demo
-#   scripts/local-root.sh remove ROOT
-#       ROOT removed (make clean), unless it is not the user's or is served
+#       before the build: ROOT on a share, a link, another user's, one that
+#       is not the demo's to lay (below), or served by a host is refused in
+#       one line (exit 1; 3 served); NAMED is "yes" when the user gave
+#       DEMO_ROOT, GOAL the make target to name
+#   scripts/local-root.sh lay IPS_DATA ROOT GOAL CHECKOUT LOCAL
+#       a fresh demo root: ROOT removed, made again, laid by IPS_DATA demo,
+#       and marked as the demo's (.ips-demo-root)
+#   scripts/local-root.sh remove ROOT GOAL CHECKOUT LOCAL
+#       ROOT removed (make clean), when it is the demo's to lay
+# The demo's to lay, and to remove, is only: a folder that is not there or
+# is empty; a demo root that lay laid, which holds its mark .ips-demo-root;
+# and at the default places alone (CHECKOUT/demo-root, LOCAL/ips-demo-USER)
+# a data root that an earlier build laid there, holding nothing but a data
+# root's files.  Anything else (a folder of the user's, a clinic's root
+# named by mistake) is refused, saying what it holds, and left as it is.
 set -euo pipefail
 
 # The file system of statfs's magic (lowercase hex, no leading zeros) said
@@ -65,19 +73,114 @@ on_share() {
   if [ "$place" = "$1" ]; then echo "is on $shared"; else echo "(not made yet) would be on $shared, that of $place"; fi
 }
 
-# False (one line said) when ROOT is there and is a link or another
-# user's: not the user's to remove or to lay a demo in.
-ours() {
-  local root=$1 user
+# The mark that lay leaves in a demo root once it has laid it: a folder
+# that holds it (a plain file) is a demo root of make demo's, to be laid
+# afresh or removed whole, whatever was saved in it since.
+mark=.ips-demo-root
+
+# Whether NAME is one at the top of a data root: its own files
+# (platform/files: the store and its journals, the lock file, the table of
+# change stamps, a conversion's store and commit log) and the folders that
+# ips-data demo lays there, of the drives C: and D: and of the server DEMO
+# (tests/e2e/00-host-make-demo-root_test.cpp holds the list to what it lays).
+data_root_name() {
+  case "$1" in
+    .ips-store | .ips-store-wal | .ips-store-shm | .ips-store-journal | .ips-lock | .ips-stamps) ;;
+    .ips-store.converting | .ips-commits | C | D | DEMO) ;;
+    *) return 1 ;;
+  esac
+}
+
+# ROOT as the name that is removed and laid: without the trailing slashes
+# and "/." that name the same folder (a link named so is still the link).
+plain_name() {
+  local root=$1
+  while :; do
+    case "$root" in
+      ?*/) root=${root%/} ;;
+      ?*/.) root=${root%/.} ;;
+      *) break ;;
+    esac
+  done
+  printf '%s' "$root"
+}
+
+# A name as one line says it: a control byte (a newline) as "?".
+said() { printf '%s' "${1//[[:cntrl:]]/?}"; }
+
+# Whether ROOT is one of the default places of the demo root: the
+# checkout's demo-root, or LOCAL's ips-demo-USER, the same folder there
+# however it is spelt.
+at_default_place() {
+  local root=$1 checkout=$2 local=$3 default name
+  name=$(basename -- "$root")
+  for default in "$checkout/demo-root" "$local/ips-demo-$(id -un)"; do
+    [ "$name" = "$(basename -- "$default")" ] || continue
+    local here there
+    here=$(stat -L -c %d:%i -- "$(dirname -- "$root")" 2>/dev/null) || continue
+    there=$(stat -L -c %d:%i -- "$(dirname -- "$default")" 2>/dev/null) || continue
+    [ "$here" = "$there" ] && return 0
+  done
+  return 1
+}
+
+# Nothing when ROOT is the demo's to lay and to remove; else the one line
+# that says why not, what stands there and how to name another DEMO_ROOT
+# (`make GOAL DEMO_ROOT=DIR`).  Not the demo's: a link (however its name is
+# spelt), another user's, what is not a folder, and a folder that holds
+# anything but the demo's mark, or, at a default place, a data root alone.
+not_ours() {
+  local root=$1 goal=$2 checkout=$3 local=$4 user
   user=$(id -un)
+  local another="make $goal DEMO_ROOT=DIR names another (a folder not there, or an empty one)"
+  case "$(basename -- "$root")" in
+    . | .. | /)
+      echo "$(said "$root") names no folder of its own: $another"
+      return ;;
+  esac
   if [ -L "$root" ]; then
-    echo "$root is a link (to $(readlink "$root")), not a folder of $user's: remove it, or name another DEMO_ROOT" >&2
-    return 1
+    echo "$(said "$root") is a link (to $(said "$(readlink -- "$root")")), not a folder of $user's: remove it, or name another DEMO_ROOT"
+    return
   fi
-  if [ -e "$root" ] && [ "$(stat -c %u "$root")" != "$(id -u)" ]; then
-    echo "$root is $(stat -c %U "$root")'s, not $user's: remove it as that user, or name another DEMO_ROOT" >&2
-    return 1
+  [ -e "$root" ] || return 0
+  if [ "$(stat -c %u -- "$root")" != "$(id -u)" ]; then
+    echo "$(said "$root") is $(stat -c %U -- "$root")'s, not $user's: remove it as that user, or name another DEMO_ROOT"
+    return
   fi
+  if [ ! -d "$root" ]; then
+    echo "$(said "$root") is not a folder ($(stat -c %F -- "$root")): $another"
+    return
+  fi
+  if [ ! -r "$root" ] || [ ! -x "$root" ]; then
+    echo "$(said "$root") cannot be read by $user, so what it holds cannot be told: $another"
+    return
+  fi
+  local names=()
+  mapfile -d '' -t names < <(find "$root" -mindepth 1 -maxdepth 1 -printf '%f\0' | LC_ALL=C sort -z)
+  [ ${#names[@]} -gt 0 ] || return 0
+  [ -f "$root/$mark" ] && [ ! -L "$root/$mark" ] && return 0
+  # What it holds besides a data root's names, and whether it holds a
+  # data root (its store, a plain file).
+  local store=no others=() name
+  [ -f "$root/.ips-store" ] && [ ! -L "$root/.ips-store" ] && store=yes
+  for name in "${names[@]}"; do
+    if [ $store = yes ] && data_root_name "$name"; then continue; fi
+    others+=("$(said "$name")")
+  done
+  if [ $store = yes ] && [ ${#others[@]} -eq 0 ] && at_default_place "$root" "$checkout" "$local"; then
+    return 0
+  fi
+  local what=""
+  if [ ${#others[@]} -gt 0 ]; then
+    what=${others[0]}
+    [ ${#others[@]} -gt 1 ] && what+=", ${others[1]}"
+    [ ${#others[@]} -gt 2 ] && what+=", ${others[2]}"
+    [ ${#others[@]} -gt 3 ] && what+=" and $((${#others[@]} - 3)) more"
+  fi
+  if [ $store = yes ]; then
+    if [ -n "$what" ]; then what="a data root (.ips-store) and $what besides"; else what="a data root (.ips-store)"; fi
+  fi
+  echo "$(said "$root") holds $what, and is no demo root that make demo laid (no $mark in it): $another, or remove it yourself"
 }
 
 # False (one line said) when a host serves ROOT: it holds the lock of the
@@ -93,6 +196,15 @@ not_served() {
   fi
 }
 
+# False (one line said) when ROOT is not the demo's (not_ours).
+ours() {
+  local why
+  why=$(not_ours "$@")
+  [ -z "$why" ] && return 0
+  echo "$why" >&2
+  return 1
+}
+
 case "${1:-}" in
   where)
     checkout=$2 local=$3
@@ -103,22 +215,32 @@ case "${1:-}" in
     fi
     ;;
   check)
-    root=$2 named=$3 goal=$4 checkout=$5 local=$6
+    root=$(plain_name "$2") named=$3 goal=$4 checkout=$5 local=$6
     if ! look_at "$root"; then
       echo "Cannot tell the file system of the demo root $root (statfs of $place: $why): make $goal DEMO_ROOT=DIR names another" >&2
       exit 1
     fi
     if [ -n "$shared" ]; then
       fs="The demo root $root $(on_share "$root")"
+      # The user's own folder in LOCAL is offered only where make would
+      # lay the demo there: on a disk of this machine, the demo's (not
+      # a link, another user's or a folder holding what is no demo root's)
+      # and served by no host; else what stands there is said.
       suggested=$local/ips-demo-$(id -un)
       if [ "$named" = yes ] && look_at "$suggested" && [ -z "$shared" ]; then
-        echo "$fs, where no data root may be: make $goal DEMO_ROOT=$suggested works (a disk of this machine)" >&2
+        standing=$(not_ours "$suggested" "$goal" "$checkout" "$local")
+        [ -n "$standing" ] || standing=$(not_served "$suggested" 2>&1) || true
+        if [ -z "$standing" ]; then
+          echo "$fs, where no data root may be: make $goal DEMO_ROOT=$suggested works (a disk of this machine)" >&2
+        else
+          echo "$fs, where no data root may be: make $goal DEMO_ROOT=DIR works, DIR a folder on a disk of this machine (${standing%%: *})" >&2
+        fi
       else
         echo "$fs, where no data root may be: make $goal DEMO_ROOT=DIR works, DIR a folder on a disk of this machine" >&2
       fi
       exit 1
     fi
-    ours "$root" || exit 1
+    ours "$root" "$goal" "$checkout" "$local" || exit 1
     not_served "$root" || exit 3
     if [ "$named" != yes ] && [ "$root" != "$checkout/demo-root" ]; then
       look_at "$checkout" || true
@@ -126,25 +248,31 @@ case "${1:-}" in
     fi
     ;;
   lay)
-    data=$2 root=$3
-    ours "$root" || exit 1
+    data=$2 root=$(plain_name "$3") goal=$4 checkout=$5 local=$6
+    ours "$root" "$goal" "$checkout" "$local" || exit 1
     not_served "$root" || exit 3
-    rm -rf "$root"
-    mkdir -p "$(dirname "$root")"
+    rm -rf -- "$root"
+    mkdir -p -- "$(dirname -- "$root")"
     # mkdir, not mkdir -p: a folder or link that another user put there
     # since it was removed is not laid into.
-    if ! mkdir "$root"; then
+    if ! mkdir -- "$root"; then
       echo "$root could not be made afresh (above): nothing was laid; name another DEMO_ROOT" >&2
       exit 1
     fi
-    exec "$data" --root "$root" demo
+    # The mark once the demo is laid, and where the demo failed as well:
+    # the folder is the one made here, the next lay's to lay afresh.
+    laid=0
+    "$data" --root "$root" demo || laid=$?
+    printf '%s\n' "A demo root that make demo laid: make demo, make serve and make clean remove this folder whole." \
+      > "$root/$mark"
+    exit $laid
     ;;
   remove)
-    root=$2
+    root=$(plain_name "$2") goal=$3 checkout=$4 local=$5
     [ -e "$root" ] || [ -L "$root" ] || exit 0
-    ours "$root" || exit 1
+    ours "$root" "$goal" "$checkout" "$local" || exit 1
     not_served "$root" || exit 3
-    rm -rf "$root"
+    rm -rf -- "$root"
     ;;
   *)
     echo "usage: scripts/local-root.sh where|check|lay|remove ..." >&2

@@ -353,19 +353,34 @@ TEST_F(InstalledCopy, LeavesTheFoldersItDidNotMakeAsTheirOwnersSetThem) {
   }
 }
 
+// The group of the stand-in /usr/local: staff, as Debian gives it, where the
+// test may give a folder to it (run by root, or by a member); else another
+// group of the user's own (a folder's group is set only to a group of its
+// owner's, and its setgid bit kept only then); its own group at the least.
+gid_t shared_prefix_group() {
+  const group* staff = ::getgrnam("staff");
+  std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  if (staff && (::geteuid() == 0 || std::find(groups.begin(), groups.end(), staff->gr_gid) != groups.end()))
+    return staff->gr_gid;
+  for (const gid_t g : groups)
+    if (g != ::getegid()) return g;
+  return ::getegid();
+}
+
 // Below a prefix shared with other software, /usr/local as older Debian
 // lays it (the prefix, lib/, bin/ and share/ 2775 root:staff, holding other
-// software's files), every folder that was there keeps its mode (the
-// setgid bit and the group's write with it), its owner and its group, and
-// the other files are left as they were, under umask 077 and 000 alike and
-// at an install over that one, which keeps so the folders the first one
-// made where they were set otherwise since; the install's files are there
-// with their modes, and the folders it made (modules/, pages/) have its
-// mode.
+// software's files; staff here where the test may give a folder to it,
+// else another group of the user's), every folder that was there keeps its
+// mode (the setgid bit and the group's write with it), its owner and its
+// group, and the other files are left as they were, under umask 077 and
+// 000 alike and at an install over that one, which keeps so the folders the
+// first one made where they were set otherwise since; the install's files
+// are there with their modes, and the folders it made (modules/, pages/)
+// have its mode.
 TEST_F(InstalledCopy, KeepsTheFoldersOfASharedPrefixAsTheyWere) {
   struct stat st;
-  const group* staff = ::getgrnam("staff");
-  const gid_t shared_gid = staff ? staff->gr_gid : ::getegid();
+  const gid_t shared_gid = shared_prefix_group();
   const std::string prefix = "/usr/local";
   struct Was {
     std::string path;
@@ -427,6 +442,49 @@ TEST_F(InstalledCopy, KeepsTheFoldersOfASharedPrefixAsTheyWere) {
         ASSERT_EQ(::chown(at.c_str(), ::geteuid(), shared_gid), 0) << at;
         ASSERT_EQ(::chmod(at.c_str(), 02775), 0) << at;
         kept.push_back({prefix + f, 02775, ::geteuid(), shared_gid, ""});
+      }
+    }
+  }
+}
+
+// A prefix that is a link to a folder elsewhere (an operator's /opt/ips ->
+// /data/ips, 2755, for a bigger disk), named so or with a trailing slash:
+// the folder it leads to keeps its mode (the setgid bit with it), owner and
+// group, at the first install and at one over it, under umask 077 and 000
+// alike; the link stays the link it was, and the install's files and the
+// folders that hold them are there below with the install's modes.
+TEST_F(InstalledCopy, KeepsTheFolderALinkOfThePrefixLeadsTo) {
+  int tops = 0;
+  for (const std::string& prefix : {std::string(kPrefix), std::string(kPrefix) + "/"}) {
+    for (const char* umask : {"077", "000"}) {
+      SCOPED_TRACE("prefix " + prefix + ", umask " + umask);
+      const std::string top = *folder_ + "/stage-link-" + std::to_string(++tops);
+      fs::create_directory(top);
+      fs::permissions(top, fs::perms(0755));
+      const std::string data = top + "/data/ips", link = top + kPrefix;
+      fs::create_directories(data);
+      fs::create_directories(top + "/opt");
+      fs::permissions(top + "/data", fs::perms(0755));
+      fs::permissions(top + "/opt", fs::perms(0755));
+      ASSERT_EQ(::chmod(data.c_str(), 02755), 0);
+      fs::create_symlink(data, link);
+      struct stat was;
+      ASSERT_EQ(::lstat(data.c_str(), &was), 0);
+      ASSERT_EQ(was.st_mode & 07777, 02755u) << "the setgid bit of a folder of the user's own group";
+      for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n == 1 ? "the first install" : "an install over it");
+        const ToolRun made = install(top, umask, prefix);
+        ASSERT_EQ(made.code, 0) << made.out << made.err;
+        struct stat st;
+        ASSERT_EQ(::lstat(data.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 02755u) << data << ": mode " << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(st.st_uid, was.st_uid);
+        EXPECT_EQ(st.st_gid, was.st_gid);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), data);
+        for (const char* own : {"/lib", "/modules", "/pages", "/ips-host", "/ips-data"})
+          EXPECT_EQ(modes_wrong_below(data + own), "") << own;
+        EXPECT_EQ(modes_wrong_below(top + "/etc/ips"), "");
       }
     }
   }

@@ -456,6 +456,12 @@ TEST_F(FuseRoot, TheDemoRootsScriptSaysWhereTheRootIsAndLeavesALinkOrAnotherUser
   const auto check = [&](const std::string& root, const std::string& named, const std::string& local_folder) {
     return run(script + " check " + q(root) + " " + q(named) + " demo " + q(checkout) + " " + q(local_folder));
   };
+  const auto lay = [&](const std::string& root) {
+    return run(script + " lay " + q(data_program()) + " " + q(root) + " demo " + q(checkout) + " " + q(local));
+  };
+  const auto remove = [&](const std::string& root) {
+    return run(script + " remove " + q(root) + " clean " + q(checkout) + " " + q(local));
+  };
   ToolRun r = run(script + " where " + q(checkout) + " " + q(local));
   EXPECT_EQ(r.out, own + "\n") << r.err;
   r = run(script + " where " + q(dir_) + " " + q(local));
@@ -489,8 +495,10 @@ TEST_F(FuseRoot, TheDemoRootsScriptSaysWhereTheRootIsAndLeavesALinkOrAnotherUser
   EXPECT_FALSE(fs::exists(own));
   EXPECT_FALSE(fs::exists(below_ + "/checkout/demo-root"));
 
-  // A link to a folder of the user's, and a folder of another user's, put
-  // where the user's own folder goes: refused, each kept as it was.
+  // A link to a folder of the user's, a folder of another user's and a
+  // folder of the user's that holds a file put where the user's own folder
+  // goes: refused, each kept as it was, and no longer offered for a root
+  // named on the mount, where what stands there is said.
   const std::string elsewhere = dir_ + "/elsewhere";
   fs::create_directories(elsewhere);
   std::ofstream(elsewhere + "/keep") << "kept";
@@ -502,11 +510,19 @@ TEST_F(FuseRoot, TheDemoRootsScriptSaysWhereTheRootIsAndLeavesALinkOrAnotherUser
       {"a link", own + " is a link (to " + elsewhere + "), not a folder of " + user + "'s: remove it, or name another "
        "DEMO_ROOT\n",
        [&] { fs::create_symlink(elsewhere, own); }},
-      {"another user's folder", "'s, not " + user + "'s: remove it as that user, or name another DEMO_ROOT\n",
+      {"another user's folder", own + " is nobody's, not " + user + "'s: remove it as that user, or name another "
+       "DEMO_ROOT\n",
        [&] {
          fs::create_directories(own);
          std::ofstream(own + "/keep") << "kept";
          ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+       }},
+      {"a folder of the user's that holds a file", own + " holds keep, and is no demo root that make demo laid (no "
+       ".ips-demo-root in it): make demo DEMO_ROOT=DIR names another (a folder not there, or an empty one), or "
+       "remove it yourself\n",
+       [&] {
+         fs::create_directories(own);
+         std::ofstream(own + "/keep") << "kept";
        }},
   };
   for (const Planted& p : planted) {
@@ -515,34 +531,53 @@ TEST_F(FuseRoot, TheDemoRootsScriptSaysWhereTheRootIsAndLeavesALinkOrAnotherUser
     const auto before = listing(local);
     for (const std::string command : {"check", "lay", "remove"}) {
       SCOPED_TRACE(command);
-      r = command == "check" ? check(own, "", local)
-          : command == "lay" ? run(script + " lay " + q(data_program()) + " " + q(own))
-                             : run(script + " remove " + q(own));
+      r = command == "check" ? check(own, "", local) : command == "lay" ? lay(own) : remove(own);
       EXPECT_EQ(r.code, 1);
       EXPECT_EQ(r.out, "");
-      EXPECT_NE(r.err.find(p.said), std::string::npos) << r.err;
-      EXPECT_EQ(occurrences(r.err, "\n"), 1u) << r.err;
+      std::string said = p.said;
+      if (command == "remove" && said.find("make demo DEMO_ROOT") != std::string::npos)
+        said.replace(said.find("make demo DEMO_ROOT"), 9, "make clean");
+      EXPECT_EQ(r.err, said);
       EXPECT_EQ(listing(local), before);
       EXPECT_EQ(file_bytes(fs::is_symlink(own) ? elsewhere + "/keep" : own + "/keep"), "kept");
     }
+    r = check(checkout + "/demo-root", "yes", local);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "The demo root " + checkout + "/demo-root (not made yet) would be on a FUSE file system, that of " +
+                         checkout + ", where no data root may be: make demo DEMO_ROOT=DIR works, DIR a folder on a "
+                         "disk of this machine (" + p.said.substr(0, p.said.find(": ")) + ")\n");
     fs::remove_all(own);
   }
   EXPECT_EQ(file_bytes(elsewhere + "/keep"), "kept");
 
-  // The user's own folder is laid afresh (what was there is gone) and
-  // removed; one a host serves is neither, exit 3.
-  fs::create_directories(own);
-  std::ofstream(own + "/stale") << "x";
-  r = run(script + " lay " + q(data_program()) + " " + q(own));
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("demo root: " + own + "\n"), std::string::npos) << r.out;
-  EXPECT_FALSE(fs::exists(own + "/stale"));
-  EXPECT_TRUE(fs::exists(own + "/" + files::store::kStoreFile));
-  r = run(script + " remove " + q(own));
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_FALSE(fs::exists(own));
+  // The user's own folder is laid, marked as the demo's, laid afresh (what
+  // was saved in it since is gone) and removed; its data root that no lay
+  // laid, alone there, is laid afresh too.  One a host serves is neither,
+  // exit 3.
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "a demo root laid" : "a data root alone");
+    r = lay(own);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(own + "/.ips-demo-root"));
+    if (marked) {
+      std::ofstream(own + "/saved") << "x";
+    } else {
+      fs::remove(own + "/.ips-demo-root");
+    }
+    r = lay(own);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("demo root: " + own + "\n"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(own + "/saved"));
+    EXPECT_TRUE(fs::exists(own + "/" + files::store::kStoreFile));
+    EXPECT_TRUE(fs::is_regular_file(own + "/.ips-demo-root"));
+    r = remove(own);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(own));
+  }
 
+  // A root a host serves, laid by make demo.
   Host host;
+  std::ofstream(host.root() + "/.ips-demo-root") << "laid\n";
   const std::string served = "is served by a host (pid " + std::to_string(host.pid()) + "): stop it first\n";
   const auto names = [](const std::string& folder) {
     std::vector<std::string> out;
@@ -552,9 +587,7 @@ TEST_F(FuseRoot, TheDemoRootsScriptSaysWhereTheRootIsAndLeavesALinkOrAnotherUser
   const auto before = names(host.root());
   for (const std::string command : {"check", "lay", "remove"}) {
     SCOPED_TRACE(command);
-    r = command == "check" ? check(host.root(), "yes", local)
-        : command == "lay" ? run(script + " lay " + q(data_program()) + " " + q(host.root()))
-                           : run(script + " remove " + q(host.root()));
+    r = command == "check" ? check(host.root(), "yes", local) : command == "lay" ? lay(host.root()) : remove(host.root());
     EXPECT_EQ(r.code, 3);
     EXPECT_EQ(r.err, host.root() + " " + served);
     EXPECT_EQ(names(host.root()), before);
