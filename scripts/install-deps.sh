@@ -9,8 +9,9 @@ set -euo pipefail
 serve=(build-essential cmake pkg-config ninja-build lld libsqlite3-dev libmicrohttpd-dev curl tzdata)
 # python3 runs the check of the include graph (rooms.includes); faketime
 # gives tests/fast-clock.sh its fast clock; bindfs mounts the FUSE file
-# system of the tests of a root on a share.
-test=(libgtest-dev libgmock-dev nlohmann-json3-dev faketime python3 bindfs)
+# system of the tests of a root on a share; sudo runs, as the root's owner,
+# the backup command that root's refused backup offers.
+test=(libgtest-dev libgmock-dev nlohmann-json3-dev faketime python3 bindfs sudo)
 bench=(libbenchmark-dev wrk gnucobol3 sqlite3)
 [ $# -eq 0 ] && set -- serve test bench
 packages=("${serve[@]}")

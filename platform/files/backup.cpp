@@ -1,6 +1,7 @@
 #include "platform/files/backup.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -577,14 +579,34 @@ std::string dest_way(const std::string& dest, const fs::path& absolute, const st
 }
 
 // `word` as the shell reads it back: as it is where it holds nothing the
-// shell would take apart, single-quoted otherwise.
+// shell would take apart, single-quoted otherwise; one that holds a control
+// byte (a newline, a tab) in bash's $'...', the byte written as its escape
+// ($'\n', $'\x01'), so that a message holding it stays one line.
 std::string shell_word(const std::string& word) {
   const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
     return std::isalnum(c) || std::strchr("_./-+,:=@%", c) != nullptr;
   });
   if (plain) return word;
-  std::string out = "'";
-  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  auto control = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
+  if (std::none_of(word.begin(), word.end(), control)) {
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+  }
+  std::string out = "$'";
+  for (unsigned char c : word) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (control(c)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      if (c == '\\' || c == '\'') out += '\\';
+      out += static_cast<char>(c);
+    }
+  }
   return out + "'";
 }
 
@@ -592,20 +614,39 @@ std::string shell_word(const std::string& word) {
 // alone, or, on a root another user owns, the backup run as that user,
 // whose backup goes through any folder that user may write (no folder on
 // the way is then one another user could turn against root's rights).
-std::string ways_out(const std::string& root, const std::string& dest, const fs::path& from) {
+// The command said for it works pasted as it stands, as the operator who
+// ran this: `program` by its absolute path (sudo's secure_path holds no
+// install's folder), the root and DEST resolved from / as root sees them
+// now (`from`, and `to`: DEST made absolute), so that the owner need not
+// pass through the folder this ran in nor through links of root's, every
+// word quoted for the shell.  An owner without a name is run so by setpriv,
+// with the root folder's group: sudo's own form, -u '#UID', is refused by
+// its default policy for a uid that the system does not know.
+std::string ways_out(const fs::path& from, const fs::path& to, const std::string& program) {
   std::string ways = "; back up into a folder of root's alone, such as /var/backups/ips";
   if (const std::optional<RootOwner> owner = other_owner(from.string())) {
+    std::error_code ec;
+    fs::path dest = fs::weakly_canonical(to, ec);
+    if (ec) dest = to.lexically_normal();
+    std::vector<char> buf(4096);
+    passwd pw{};
+    passwd* named = nullptr;
+    const bool has_name = ::getpwuid_r(owner->uid, &pw, buf.data(), buf.size(), &named) == 0 && named;
+    const std::string as = has_name ? "sudo -u " + shell_word(named->pw_name)
+                                    : "sudo setpriv --reuid=" + std::to_string(owner->uid) + " --regid=" +
+                                          std::to_string(owner->gid) + " --clear-groups";
     const std::string name = user_name(owner->uid);
-    ways += ", or run the backup as the root's owner, " + name + " (`sudo -u " + shell_word(name) +
-            " ips-data --root " + shell_word(root) + " backup " + shell_word(dest) + "`), into any folder " + name +
-            " may write";
+    ways += ", or run the backup as the root's owner, " + name + " (`" + as + " " + shell_word(program) +
+            " --root " + shell_word(from.string()) + " backup " + shell_word(dest.string()) + "`), into any folder " +
+            name + " may write";
   }
   return ways;
 }
 
 }  // namespace
 
-bool backup_root(const std::string& root, const std::string& dest, BackupReport* report, std::string* error) {
+bool backup_root(const std::string& root, const std::string& dest, const std::string& program, BackupReport* report,
+                 std::string* error) {
   std::error_code ec;
   fs::path from = fs::weakly_canonical(root, ec);
   if (ec || !fs::is_directory(from)) {
@@ -618,7 +659,7 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
   // Run as root, only through folders that root alone may change (dest_way).
   std::string insecure;
   if (!ec && ::geteuid() == 0) {
-    if (std::string why = dest_way(dest, fs::path(to), ways_out(root, dest, from), &to, &insecure); !why.empty()) {
+    if (std::string why = dest_way(dest, fs::path(to), ways_out(from, to, program), &to, &insecure); !why.empty()) {
       *error = why + "; nothing was made";
       return false;
     }

@@ -424,22 +424,26 @@ TEST_F(AsRootOnTheOwnersRoot, ABackupIsBuiltOnlyThroughFoldersOfRootsAlone) {
   const std::string folder_rule = ": run as root, a backup is built only through folders that root alone may change";
   const std::string link_rule = " on the way to it is not root's: run as root, a backup follows only root's links";
   // Each refusal ends in the two ways out: a folder of root's alone, or the
-  // backup run as the root's owner, named, with the command that does it.
+  // backup run as the root's owner, named, with the command that does it:
+  // this ips-data by the path it was run as, DEST by where it leads now.
   auto ways_out = [&](const std::string& dest) {
     return "; back up into a folder of root's alone, such as /var/backups/ips, or run the backup as the root's "
-           "owner, " + user_->name + " (`sudo -u " + user_->name + " ips-data --root " + root_ + " backup " + dest +
-           "`), into any folder " + user_->name + " may write";
+           "owner, " + user_->name + " (`sudo -u " + user_->name + " " + data_program() + " --root " + root_ +
+           " backup " + dest + "`), into any folder " + user_->name + " may write";
   };
   const struct Refused {
     const char* what;
     std::string dest;
     std::string why;  // the folder or link named, and why, up to the ways out
     bool at_dest;     // "nothing was made at DEST", or "nothing was made" where the way was not followed to its end
+    std::string led_to = "";  // where DEST leads, through links, as the command names it ("": DEST itself)
   } refused[] = {
       {"DEST's folder a link of the owner's to a folder of its own", owners + "/to-own/copia",
-       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)" + folder_rule, false},
+       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)" + folder_rule, false,
+       owners_own + "/copia"},
       {"DEST's folder a link of the owner's to a folder of root's", owners + "/to-roots/copia",
-       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)" + folder_rule, false},
+       "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)" + folder_rule, false,
+       roots + "/copia"},
       {"DEST in a folder of the owner's", owners + "/copia",
        "the folder " + owners + owned(owners) + folder_said + "it is " + user_->name + "'s)" + folder_rule, true},
       {"DEST below a folder still to be made in a folder of the owner's", owners + "/nueva/copia",
@@ -452,14 +456,15 @@ TEST_F(AsRootOnTheOwnersRoot, ABackupIsBuiltOnlyThroughFoldersOfRootsAlone) {
       {"DEST in a sticky folder every user may write", sticky + "/copia",
        "the folder " + sticky + owned(sticky) + folder_said + "every user may make names in it)" + folder_rule, true},
       {"DEST's folder a link of the owner's in a folder of root's", way + "/owners-link/copia",
-       "the symbolic link " + way + "/owners-link" + owned(way + "/owners-link") + link_rule, false},
+       "the symbolic link " + way + "/owners-link" + owned(way + "/owners-link") + link_rule, false,
+       roots + "/copia"},
   };
   const std::map<std::string, std::string> before = tree_of(base_);
   for (const Refused& c : refused) {
     SCOPED_TRACE(c.what);
     const ToolRun r = as_root(root_, "backup " + q(c.dest));
     EXPECT_EQ(r.code, 1) << r.out << r.err;
-    EXPECT_EQ(r.err, "ips-data: backup: cannot back up into " + c.dest + ": " + c.why + ways_out(c.dest) +
+    EXPECT_EQ(r.err, "ips-data: backup: cannot back up into " + c.dest + ": " + c.why + ways_out(c.led_to.empty() ? c.dest : c.led_to) +
                          (c.at_dest ? "; nothing was made at " + c.dest + "\n" : "; nothing was made\n"));
     EXPECT_EQ(tree_of(base_), before) << "made or changed: " << r.err;
   }

@@ -7,8 +7,12 @@
 #include <getopt.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -106,8 +110,11 @@ constexpr const char* kUsage =
     "root's, or writable by its group or every user; a sticky one, as /tmp,\n"
     "only above DEST's folder, to a name of root's) or through a link that is\n"
     "not root's, naming it and the ways out (a folder of root's alone, or the\n"
-    "backup run as the root's owner: sudo -u OWNER ips-data ...), and makes\n"
-    "nothing.  Before it acts as the owner, a\n"
+    "backup run as the root's owner: sudo -u OWNER /opt/ips/ips-data ...,\n"
+    "this program by the path it was run as and the root and DEST from /, made\n"
+    "absolute, every word quoted for the shell, to paste as it stands; sudo\n"
+    "setpriv --reuid=UID ... for an owner without a name), and makes nothing.\n"
+    "Before it acts as the owner, a\n"
     "command gives back the root's own files it finds root's (the store, its\n"
     "journal and shared index, .ips-stamps, .ips-lock: left by an older build\n"
     "run as root), each where it is a plain file of one link, never through a\n"
@@ -300,7 +307,34 @@ int dump(const std::string& name, const Layout* given) {
   return kDone;
 }
 
-int backup(const std::string& root, const std::string& dest) {
+// This program's own path, absolute, for the command a refusal offers to
+// paste (backup's, run as the root's owner through sudo, whose secure_path
+// holds no install's folder): the path it was run as, argv[0] where it
+// holds a '/' (the caller's exec took it from the folder this started in,
+// whose name it is given here, before anything else is done), kept as the
+// operator spelt it (a link of theirs, as /opt/ips leading to a bigger
+// disk); but only where it names the file that runs, as argv[0] is what the
+// caller chose.  Otherwise (a name found on PATH, which sudo's would not
+// find, or an argv[0] of another file) the file the kernel runs, by
+// /proc/self/exe.
+std::string own_path(const char* argv0) {
+  namespace fs = std::filesystem;
+  struct stat running {}, named {};
+  const bool known = ::stat("/proc/self/exe", &running) == 0;
+  if (argv0 && std::strchr(argv0, '/')) {
+    std::error_code ec;
+    const fs::path p = fs::absolute(argv0, ec).lexically_normal();
+    if (!ec && ::stat(p.c_str(), &named) == 0 &&
+        (!known || (named.st_dev == running.st_dev && named.st_ino == running.st_ino)))
+      return p.string();
+  }
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);
+  if (n > 0 && static_cast<size_t>(n) < sizeof buf) return std::string(buf, static_cast<size_t>(n));
+  return argv0 && *argv0 ? argv0 : "ips-data";
+}
+
+int backup(const std::string& root, const std::string& dest, const std::string& program) {
   // The tests cut a backup short at a chosen step (test-crash-after-changes),
   // on the store of unsynced writes (test-unsynced-writes) each of its
   // copy's syncs a step too (test-crash-at-syncs).
@@ -312,12 +346,12 @@ int backup(const std::string& root, const std::string& dest) {
   }
   ips::files::BackupReport report;
   std::string error;
-  const bool made = ips::files::backup_root(root, dest, &report, &error);
+  const bool made = ips::files::backup_root(root, dest, program, &report, &error);
   for (const std::string& f : report.removed)
     std::fprintf(stderr, "ips-data: removed %s, the unfinished copy of a backup that did not end\n", f.c_str());
   for (const std::string& f : report.failed) std::fprintf(stderr, "ips-data: not copied: %s\n", f.c_str());
   if (!made) {
-    std::fprintf(stderr, "ips-data: backup: %s\n", error.c_str());
+    std::fprintf(stderr, "ips-data: backup: %s\n", shown(error).c_str());  // one line, whatever DEST holds
     return kNotDone;
   }
   const std::string links = report.links == 0 ? ""
@@ -509,7 +543,8 @@ constexpr Command kCommands[] = {
     {"layouts", 0, 0, false, "nothing more"},
 };
 
-int run(const std::string& root, const std::string& cmd, const std::vector<std::string>& args, bool replace) {
+int run(const std::string& root, const std::string& cmd, const std::vector<std::string>& args, bool replace,
+        const std::string& program) {
   if (cmd == "layouts") {
     for (const Layout* l : ips::all_layouts()) std::printf("%s %u\n", l->name.c_str(), l->length);
     return kDone;
@@ -530,7 +565,7 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
     if (!store_writable(root) || !store_opens(root)) return kNotDone;
     return ips::demo::build(root, replace) == 0 ? kDone : kNotDone;
   }
-  if (cmd == "backup") return backup(root, args[0]);
+  if (cmd == "backup") return backup(root, args[0], program);
   if (cmd == "convert") return convert(root);
   if (cmd == "list") return list(root, args);
   if ((cmd == "remove" || cmd == "rename") && (!store_writable(root) || !changes_seen(root))) return kNotDone;
@@ -551,6 +586,7 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string program = own_path(argv[0]);  // from the folder it started in
   enum { kRoot = 1000, kReplace, kHelp, kVersion };
   const option options[] = {
       {"root", required_argument, nullptr, kRoot},
@@ -652,7 +688,7 @@ int main(int argc, char** argv) {
       return kNotDone;
     }
   }
-  int rc = run(root, cmd, args, replace);
+  int rc = run(root, cmd, args, replace, program);
   // Close every file, so that the root is left as plain files.
   for (const ips::files::KeptJournal& j : ips::files::close_all())
     std::fprintf(stderr, j.kept ? "ips-data: %s keeps its journal (%s)\n" : "ips-data: %s %s\n", j.path.c_str(),
