@@ -474,12 +474,6 @@ RootLock::Says RootLock::holder_says(const std::string& root, std::string* holde
   return says;
 }
 
-std::string RootLock::holder(const std::string& root) {
-  std::string who = lock_file_holder(root);
-  // A host that serves the root holds its store whatever stands at the
-  // lock file's name (removed, or another file put there).
-  if (who.empty()) (void)store_held(root, &who);
-  return who;
-}
+std::string RootLock::holder(const std::string& root) { return lock_file_holder(root); }
 
 }  // namespace ips::files

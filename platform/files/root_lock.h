@@ -51,9 +51,8 @@ class RootLock {
   // plain_open.h; *error says what).
   bool refused() const { return refused_; }
 
-  // Who holds the root now: "ips-host, pid 1234", or "" when nobody does:
-  // the holder of the lock file under its name, else the host that holds
-  // the store (store_held), whatever stands at the lock file's name.
+  // Who holds the root now: "ips-host, pid 1234", or "" when nobody does
+  // (nor when the lock file's name holds no plain file).
   static std::string holder(const std::string& root);
 
   // A stamps file as its mark and identity tell it (all 0: none).

@@ -203,15 +203,6 @@ size_t journal_count(const std::string& root, const std::string& journal_name) {
   return n.empty() ? 0 : std::stoul(n[0]);
 }
 
-// SQLite's integrity check of the store of `root`: "ok" when it is sound.
-std::string integrity_of(const std::string& root) {
-  store_parts::Db db(root, false);
-  if (!db.ok()) return db.error();
-  std::string out;
-  for (const std::string& l : db.column("PRAGMA integrity_check")) out += (out.empty() ? "" : "\n") + l;
-  return out;
-}
-
 uint64_t size_of(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;

@@ -58,15 +58,6 @@ std::string stored(Host& host, const std::string& code) {
   return error_page(host.post("service-group-save", {{"datosh", group_save(code)}}).body).statuscode;
 }
 
-// SQLite's integrity check of the store of `root`: "ok" when it is sound.
-std::string integrity_of(const std::string& root) {
-  store_parts::Db db(root, false);
-  if (!db.ok()) return db.error();
-  std::string out;
-  for (const std::string& l : db.column("PRAGMA integrity_check")) out += (out.empty() ? "" : "\n") + l;
-  return out;
-}
-
 TEST(StoreMovedIn, IsServedOnlyOnceTheServedOneGaveUpItsJournalAndNoSaveAnsweredDoneIsLost) {
   const struct {
     const char* what;

@@ -20,6 +20,7 @@
 #include "platform/files/root_store.h"
 #include "records/archivo-cups.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 
 namespace ips::test {
 namespace {
@@ -55,9 +56,11 @@ TEST_F(SyncFailure, TheHostStopsAnsweringNoneOfTheSavesItCouldNotSync) {
   const int code = host().stop();
   EXPECT_EQ(code, 6) << host().log();
   EXPECT_NE(host().log().find("could not be synced to disk"), std::string::npos) << host().log();
-  EXPECT_EQ(host().log().find("POST procedure-save 200 00", host().log().find("could not be synced")),
-            std::string::npos)
-      << "a save was answered after the failed sync";
+  // The first save's answer alone: its access line, which goes through the
+  // log's own thread, may come after the failure's line, written at once,
+  // or not at all, the process gone before that thread wrote it.
+  EXPECT_LE(occurrences(host().log(), "POST procedure-save 200 00"), 1u)
+      << "a save was answered after the failed sync: " << host().log();
 
   // Started again without the failure: the first save is there once, the
   // second whole or absent, and sent again it is done (or found done) once.

@@ -156,6 +156,15 @@ inline std::string removal(const std::string& name) {
 
 }  // namespace store_parts
 
+// SQLite's integrity check of the store of `root`: "ok" when it is sound.
+inline std::string integrity_of(const std::string& root) {
+  store_parts::Db db(root, false);
+  if (!db.ok()) return db.error();
+  std::string out;
+  for (const std::string& l : db.column("PRAGMA integrity_check")) out += (out.empty() ? "" : "\n") + l;
+  return out;
+}
+
 // Whether the store of `root` holds a file of that name (store_name).
 inline bool in_store(const std::string& root, const std::string& name) {
   store_parts::Db db(root, false);
