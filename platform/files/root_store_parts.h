@@ -3,10 +3,12 @@
 // (root_stamps.cpp): what each takes of the others.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/files/engine.h"
 #include "platform/files/root_lock.h"
@@ -22,6 +24,48 @@ struct Connection;
 
 // The root store of this process, if one is open.
 std::shared_ptr<Store> root_store_now();
+
+// The process's root store and what it last saw of it (root_store.cpp
+// opens and looks, root_store_close.cpp lets go and closes).
+struct Registry {
+  std::mutex m;
+  // Moved whenever `store` is given up or replaced, so that what a thread
+  // keeps of it (of_root) is looked at again.
+  std::atomic<uint64_t> generation{1};
+  std::string root;
+  std::shared_ptr<Store> store;
+  uint64_t outside = 0;  // outside_changes() when the store was last seen under its name
+  // Why the store under the root's name is not served, as the log last
+  // told it ("" while it is served).
+  std::string told;
+  // A look of this process found another file under the store's name (a
+  // commit's, a flush's, the idle look's): open_root looks again.
+  std::atomic<bool> look_asked{false};
+};
+Registry& registry();
+// A look of this process asks the registry to look at its store again.
+void ask_look();
+// The root stores this process let go, once another took their name,
+// whose journal could not be folded in then (a full disk): held for
+// close_all, which folds them in through their own handles.
+struct LetGo {
+  std::mutex m;
+  std::vector<std::shared_ptr<Store>> unfolded;
+};
+LetGo& let_go();
+
+// The file under `path`: its device and inode, none (both 0) when the look
+// fails, with errno saying why.
+FileIdentity identity_of_path(const std::string& path);
+// What a look at a store under its name may tell (look_under_name).
+enum class UnderName {
+  kSame,     // the store opened is there
+  kOther,    // another file is under the name (a root copied over the served one, a mount over its folder)
+  kNone,     // no file there: the store, or the root's folder, is gone
+  kUnknown,  // the look failed (ENOTCONN, EIO, EACCES...): nothing is known of the name
+};
+UnderName look_under_name(const std::string& path, const FileIdentity& id, int* err);
+
 // A connection's wait for another's write of the store (its busy handler).
 int busy_wait(void*, int count);
 // How long a fold at the close or for room waits for the reads that need
