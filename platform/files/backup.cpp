@@ -1,7 +1,6 @@
 #include "platform/files/backup.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -628,13 +627,10 @@ std::string ways_out(const fs::path& from, const fs::path& to, const std::string
     std::error_code ec;
     fs::path dest = fs::weakly_canonical(to, ec);
     if (ec) dest = to.lexically_normal();
-    std::vector<char> buf(4096);
-    passwd pw{};
-    passwd* named = nullptr;
-    const bool has_name = ::getpwuid_r(owner->uid, &pw, buf.data(), buf.size(), &named) == 0 && named;
-    const std::string as = has_name ? "sudo -u " + shell_word(named->pw_name)
-                                    : "sudo setpriv --reuid=" + std::to_string(owner->uid) + " --regid=" +
-                                          std::to_string(owner->gid) + " --clear-groups";
+    const std::optional<std::string> named = known_user_name(owner->uid);
+    const std::string as = named ? "sudo -u " + shell_word(*named)
+                                 : "sudo setpriv --reuid=" + std::to_string(owner->uid) + " --regid=" +
+                                       std::to_string(owner->gid) + " --clear-groups";
     const std::string name = user_name(owner->uid);
     ways += ", or run the backup as the root's owner, " + name + " (`" + as + " " + shell_word(program) +
             " --root " + shell_word(from.string()) + " backup " + shell_word(dest.string()) + "`), into any folder " +

@@ -36,13 +36,15 @@ std::string group_name(gid_t gid) {
 
 }  // namespace
 
-std::string user_name(uid_t uid) {
+std::optional<std::string> known_user_name(uid_t uid) {
   std::vector<char> buf(4096);
   passwd pw{};
   passwd* found = nullptr;
-  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found) return found->pw_name;
-  return "uid " + std::to_string(uid);
+  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found) return std::string(found->pw_name);
+  return std::nullopt;
 }
+
+std::string user_name(uid_t uid) { return known_user_name(uid).value_or("uid " + std::to_string(uid)); }
 
 std::string owner_and_mode(const struct stat& st) {
   char mode[8];

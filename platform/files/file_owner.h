@@ -116,5 +116,7 @@ void set_pause_in_giving(void (*wait)());
 
 // A user's name ("ips"), or "uid 1234" when the system knows none.
 std::string user_name(uid_t uid);
+// The user's name, or none when the system knows none.
+std::optional<std::string> known_user_name(uid_t uid);
 
 }  // namespace ips::files

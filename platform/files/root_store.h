@@ -384,6 +384,12 @@ class Store {
   bool stamps_moved(const StoreStamps* under) const;
   // After a commit whose journal now holds `frames` pages.
   void committed(int frames);
+  // After a commit written to the store: "30" with *error when the store's
+  // name leads to another file now, the commit being in the store let go.
+  Status still_the_store(std::string* error) const;
+  // Between requests: the store served looked at under its name, so that
+  // one put in its place untold is found (open_root).
+  static void look_under_name_idle();
 
   // Folds the journal into the store whole and cuts it back, waiting a
   // moment for the reads that need it: whether it could.
@@ -428,14 +434,6 @@ class Store {
   // Whether the file under the store's name is another store's (a
   // backup's moved over it): a look is then asked of the registry.
   bool other_under_name() const;
- public:
-  // After a commit written to the store: "30" with *error when the store's
-  // name leads to another file now, the commit being in the store let go.
-  Status still_the_store(std::string* error) const;
-  // Between requests: the store served looked at under its name, so that
-  // one put in its place untold is found (open_root).
-  static void look_under_name_idle();
- private:
   // The stamps of the root mapped, or null with *why; the owner makes new
   // ones in the place of `let_go` when those are still under the name.
   std::unique_ptr<StoreStamps> map_stamps(const StoreStamps* let_go, std::string* why) const;
