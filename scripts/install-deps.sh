@@ -10,8 +10,9 @@ serve=(build-essential cmake pkg-config ninja-build lld libsqlite3-dev libmicroh
 # python3 runs the check of the include graph (rooms.includes); faketime
 # gives tests/fast-clock.sh its fast clock; bindfs mounts the FUSE file
 # system of the tests of a root on a share; sudo runs, as the root's owner,
-# the backup command that root's refused backup offers.
-test=(libgtest-dev libgmock-dev nlohmann-json3-dev faketime python3 bindfs sudo)
+# the backup command that root's refused backup offers; gdb holds the host's
+# start at a chosen step while a stop signal is sent.
+test=(libgtest-dev libgmock-dev nlohmann-json3-dev faketime python3 bindfs sudo gdb)
 bench=(libbenchmark-dev wrk gnucobol3 sqlite3)
 [ $# -eq 0 ] && set -- serve test bench
 packages=("${serve[@]}")

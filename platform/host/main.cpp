@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -212,9 +213,11 @@ int fail(int status, const std::string& message) {
 //
 // The port opens under the mutex, and serving_ is set under it before it is
 // let go; the waiter, once it has taken a signal, decides under the same
-// mutex.  So the waiter ends the host only when it held the mutex before
-// listen() took it, before the port was open; a signal it takes from then on
-// waits for the open to end and is handed on (sent again, for main's loop).
+// mutex.  So the host ends there when the waiter held the mutex before
+// listen() took it, or when listen() finds, under the mutex and before the
+// port opens, a signal pending that the waiter has not come to, or one it
+// took and waits for the mutex with; a signal taken from then on waits for
+// the open to end and is handed on (sent again, for main's loop).
 // When the port cannot be opened serving_ stays false: the start fails (4),
 // unless a stop signal taken meanwhile ends it first (7).
 class StartStop {
@@ -230,6 +233,14 @@ class StartStop {
     bool opened = false;
     {
       std::lock_guard<std::mutex> l(m_);
+      // A stop sent before the port opens, that the waiter has not come to
+      // yet (still pending, or taken and waiting for the mutex), ends the
+      // start as the waiter would.
+      const timespec now{0, 0};
+      siginfo_t info;
+      int got = sigtimedwait(&signals_, &info, &now);
+      if (got <= 0) got = arrived_.load(std::memory_order_acquire);
+      if (got > 0) stopped_starting(got);
       opened = open();
       serving_ = opened;
     }
@@ -255,20 +266,27 @@ class StartStop {
       const timespec look{0, 50'000'000};
       siginfo_t info;
       const int got = sigtimedwait(&signals_, &info, &look);
+      // Told before the mutex is waited for: listen() finds it so.
+      if (got > 0) arrived_.store(got, std::memory_order_release);
       std::lock_guard<std::mutex> l(m_);
       if (got > 0 && serving_) taken_ = got;
       if (serving_) return;
       if (got <= 0) continue;
-      const char* name = got == SIGINT ? "SIGINT" : got == SIGHUP ? "SIGHUP" : "SIGTERM";
-      log_line(std::string("ips-host: ") + name + " during the start, before serving: stopped, nothing served");
-      std::_Exit(kStoppedStarting);
+      stopped_starting(got);
     }
+  }
+
+  [[noreturn]] static void stopped_starting(int got) {
+    const char* name = got == SIGINT ? "SIGINT" : got == SIGHUP ? "SIGHUP" : "SIGTERM";
+    log_line(std::string("ips-host: ") + name + " during the start, before serving: stopped, nothing served");
+    std::_Exit(kStoppedStarting);
   }
 
   const sigset_t signals_;
   std::mutex m_;
   bool serving_ = false;  // under m_
   int taken_ = 0;         // under m_
+  std::atomic<int> arrived_{0};  // a signal the waiter took, before it waits for m_
   std::thread waiter_;
 };
 

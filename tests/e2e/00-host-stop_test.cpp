@@ -25,6 +25,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/shell_run_support.h"
 
 extern char** environ;
 
@@ -259,6 +260,34 @@ TEST(HostStop, AStopAsSoonAsTheHostListensEndsCleanly) {
     ASSERT_EQ(status, 0) << log;
     EXPECT_TRUE(has(log, "ips-host: SIGTERM, stopping\n")) << log;
     ASSERT_TRUE(has(log, "ips-host: stopped\n")) << log;
+  }
+  fs::remove_all(dir);
+}
+
+// A stop signal sent while the start is held just before the port opens
+// (at its hold of the store, after the store's opening), by a debugger
+// that holds every thread of the host, the one that waits for the start's
+// stop signals among them: the start finds it pending as it comes to open
+// the port, and ends as a stop during the start does (7), nothing served.
+TEST(HostStop, AStopSentJustBeforeThePortOpensEndsTheStart) {
+  if (std::system("command -v gdb > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gdb here to hold the start";
+  const std::string dir = make_temp_folder("ips-stop-before-listen");
+  const std::string root = dir + "/root";
+  copy_demo(root);
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string command =
+        "gdb -q -batch -ex 'set breakpoint pending on' -ex 'handle SIGTERM nostop noprint pass' "
+        "-ex 'break ips::files::RootLock::hold_store' -ex run "
+        "-ex 'python import os; os.kill(gdb.selected_inferior().pid, 15)' -ex delete -ex continue --args " +
+        host_program() + " --root '" + root + "' --listen 127.0.0.1:0 --modules '" + module_folder() +
+        "' --pages '" + IPS_PAGES_DIR + "'";
+    const ToolRun r = run_without_test_settings(command);
+    const std::string& log = r.err;  // the host's, with the debugger's
+    if (!has(r.out, "exited")) GTEST_SKIP() << "gdb cannot run the host here: " << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "exited with code 07")) << r.out << log;
+    EXPECT_TRUE(has(log, "ips-host: SIGTERM during the start, before serving: stopped, nothing served")) << log;
+    EXPECT_FALSE(has(log, "listening on")) << log;
   }
   fs::remove_all(dir);
 }
