@@ -770,8 +770,14 @@ ProcessHolds holds_of(pid_t pid, const std::string& name = "ips-file-stamps") {
 // correctly without it: a change of ips-data beside it is seen.
 TEST(ChangesBesideTheHost, ATableOfChangeStampsNotTheUsersAloneIsNeverMapped) {
   if (::geteuid() != 0) GTEST_SKIP() << "a table of another user is laid by root";
-  // A user of the test's own, whose table no other test's host shares.
-  constexpr uid_t kUser = 64731;
+  // A user of the test's own, whose table no other test's host shares,
+  // nor this test's run in another process at the same time: one of
+  // 60000 to 63999 by this process's pid, no table of it there yet.
+  uid_t kUser = 60000 + static_cast<uid_t>(::getpid() % 4000);
+  for (int tries = 0; tries < 4000 && fs::exists(fs::symlink_status("/dev/shm/ips-file-stamps-" +
+                                                                    std::to_string(kUser)));
+       ++tries)
+    kUser = 60000 + (kUser - 60000 + 1) % 4000;
   const std::string table = "/dev/shm/ips-file-stamps-" + std::to_string(kUser);
   const std::string aside = table + "-aside";
   struct Case {

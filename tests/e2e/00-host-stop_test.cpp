@@ -284,9 +284,14 @@ TEST(HostStop, AStopSentJustBeforeThePortOpensEndsTheStart) {
         "' --pages '" + IPS_PAGES_DIR + "'";
     const ToolRun r = run_without_test_settings(command);
     const std::string& log = r.err;  // the host's, with the debugger's
-    if (!has(r.out, "exited")) GTEST_SKIP() << "gdb cannot run the host here: " << r.out << r.err;
-    EXPECT_TRUE(has(r.out, "exited with code 07")) << r.out << log;
+    if (!has(r.out, "Breakpoint 1, ") && !has(r.out, "hit Breakpoint 1"))
+      GTEST_SKIP() << "gdb cannot hold the host here: " << r.out << r.err;
+    // The line is the start's last, written as it exits 7; gdb tells the
+    // status unless the exit came while it still looked at the threads.
     EXPECT_TRUE(has(log, "ips-host: SIGTERM during the start, before serving: stopped, nothing served")) << log;
+    if (has(r.out, "[Inferior 1 (process")) {
+      EXPECT_TRUE(has(r.out, "exited with code 07]")) << r.out << log;
+    }
     EXPECT_FALSE(has(log, "listening on")) << log;
   }
   fs::remove_all(dir);
