@@ -130,8 +130,13 @@ namespace {
 // is (open_connection adds what the store itself needs).
 // With `look`, the store's layout is looked at first (check_layout), before
 // any setting of the connection writes in it (the journal's mode would).
+// With `under_name`, the file the open took must be that store, the one
+// under the name now: another put in its place between a look at the name
+// and the open is refused before the connection reads anything, since its
+// first read would take the shared index under the name (the store's
+// that this process has mapped) as its own and cut it back.
 Status open_db(const std::string& path, bool work, bool owner, bool create, sqlite3** out, std::string* error,
-               bool look = false) {
+               bool look = false, const FileIdentity* under_name = nullptr) {
   sqlite_settings_taken();
   // The store's connections write its journal through the gathering layer
   // (wal_writes.h), over the test store of unsynced writes when the tests
@@ -146,6 +151,17 @@ Status open_db(const std::string& path, bool work, bool owner, bool create, sqli
     Status st = rc == SQLITE_CANTOPEN ? status::kMissing : status::kPermanent;
     *error = "cannot open the store " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
     return st;
+  }
+  // The open read the first page of the file it took and nothing else: no
+  // journal, no shared index yet.  That file is the one under the name
+  // (SQLITE_FCNTL_HAS_MOVED compares them), and the name leads to the store.
+  if (under_name) {
+    int moved = 1;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved ||
+        !still_under_name(path, *under_name)) {
+      *error = "the store " + path + " was replaced, or cannot be seen under its name";
+      return status::kPermanent;
+    }
   }
   sqlite3_extended_result_codes(db, 1);
   // A program that does not own the root (ips-data beside a host) leaves
@@ -170,7 +186,9 @@ Status open_db(const std::string& path, bool work, bool owner, bool create, sqli
 }  // namespace
 
 Status Store::open_connection(sqlite3** out, std::string* error, bool create, bool look) {
-  Status st = open_db(path_, work_, owner_, create, out, error, look);
+  // Once the store is open, every further connection is of that file.
+  const FileIdentity* under_name = !work_ && identity_.inode != 0 ? &identity_ : nullptr;
+  Status st = open_db(path_, work_, owner_, create, out, error, look, under_name);
   if (st.ok() && !work_) sqlite3_wal_hook(*out, on_wal, this);
   return st;
 }
@@ -449,7 +467,7 @@ std::shared_ptr<Store> Store::open_new(const std::string& root, bool replacing, 
           return nullptr;
         }
         sqlite3* held = nullptr;
-        if (open_db(path, false, owner, false, &held, why).ok()) return held;
+        if (open_db(path, false, owner, false, &held, why, false, &id).ok()) return held;
         sqlite3_close(held);
         return nullptr;
       },
@@ -552,6 +570,21 @@ std::unique_ptr<Connection> Store::checkout(Status* st, std::string* error) {
   return new_connection(st, error);
 }
 
+namespace {
+std::string g_open_hold;  // set_open_hold, before the store opens
+
+// While the file of test-open-hold is there: so that a test puts another
+// store under the name between a connection's look at it and its open.
+void open_held() {
+  if (g_open_hold.empty() || ::access(g_open_hold.c_str(), F_OK) != 0) return;
+  log::line("a new connection of the root's store waits, the store's name looked at, until " + g_open_hold +
+            " is removed (test-open-hold)");
+  while (::access(g_open_hold.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+}  // namespace
+
+void set_open_hold(const std::string& file) { g_open_hold = file; }
+
 std::unique_ptr<Connection> Store::new_connection(Status* st, std::string* error) {
   // Opened by name, it is another store's once another took this one's
   // place (its sessions go at their next request, open_root): refused
@@ -563,6 +596,7 @@ std::unique_ptr<Connection> Store::new_connection(Status* st, std::string* error
     *error = "the store " + path_ + " was replaced, or cannot be seen under its name";
     return nullptr;
   }
+  if (!work_) open_held();
   sqlite3* db = nullptr;
   *st = open_connection(&db, error, false);
   if (st->ok() && !work_ && !still_under_name(path_, identity_)) {

@@ -543,6 +543,11 @@ class Store {
 // (the setting test-journal-bound-kb), before the store opens; 0: 64 MB.
 void set_journal_bound(int64_t bytes);
 
+// For tests only (the setting test-open-hold), before the store opens: a
+// file whose presence holds each new connection of the root's store between
+// its look at the store's name and its open, until the file is removed.
+void set_open_hold(const std::string& file);
+
 // Whether `path` is an SQLite database of the older layout (a file a
 // database), which the host does not serve.
 bool is_old_layout_file(const std::string& path);

@@ -472,6 +472,7 @@ int main(int argc, char** argv) {
   ips::files::count_syncs_for_crash(number_setting("test-crash-at-syncs") == 1);
   ips::files::fail_flush_at(static_cast<uint64_t>(number_setting("test-fail-journal-sync")));
   ips::files::store::set_journal_bound(static_cast<int64_t>(number_setting("test-journal-bound-kb")) * 1024);
+  ips::files::store::set_open_hold(settings::get("test-open-hold"));
 
   ::signal(SIGPIPE, SIG_IGN);
   // A write past a file-size limit fails like one on a full disk (the file

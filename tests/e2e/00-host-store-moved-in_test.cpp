@@ -166,5 +166,64 @@ TEST(StoreMovedIn, IsServedOnlyOnceTheServedOneGaveUpItsJournalAndNoSaveAnswered
   }
 }
 
+
+// A connection of the served store opened by name, its look at the name made
+// before the copy is moved in and its open after (test-open-hold holds it
+// in between): the open takes the copy, beside the journal and the shared
+// index of the store that this host has mapped.  It is refused before it
+// reads anything, which would take that shared index as the copy's own and
+// cut it back under the host's other connections (a SIGBUS on their next
+// read); the host serves on, lets the store go as when no open was under
+// way, and loses no save answered done.
+TEST(StoreMovedIn, AConnectionOpenedAcrossTheMoveIsRefusedBeforeItReadsTheOtherStoresIndex) {
+  const std::string folder = make_temp_folder("ips-open-hold");
+  const std::string hold = folder + "/hold";
+  Host host({.settings = {{"test-open-hold", hold}}});
+  const std::string root = host.root();
+  const std::string store = root + "/" + files::store::kStoreFile;
+  copy_demo(root);
+  std::vector<std::string> done;
+  int next = 0;
+  for (; next < 20; ++next) {
+    ASSERT_TRUE(saved(host, group_code(next)));
+    done.push_back(group_code(next));
+  }
+  const ToolRun b = run_without_test_settings(data_program() + " --root '" + root + "' backup '" + folder + "/copia'");
+  ASSERT_EQ(b.code, 0) << b.err;
+  std::ofstream(hold) << "held\n";
+  // Requests at once until one of them opens a connection of its own (a
+  // worker thread's first session): it waits, its name looked at.
+  const std::string waits = "a new connection of the root's store waits, the store's name looked at, until " + hold;
+  std::atomic<bool> held{false};
+  std::vector<std::thread> clerks;
+  for (int k = 0; k < 16; ++k)
+    clerks.emplace_back([&] {
+      for (int i = 0; i < 50 && !held.load(); ++i)
+        host.post("city-code-lookup", {{"datosh", datosh({kSession, kCompany, "01", "11001", "0000"})}});
+    });
+  EXPECT_TRUE(host.wait_for_log(waits)) << host.log();
+  held.store(true);
+  ASSERT_EQ(::rename((folder + "/copia/" + files::store::kStoreFile).c_str(), store.c_str()), 0);
+  fs::remove(hold);
+  for (std::thread& t : clerks) t.join();
+  // The copy is served once the host let go of the store it had (the demo
+  // laid at the start was the first put in place).
+  EXPECT_TRUE(host.wait_for_log("the journal and the shared index of the store " + store +
+                                " are taken off their names: another file is under the store's name"))
+      << host.log();
+  EXPECT_TRUE(host.wait_for_log("the store " + store + " was replaced by another, which is served from now on", 2))
+      << host.log();
+  for (int i = 0; i < 100; ++i, ++next) {
+    EXPECT_TRUE(saved(host, group_code(next))) << group_code(next);
+    done.push_back(group_code(next));
+  }
+  EXPECT_EQ(host.stop(), 0) << host.log();
+  host.restart();
+  for (const std::string& code : done) EXPECT_EQ(stored(host, code), "KQ-1") << "answered done: " << code;
+  EXPECT_EQ(host.stop(), 0) << host.log();
+  EXPECT_EQ(integrity_of(root), "ok");
+  fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace ips::test
