@@ -23,11 +23,13 @@
 #include "platform/files/durability.h"
 #include "platform/files/file_owner.h"
 #include "platform/files/file_stamps.h"
+#include "platform/files/journal_owner.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/plain_open.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/root_store.h"
 #include "platform/files/unsynced_store.h"
+#include "platform/files/wal_writes.h"
 
 namespace ips::files {
 namespace fs = std::filesystem;
@@ -82,9 +84,12 @@ bool is_indexed(const fs::path& p) {
 // `fold`: nobody holds the root (no host serves it): the read's journal and
 // shared index are folded in and removed at its close, as a host's stop
 // leaves the store, when no other program has the store open then.
-Copied copy_indexed(const fs::path& from, const fs::path& to, bool fold) {
+// `root`: the data root whose store `from` is, read only beside the journal
+// written for it (journal_owner.h), else null (an indexed file of the root).
+Copied copy_indexed(const fs::path& from, const fs::path& to, bool fold, const std::string* root = nullptr) {
   sqlite3* src = nullptr;
   sqlite3* dst = nullptr;
+  int dir = -1;
   Copied c;
   auto done = [&](bool ok, const std::string& what, int rc) {
     if (!ok) {
@@ -95,14 +100,30 @@ Copied copy_indexed(const fs::path& from, const fs::path& to, bool fold) {
     }
     if (src) sqlite3_close_v2(src);
     if (dst) sqlite3_close_v2(dst);
+    if (dir >= 0) ::close(dir);
     return c;
   };
-  if (int rc = sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  // The root's store: looked at in its folder beside its journal, and the
+  // file the open takes, by its descriptor, the one looked at.
+  FileIdentity named;
+  if (root) {
+    dir = ::open(from.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return done(false, std::string("opening its folder: ") + std::strerror(errno), SQLITE_OK);
+    std::string why;
+    if (!pair_journal(*root, dir, from.filename().string(), RootLock::held_here(*root), &named, &why).ok())
+      return done(false, why, SQLITE_OK);
+  }
+  if (int rc = sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                               root ? gathering_vfs() : nullptr);
       rc != SQLITE_OK)
     return done(false, std::string("opening it: ") + sqlite3_errmsg(src), SQLITE_OK);
   // Another connection like the host's own: beside a host it folds nothing
   // in at its close; it maps nothing, and reads one snapshot.
   fold_at_close(src, fold);
+  if (root && !(open_files(src).store == named)) {
+    fold_at_close(src, false);
+    return done(false, "it was replaced while it was opened", SQLITE_OK);
+  }
   sqlite3_exec(src, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
   sqlite3_busy_timeout(src, 10000);
   // The copy lies on the tests' store of unsynced writes when the process
@@ -434,7 +455,10 @@ Filled fill(const fs::path& from, const fs::path& made, uint64_t counted_before)
     // The root's store is known by its name: no descriptor of it is opened
     // outside SQLite (closing one would let go of this process's locks).
     const bool indexed = name == store::kStoreFile || is_indexed(p);
-    Copied c = indexed ? copy_indexed(p, target, RootLock::holder(from.string()).empty()) : copy_plain(p, target);
+    const std::string root = from.string();
+    Copied c = indexed ? copy_indexed(p, target, RootLock::holder(root).empty(),
+                                      name == store::kStoreFile && rel == fs::path(name) ? &root : nullptr)
+                       : copy_plain(p, target);
     const Took t = took(std::move(c), target, rel);
     if (t == Took::kNoRoom) break;
     if (t == Took::kFailed) continue;

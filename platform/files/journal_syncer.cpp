@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/files/close_fold.h"
+#include "platform/files/wal_writes.h"
 
 namespace ips::files {
 
@@ -40,13 +41,18 @@ std::string JournalSyncer::take() {
   if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal ||
       !journal->pMethods)
     return failed("the store " + path_ + " has no journal open after a read");
-  // Nobody removes the journal while the lock is held (only the last
-  // connection's close does), so the name leads now to the file opened.
-  struct stat st;
-  if (::stat(name_.c_str(), &st) != 0) return failed("the store's journal " + name_ + " is not there after a read");
+  // The journal by the descriptor SQLite opened it with (wal_writes.h);
+  // a connection of another layer's, by its name, which nobody removes
+  // while the lock is held (only the last connection's close does).
+  FileIdentity own = open_files(db_).journal;
+  if (own.inode == 0) {
+    struct stat st;
+    if (::stat(name_.c_str(), &st) != 0) return failed("the store's journal " + name_ + " is not there after a read");
+    own = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  }
   journal_ = journal;
-  device_ = st.st_dev;
-  inode_ = st.st_ino;
+  device_ = static_cast<dev_t>(own.device);
+  inode_ = static_cast<ino_t>(own.inode);
   return {};
 }
 

@@ -72,6 +72,8 @@ int open_no_wait(const char* path, int flags, mode_t mode, bool folders, mode_t*
   return fd;
 }
 
+thread_local SeenOpens* t_seen = nullptr;
+
 // SQLite's open (the "open" system call of its unix file layer): its files
 // are plain files; the folders it opens to sync them (read only), its
 // source of randomness and the /dev/null it holds the lowest descriptors
@@ -81,7 +83,16 @@ int sqlite_open(const char* path, int flags, int mode) {
     return ::open(path, flags, static_cast<mode_t>(mode));
   mode_t found = 0;
   struct stat st;
-  return open_no_wait(path, flags, static_cast<mode_t>(mode), /*folders=*/true, &found, &st);
+  const int fd = open_no_wait(path, flags, static_cast<mode_t>(mode), /*folders=*/true, &found, &st);
+  if (fd >= 0 && t_seen && S_ISREG(st.st_mode)) t_seen->opened(path, st);
+  return fd;
+}
+
+// SQLite's fstat: the descriptor it looks at noted where a SeenOpens asks.
+int sqlite_fstat(int fd, struct stat* st) {
+  const int rc = ::fstat(fd, st);
+  if (rc == 0 && t_seen && S_ISREG(st->st_mode)) t_seen->looked_at(*st);
+  return rc;
 }
 
 }  // namespace
@@ -100,9 +111,47 @@ bool guard_sqlite_opens() {
     sqlite3_vfs* unix_vfs = sqlite3_vfs_find("unix");
     return unix_vfs && unix_vfs->xSetSystemCall &&
            unix_vfs->xSetSystemCall(unix_vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(sqlite_open)) ==
+               SQLITE_OK &&
+           unix_vfs->xSetSystemCall(unix_vfs, "fstat", reinterpret_cast<sqlite3_syscall_ptr>(sqlite_fstat)) ==
                SQLITE_OK;
   }();
   return guarded;
+}
+
+SeenOpens::SeenOpens() : outer_(t_seen) { t_seen = this; }
+SeenOpens::~SeenOpens() { t_seen = outer_; }
+
+void SeenOpens::opened(const char* path, const struct stat& st) {
+  Opened& o = opened_[next_];
+  next_ = (next_ + 1) % kKept;
+  const size_t n = std::strlen(path), keep = sizeof o.tail - 1;
+  std::memset(o.tail, 0, sizeof o.tail);
+  std::memcpy(o.tail, path + (n > keep ? n - keep : 0), n > keep ? keep : n);
+  o.file = Seen{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+void SeenOpens::looked_at(const struct stat& st) {
+  looked_ = Seen{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+bool SeenOpens::last_opened(const char* tail, uint64_t* device, uint64_t* inode) const {
+  const size_t t = std::strlen(tail);
+  for (int i = 1; i <= kKept; ++i) {
+    const Opened& o = opened_[(next_ - i + kKept) % kKept];
+    const size_t n = std::strlen(o.tail);
+    if (!o.file.seen || n < t || std::strcmp(o.tail + n - t, tail) != 0) continue;
+    *device = o.file.device;
+    *inode = o.file.inode;
+    return true;
+  }
+  return false;
+}
+
+bool SeenOpens::last_looked_at(uint64_t* device, uint64_t* inode) const {
+  if (!looked_.seen) return false;
+  *device = looked_.device;
+  *inode = looked_.inode;
+  return true;
 }
 
 }  // namespace ips::files

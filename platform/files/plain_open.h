@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 namespace ips::files {
@@ -52,5 +53,41 @@ int open_plain(const std::string& path, int flags, mode_t mode, std::string* why
 // save the folders it opens for reading to sync them, its source of
 // randomness and /dev/null.  Made once, before SQLite's first open.
 bool guard_sqlite_opens();
+
+// The files SQLite's own opens took on this thread while a SeenOpens lives:
+// each by the fstat of the descriptor the open gave, never by a look at its
+// name, for the layer over SQLite's files that knows a store's own files so
+// (wal_writes.h).  The descriptors SQLite looks at (fstat) count too: the
+// file it takes up again for a connection opened where another closed.
+// One at a time on a thread: an inner one sees what the outer would not.
+class SeenOpens {
+ public:
+  SeenOpens();
+  ~SeenOpens();
+  SeenOpens(const SeenOpens&) = delete;
+  SeenOpens& operator=(const SeenOpens&) = delete;
+  // The device and inode of the last file opened whose path ends with
+  // `tail` ("": any), and of the last descriptor looked at: false when none
+  // was.
+  bool last_opened(const char* tail, uint64_t* device, uint64_t* inode) const;
+  bool last_looked_at(uint64_t* device, uint64_t* inode) const;
+  // Noted by SQLite's open and fstat (plain_open.cpp).
+  void opened(const char* path, const struct stat& st);
+  void looked_at(const struct stat& st);
+
+ private:
+  SeenOpens* outer_;
+  struct Seen {
+    bool seen = false;
+    uint64_t device = 0, inode = 0;
+  };
+  Seen looked_;
+  static constexpr int kKept = 4;
+  struct Opened {
+    char tail[8] = {};  // the path's last characters: "-wal", "-shm" or the store's
+    Seen file;
+  } opened_[kKept];
+  int next_ = 0;
+};
 
 }  // namespace ips::files

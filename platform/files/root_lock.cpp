@@ -38,6 +38,7 @@ struct HeldFile {
   int fd = -1;
   std::string first;
   RootLock::StampsFile said;
+  RootLock::JournalOf journal;  // as found at the take, then as said since
 };
 struct Held {
   std::mutex m;
@@ -49,14 +50,49 @@ struct Held {
   std::map<std::string, std::vector<int>> stores;
 };
 
-// The lock file's text: its first line, then the stamps its holder goes by,
+// The lock file's text: its first line, then the stamps its holder goes by
+// and the store whose journal stands beside it (where one is recorded),
 // always of one length, so that a text written over another leaves none of
 // it behind.
-std::string lock_text(const std::string& first, const RootLock::StampsFile& f) {
+std::string lock_text(const std::string& first, const RootLock::StampsFile& f, const RootLock::JournalOf& j) {
   char said[80];
   std::snprintf(said, sizeof said, "stamps %016llx %016llx %016llx\n", static_cast<unsigned long long>(f.mark),
                 static_cast<unsigned long long>(f.device), static_cast<unsigned long long>(f.inode));
-  return first + said;
+  std::string text = first + said;
+  if (j.kind == RootLock::JournalOf::kRecorded) {
+    std::snprintf(said, sizeof said, "journal %016llx %016llx\n", static_cast<unsigned long long>(j.store),
+                  static_cast<unsigned long long>(j.journal));
+    text += said;
+  }
+  return text;
+}
+
+// What a lock file's text records of the store whose journal stands beside
+// it (RootLock::journal_of); an empty text is no lock file's.
+RootLock::JournalOf journal_in(const std::string& text) {
+  RootLock::JournalOf j;
+  if (text.empty()) return j;
+  j.kind = RootLock::JournalOf::kEarlier;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    unsigned long long store = 0, journal = 0;
+    char last = 0;
+    if (std::sscanf(text.c_str() + at, "journal %16llx %16llx%c", &store, &journal, &last) == 3 && last == '\n') {
+      j = RootLock::JournalOf{RootLock::JournalOf::kRecorded, store, journal};
+      break;
+    }
+    at = end + 1;
+  }
+  return j;
+}
+
+// The whole text of the lock file open on `fd` (the first 4 KB: it is
+// shorter).
+std::string text_of(int fd) {
+  char buf[4096];
+  const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+  return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
 }
 Held& held() {
   static Held* h = new Held;  // as long as the process: a lock may outlive main's statics
@@ -264,7 +300,10 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
     return false;
   }
   const std::string first = std::to_string(::getpid()) + " " + program + "\n";
-  const std::string text = lock_text(first, StampsFile{});
+  // What the last owner recorded of the journal beside the store is kept:
+  // nothing of it changes until this program opens the store.
+  const JournalOf journal = journal_in(text_of(fd));
+  const std::string text = lock_text(first, StampsFile{}, journal);
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
     *error = "cannot write the lock file " + path + ": " + std::strerror(errno);
     ::close(fd);
@@ -283,7 +322,7 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
     root_ = plain_root(root);
     program_ = program;
     held().roots.insert(root_);
-    held().files[root_] = HeldFile{fd, first, StampsFile{}};
+    held().files[root_] = HeldFile{fd, first, StampsFile{}, journal};
   }
   struct stat folder;
   if (::stat(root_.c_str(), &folder) == 0) {
@@ -303,8 +342,41 @@ void RootLock::say_stamps(const std::string& root, const StampsFile& file) {
   auto f = held().files.find(plain_root(root));
   if (f == held().files.end()) return;
   f->second.said = file;
-  const std::string text = lock_text(f->second.first, file);
+  const std::string text = lock_text(f->second.first, file, f->second.journal);
   (void)::pwrite(f->second.fd, text.data(), text.size(), 0);
+}
+
+RootLock::JournalOf RootLock::journal_of(const std::string& root) {
+  {
+    std::lock_guard<std::mutex> l(held().m);
+    auto f = held().files.find(plain_root(root));
+    if (f != held().files.end()) return f->second.journal;
+  }
+  std::string not_plain;
+  const int fd = open_plain(lock_path(root), O_RDONLY | O_CLOEXEC, 0, &not_plain);
+  if (fd < 0) return {};
+  const JournalOf j = journal_in(text_of(fd));
+  ::close(fd);  // a look: this process holds no lock of it
+  return j;
+}
+
+bool RootLock::say_journal_of(const std::string& root, const JournalOf& of, std::string* error) {
+  std::lock_guard<std::mutex> l(held().m);
+  auto f = held().files.find(plain_root(root));
+  if (f == held().files.end()) {
+    *error = "the data root " + root + " is not held by this program";
+    return false;
+  }
+  const std::string text = lock_text(f->second.first, f->second.said, of);
+  // Synced before the store is opened beside its journal: a start after a
+  // power cut finds the record of the journal that stands there.
+  if (::pwrite(f->second.fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) ||
+      ::fdatasync(f->second.fd) != 0) {
+    *error = "cannot write the lock file " + lock_path(root) + ": " + std::strerror(errno);
+    return false;
+  }
+  f->second.journal = of;
+  return true;
 }
 
 bool RootLock::store_held(const std::string& root, std::string* holder) {
@@ -415,8 +487,8 @@ void RootLock::look_at_name(std::string* said) {
       auto f = held().files.find(root_);
       const HeldFile kept = f != held().files.end()
                                 ? f->second
-                                : HeldFile{fd_, std::to_string(::getpid()) + " " + program_ + "\n", StampsFile{}};
-      const std::string text = lock_text(kept.first, kept.said);
+                                : HeldFile{fd_, std::to_string(::getpid()) + " " + program_ + "\n", StampsFile{}, {}};
+      const std::string text = lock_text(kept.first, kept.said, kept.journal);
       const std::string made = "/proc/self/fd/" + std::to_string(fd);
       if (::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
         why = "cannot write the file made: " + std::string(std::strerror(errno));
@@ -430,7 +502,7 @@ void RootLock::look_at_name(std::string* said) {
       } else {
         ::close(fd_);  // the lock file removed: no name leads to it
         fd_ = fd;
-        held().files[root_] = HeldFile{fd, kept.first, kept.said};
+        held().files[root_] = HeldFile{fd, kept.first, kept.said, kept.journal};
         seen_.clear();
         *said = "the lock file " + path + " was removed: made again, naming this host (pid " +
                 std::to_string(::getpid()) + ")";

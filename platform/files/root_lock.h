@@ -8,7 +8,11 @@
 // device and inode of that stamps file, each in 16 hex digits, zeros while
 // it maps none: file_stamps.h), so that a program beside it commits only
 // through the very stamps file that the owner of this root maps, not a copy
-// or a link of another root's.  An owner of an earlier build writes the
+// or a link of another root's.  A third line records the store whose
+// journal and shared index stand under their names ("journal " and the
+// inodes of that store and of its journal, 16 hex digits each: journal_of),
+// which every program compares with the store under its name before it
+// opens it (journal_owner.h).  An owner of an earlier build writes the
 // first line alone.
 //
 // The lock file's name can be taken from it (removed, or a link of a chain
@@ -69,6 +73,24 @@ class RootLock {
   // Says on the lock file of `root`, which a RootLock of this process
   // holds, that this process goes by the stamps file `file`.
   static void say_stamps(const std::string& root, const StampsFile& file);
+
+  // The store whose journal stands under its name beside it, as the lock
+  // file of `root` records it: kRecorded with the inodes of the store and
+  // of its journal (0 while its journal was not known yet); kEarlier for a
+  // lock file that records none (of an earlier build); kNone where no lock
+  // file is there.  Read through this process's own lock file where it
+  // holds the root, else at the name.
+  struct JournalOf {
+    enum Kind { kNone, kEarlier, kRecorded } kind = kNone;
+    uint64_t store = 0, journal = 0;
+  };
+  static JournalOf journal_of(const std::string& root);
+  // Records on the lock file of `root` that a RootLock of this process
+  // holds that `of` is the store whose journal stands beside it, synced to
+  // disk before it returns (a start after a power cut goes by it): false,
+  // with *error, when it cannot be written or synced, or no lock of this
+  // process holds the root.
+  static bool say_journal_of(const std::string& root, const JournalOf& of, std::string* error);
 
   // Whether a RootLock of this process holds `root` now.  A program that
   // does not (ips-data beside a host) leaves the root's store and its

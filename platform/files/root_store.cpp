@@ -31,6 +31,7 @@
 #include "platform/files/file_owner.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
+#include "platform/files/journal_owner.h"
 #include "platform/files/journal_syncer.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/plain_open.h"
@@ -324,6 +325,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
     }
     log::line("the store " + s->path_ + " was replaced by another, which is served from now on");
     r.told.clear();
+    r.told_unfolded.clear();
   }
   r.root = root;
   r.store = s;
@@ -387,7 +389,13 @@ Store::Look Store::look_again(Registry& r, Status* st, std::string* error) {
       } else if (root_passes_start_checks(s.root(), s.owner_, &why)) {
         // A journal that cannot be folded in now (a full disk) is folded
         // in at the stop, through the same handles.
-        if (!unfolded.empty()) log::line("the store " + path + ", let go: " + unfolded + " (tried again at the stop)");
+        // Said once, and again only when it says something else: a switch
+        // that cannot be made is tried again at every request.
+        if (!unfolded.empty()) {
+          const std::string line = "the store " + path + ", let go: " + unfolded + " (tried again at the stop)";
+          if (line != r.told_unfolded) log::line(line);
+          r.told_unfolded = line;
+        }
         return Look::kReplace;
       } else {
         why = "another file is under the name of the store " + path + ", and is not served: " + why;
@@ -412,7 +420,7 @@ std::shared_ptr<Store> Store::open_new(const std::string& root, bool replacing, 
     return nullptr;
   }
   struct stat sb;
-  const bool fresh = ::stat(s->path_.c_str(), &sb) != 0;
+  bool fresh = ::stat(s->path_.c_str(), &sb) != 0;
   if (fresh && (t_idle_look || replacing)) {
     *st = status::kMissing;
     *error = "no store at " + s->path_;
@@ -432,19 +440,87 @@ std::shared_ptr<Store> Store::open_new(const std::string& root, bool replacing, 
       return nullptr;
     }
   }
+  // The folder SQLite names the journals in: the store's, where the links
+  // at its name lead (SQLite follows them to name its journals), looked at
+  // now and found to be the one the open took below.
+  std::string real = s->path_;
+  if (char* r = ::realpath(s->path_.c_str(), nullptr)) {
+    real = r;
+    std::free(r);
+  }
+  const size_t cut = real.rfind('/');
+  s->base_ = real.substr(cut + 1);
+  s->folder_ = cut == 0 ? "/" : real.substr(0, cut);
+  s->dir_ = ::open(s->folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (s->dir_ < 0) {
+    *st = status::kPermanent;
+    *error = "cannot open the folder of the store " + s->path_ + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  // No store is opened beside a journal that another store wrote
+  // (journal_owner.h).
+  FileIdentity named;
+  *st = pair_journal(s->root_, s->dir_, s->base_, s->owner_, &named, error);
+  if (!st->ok()) return nullptr;
+  fresh = named.inode == 0;
+  if (fresh && (t_idle_look || replacing)) {
+    *st = status::kMissing;
+    *error = "no store at " + s->path_;
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   *st = s->open_connection(&db, error, true, /*look=*/true);
+  // The file the open took, by its descriptor, is the store looked at (or,
+  // made now, the one under its name in the folder): another put in its
+  // place meanwhile is closed unread.
+  if (st->ok()) {
+    s->identity_ = open_files(db).store;
+    struct stat there;
+    const std::string name = sqlite3_db_filename(db, "main") ? sqlite3_db_filename(db, "main") : "";
+    const size_t slash = name.rfind('/');
+    struct stat folder, held;
+    const bool same_folder = slash != std::string::npos && name.substr(slash + 1) == s->base_ &&
+                             ::stat(slash == 0 ? "/" : name.substr(0, slash).c_str(), &folder) == 0 &&
+                             ::fstat(s->dir_, &held) == 0 && folder.st_dev == held.st_dev &&
+                             folder.st_ino == held.st_ino;
+    if (s->identity_.inode == 0 || (!fresh && !(s->identity_ == named)) || !same_folder ||
+        ::fstatat(s->dir_, s->base_.c_str(), &there, 0) != 0 ||
+        !(s->identity_ == FileIdentity{static_cast<uint64_t>(there.st_dev), static_cast<uint64_t>(there.st_ino)})) {
+      fold_at_close(db, false);
+      *st = status::kPermanent;
+      *error = "the store " + s->path_ + " was replaced while it was opened: try again";
+    }
+  }
   if (st->ok()) *st = make_tables(db, s->path_, error);
   // A store made by root in a root another user owns is that user's, with
   // the journal and the shared index SQLite made beside it already.
   for (const char* tail : {"", "-wal", "-shm"})
     if (fresh && st->ok() && !give_made(s->root_, s->path_ + tail, error)) *st = status::kNoPermission;
+  // Its journal and shared index, by the descriptors SQLite opened them
+  // with (its reads opened them), the files under their names in the
+  // folder: what the store takes off their names if another takes its
+  // place, and what the root's lock file records.
+  if (st->ok()) {
+    const OpenFiles own = open_files(db);
+    s->own_journal_ = own.journal;
+    s->own_index_ = own.index;
+    auto in_folder = [&](const char* tail, const FileIdentity& id) {
+      struct stat there;
+      return id.inode != 0 && ::fstatat(s->dir_, (s->base_ + tail).c_str(), &there, 0) == 0 &&
+             id == FileIdentity{static_cast<uint64_t>(there.st_dev), static_cast<uint64_t>(there.st_ino)};
+    };
+    if (!in_folder("-wal", s->own_journal_) || !in_folder("-shm", s->own_index_)) {
+      fold_at_close(db, false);
+      *st = status::kPermanent;
+      *error = "the journal of the store " + s->path_ + " was replaced while it was opened: try again";
+    }
+  }
   if (!st->ok()) {
     sqlite3_close(db);
     return nullptr;
   }
   if (fresh) sync_parent_folder(s->path_);
-  s->identity_ = identity_of_path(s->path_);
+  note_journal(s->root_, s->owner_, s->identity_, s->own_journal_);
   {
     std::string why;
     if (std::unique_ptr<StoreStamps> t = s->map_stamps(nullptr, &why)) {
@@ -477,10 +553,6 @@ std::shared_ptr<Store> Store::open_new(const std::string& root, bool replacing, 
     return nullptr;
   }
   s->syncer_ = syncer;
-  // The hold has the journal and the shared index open, and keeps them so
-  // to the close: what is under their names now is the store's own.
-  s->own_journal_ = identity_of_path(s->path_ + "-wal");
-  s->own_index_ = identity_of_path(s->path_ + "-shm");
   if (durability() == Durability::kFlushed) {
     // A flush answers the commits it covers as failed once the store's
     // name leads to another file: they went to the store let go.

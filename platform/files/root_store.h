@@ -470,8 +470,15 @@ class Store {
   const std::shared_ptr<std::atomic<bool>> names_given_up_ = std::make_shared<std::atomic<bool>>(false);
   FileIdentity identity_;
   // The store's journal and shared index (-wal, -shm) as the first opening
-  // found them, held open from then on by its hold (journal_syncer.h).
+  // found them, by the descriptors SQLite opened them with, held open from
+  // then on by its hold (journal_syncer.h).
   FileIdentity own_journal_, own_index_;
+  // The folder SQLite keeps the journals in (the store's, where links at
+  // its name lead), opened before the store and found to hold it, and the
+  // store's name there: no name is taken off but through it, where it
+  // leads to the store's own file.  -1 for a work file.
+  int dir_ = -1;
+  std::string folder_, base_;  // that folder's path as SQLite names it, and the store's name there
   FileStamp stamp_;  // a work file's
   std::atomic<StoreStamps*> stamps_{nullptr};
   std::atomic<bool> stamps_unsure_{false};  // stamps_sure

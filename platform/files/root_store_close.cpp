@@ -2,6 +2,7 @@
 // took the name of gives up its journal's names and folds it in through its
 // own files (let_go_of_name), and every store closes at close_all.  Their
 // opening is root_store.cpp.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,12 +43,22 @@ bool Store::let_go_of_name(std::string* why, std::string* unfolded) {
     const char* tail;
     FileIdentity id;
   } own[] = {{"-wal", own_journal_}, {"-shm", own_index_}};
+  // Looked at through the folder the store was opened in, and only while
+  // that folder is the one the root's name leads to: a folder moved away
+  // with the store (a whole root exchanged for another), or one a view is
+  // mounted over, keeps the store and its journal together, and no name of
+  // the root leads to them.
+  struct stat reached, held;
+  const bool in_place = dir_ >= 0 && ::stat(folder_.c_str(), &reached) == 0 && ::fstat(dir_, &held) == 0 &&
+                        reached.st_dev == held.st_dev && reached.st_ino == held.st_ino;
   auto still_named = [&](const FileIdentity& id, const std::string& name) {
-    return id.inode != 0 && identity_of_path(name) == id;
+    struct stat st;
+    return in_place && id.inode != 0 && ::fstatat(dir_, name.c_str(), &st, 0) == 0 &&
+           id == FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   };
   if (!owner_ && !RootLock::holder(root_).empty()) {
     for (const auto& f : own)
-      if (still_named(f.id, path_ + f.tail)) {
+      if (still_named(f.id, base_ + f.tail)) {
         *why = "the host that serves the root has not let go of the journal of the store it had open yet";
         return false;
       }
@@ -56,19 +67,20 @@ bool Store::let_go_of_name(std::string* why, std::string* unfolded) {
   std::lock_guard<std::mutex> w(writer_);
   bool off = false;
   for (const auto& f : own) {
-    const std::string name = path_ + f.tail;
+    const std::string name = base_ + f.tail;
     if (!still_named(f.id, name)) continue;
     // Before the name goes: a flush that finds the journal gone answers
     // its commits as failed, and does not stop the process.
     names_given_up_->store(true, std::memory_order_release);
-    if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
-      *why = "cannot take " + name + " off its name: " + std::strerror(errno);
+    if (::unlinkat(dir_, name.c_str(), 0) != 0 && errno != ENOENT) {
+      *why = "cannot take " + path_ + f.tail + " off its name: " + std::strerror(errno);
       return false;
     }
     off = true;
   }
   if (off) {
-    sync_parent_folder(path_);
+    // Synced so that no power cut brings the names back.
+    (void)::fsync(dir_);
     log::line("the journal and the shared index of the store " + path_ +
               " are taken off their names: another file is under the store's name");
   }
@@ -84,6 +96,7 @@ bool Store::let_go_of_name(std::string* why, std::string* unfolded) {
 }
 
 Store::~Store() {
+  if (dir_ >= 0) ::close(dir_);
   if (!replaced_.load(std::memory_order_acquire)) return;
   // Let go once its journal was folded in (open_root); one that a thread
   // still held at the stop is looked at by close_all.

@@ -38,6 +38,9 @@ struct Registry {
   // Why the store under the root's name is not served, as the log last
   // told it ("" while it is served).
   std::string told;
+  // The last failure to fold in the journal of a store let go that the log
+  // told (look_again), so that it is told once while it lasts.
+  std::string told_unfolded;
   // A look of this process found another file under the store's name (a
   // commit's, a flush's, the idle look's): open_root looks again.
   std::atomic<bool> look_asked{false};

@@ -13,16 +13,21 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/files/durability.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/plain_open.h"
 #include "platform/files/unsynced_store.h"
 #include "platform/files/vfs_forward.h"
 
@@ -38,6 +43,9 @@ constexpr sqlite3_int64 kJournalHeader = 32;  // the journal file's own header
 // The file control of the main file that writes what its journal gathered
 // now, answering the write's failure (write_gathered).
 constexpr int kWriteGatheredOp = 0x49505301;
+// The file control of the main file that tells the files it has open
+// (open_files).
+constexpr int kOpenFilesOp = 0x49505302;
 
 std::atomic<uint64_t> g_asked{0};
 std::atomic<uint64_t> g_written{0};
@@ -54,6 +62,7 @@ struct DbFile {
   sqlite3_file base;
   sqlite3_file* real;
   JournalFile* journal;
+  FileIdentity store;  // the file SQLite's open took, by its descriptor
 };
 
 struct JournalFile {
@@ -65,7 +74,20 @@ struct JournalFile {
   size_t used;
   uint64_t pieces;  // writes gathered in the buffer
   sqlite3_int64 commit_page;  // where the page of a gathered commit frame goes (0: none)
+  FileIdentity file;  // the file SQLite's open took, by its descriptor
 };
+
+// The shared index of each store file, by the descriptor SQLite's Unix
+// layer opened it with when it first mapped it: one for every connection
+// of the process to that file (the layer shares it among them).
+struct SharedIndexes {
+  std::mutex m;
+  std::map<std::pair<uint64_t, uint64_t>, FileIdentity> of;
+};
+SharedIndexes& shared_indexes() {
+  static SharedIndexes* s = new SharedIndexes;  // as long as the process, as the layer's own
+  return *s;
+}
 
 constexpr size_t align8(size_t n) { return (n + 7) & ~static_cast<size_t>(7); }
 
@@ -258,11 +280,54 @@ int d_file_control(sqlite3_file* f, int op, void* arg) {
     DbFile* d = reinterpret_cast<DbFile*>(f);
     return d->journal ? flush(d->journal) : SQLITE_OK;
   }
+  if (op == kOpenFilesOp) {
+    DbFile* d = reinterpret_cast<DbFile*>(f);
+    OpenFiles* out = static_cast<OpenFiles*>(arg);
+    out->store = d->store;
+    out->journal = d->journal ? d->journal->file : FileIdentity{};
+    SharedIndexes& x = shared_indexes();
+    std::lock_guard<std::mutex> l(x.m);
+    const auto it = x.of.find({d->store.device, d->store.inode});
+    out->index = it != x.of.end() ? it->second : FileIdentity{};
+    return SQLITE_OK;
+  }
   return real_of(f)->pMethods->xFileControl(real_of(f), op, arg);
 }
+// The file mapped at `at` in this process, as the system's table of the
+// process's mappings tells it: what a mapping's descriptor was opened on.
+FileIdentity mapped_file(const volatile void* at) {
+  const auto a = reinterpret_cast<uintptr_t>(at);
+  std::FILE* maps = std::fopen("/proc/self/maps", "re");
+  if (!maps) return {};
+  FileIdentity found;
+  char line[512];
+  while (std::fgets(line, sizeof line, maps)) {
+    unsigned long long from = 0, to = 0, inode = 0;
+    unsigned major = 0, minor = 0;
+    if (std::sscanf(line, "%llx-%llx %*s %*s %x:%x %llu", &from, &to, &major, &minor, &inode) != 5) continue;
+    if (a < from || a >= to) continue;
+    found = FileIdentity{static_cast<uint64_t>(makedev(major, minor)), inode};
+    break;
+  }
+  std::fclose(maps);
+  return found;
+}
+
 int d_shm_map(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
   flush_journal(f);
-  return real_of(f)->pMethods->xShmMap(real_of(f), region, size, extend, out);
+  // The shared index opened by this map, if it opens it, noted by its
+  // descriptor; one that another connection of this process opened outside
+  // this layer, by the file its first region maps.
+  SeenOpens seen;
+  const int rc = real_of(f)->pMethods->xShmMap(real_of(f), region, size, extend, out);
+  const DbFile* d = reinterpret_cast<DbFile*>(f);
+  FileIdentity index;
+  const bool opened = seen.last_opened("-shm", &index.device, &index.inode);
+  if (!opened && region == 0 && rc == SQLITE_OK && *out) index = mapped_file(*out);
+  SharedIndexes& x = shared_indexes();
+  std::lock_guard<std::mutex> l(x.m);
+  if (index.inode != 0) x.of[{d->store.device, d->store.inode}] = index;
+  return rc;
 }
 int d_shm_lock(sqlite3_file* f, int offset, int n, int flags) {
   flush_journal(f);
@@ -307,6 +372,8 @@ int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
   const size_t head = align8(db ? sizeof(DbFile) : sizeof(JournalFile));
   sqlite3_file* real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + head);
   std::memset(f, 0, head);
+  // What the open takes, by the descriptor it gives (plain_open.h).
+  SeenOpens seen;
   int rc = g_real->xOpen(g_real, name, real, flags, out_flags);
   if (rc != SQLITE_OK) {
     // SQLite calls xClose only when pMethods is set; the real file's own
@@ -326,12 +393,17 @@ int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
     DbFile* d = reinterpret_cast<DbFile*>(f);
     d->real = real;
     d->journal = nullptr;
+    // The descriptor SQLite's layer looked at last is the one it keeps (it
+    // may take up one that a connection closed left open), else the open's.
+    if (!seen.last_looked_at(&d->store.device, &d->store.inode))
+      seen.last_opened("", &d->store.device, &d->store.inode);
     f->pMethods = &kDbMethods;
     return SQLITE_OK;
   }
   JournalFile* j = reinterpret_cast<JournalFile*>(f);
   j->real = real;
   j->db = nullptr;
+  seen.last_opened("", &j->file.device, &j->file.inode);
   f->pMethods = &kJournalMethods;
   // Gathering needs the main file to empty it before each publication:
   // without a main file of this layer, the writes go straight through.
@@ -367,6 +439,17 @@ const char* gathering_vfs() {
 }
 
 int write_gathered(sqlite3* db) { return sqlite3_file_control(db, "main", kWriteGatheredOp, nullptr); }
+
+OpenFiles open_files(sqlite3* db) {
+  OpenFiles out;
+  sqlite3_file* main = nullptr;
+  // Only a main file of this layer answers: another's tells nothing.
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &main) != SQLITE_OK || !main ||
+      main->pMethods != &kDbMethods)
+    return out;
+  sqlite3_file_control(db, "main", kOpenFilesOp, &out);
+  return out;
+}
 
 sqlite3_vfs* layer_below_gathering() {
   gathering_vfs();

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/engine.h"
+
 struct sqlite3_file;
 struct sqlite3;
 struct sqlite3_vfs;
@@ -34,6 +36,16 @@ const char* gathering_vfs();
 // SQLITE_OK, or the failure of that write (the room it needed was not
 // there), which the transaction it belongs to is rolled back for.
 int write_gathered(sqlite3* db);
+
+// The files a connection of this layer has open, each by the descriptor
+// SQLite opened it with, never by a look at its name: its store, its
+// journal (once a read opened it) and the store's shared index (once a read
+// mapped it); all 0 where one is not open, or for a connection of another
+// layer.  A store knows its own files so (root_store.h).
+struct OpenFiles {
+  FileIdentity store, journal, index;
+};
+OpenFiles open_files(sqlite3* db);
 
 // The layer below the gathering one (SQLite's Unix files, or the test store
 // of unsynced writes), for other files that must reach the disk as the
