@@ -133,9 +133,12 @@ TEST(StorePutInPlace, ToolsAndASecondHostAtOnceAfterTheMoveWaitOrRefuseAndLoseNo
       {"a second host, the lock file removed too",
        [](Served& s, std::set<std::string>*) {
          const std::string why = failed_start({.args = {"--root", s.root}});
+         // Refused, naming the serving host: by its hold of the store (3),
+         // or as the program that has the shared index open (5).
          if (why != "(it started)") {
-           EXPECT_TRUE(has(why, "exited with 3")) << why;
-           EXPECT_TRUE(has(why, "the data root " + s.root + " is in use by ips-host, pid " + std::to_string(s.host.pid())))
+           const std::string pid = std::to_string(s.host.pid());
+           EXPECT_TRUE((has(why, "exited with 3") && has(why, "the data root " + s.root + " is in use by ips-host, pid " + pid)) ||
+                       (has(why, "exited with 5") && has(why, "(process " + pid + ")")))
                << why;
          }
        }},
