@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/files/root_lock.h"
 #include "platform/files/store_file.h"
@@ -35,20 +36,20 @@ bool look(int dir, const std::string& name, FileIdentity* id) {
   return errno == ENOENT;
 }
 
-// Whether another process has the shared index under its name open as
-// SQLite keeps it open (a lock of the index's DMS byte, which every
-// connection of the store holds while it is open): *pid then that process.
-// Read from the system's table of locks (/proc/locks), never through a
-// descriptor of the index: closing one would let go of this process's own
-// locks of it, the ones its connections hold.
-bool index_in_use(int dir, const std::string& base, int* pid) {
-  struct stat st;
-  *pid = 0;
-  if (::fstatat(dir, (base + "-shm").c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+// The locks of the system's table (/proc/locks) held by other processes on
+// the file `st`, each by its holder (-1: an open file's lock, whose holder
+// the table does not tell) and the range it covers.  Read from the table,
+// never through a descriptor of the file: closing one would let go of this
+// process's own locks of it, the ones its connections hold.
+struct HeldLock {
+  long pid = 0;
+  unsigned long long start = 0, end = 0;  // end inclusive; ~0: to the end of the file
+};
+std::vector<HeldLock> locks_on(const struct stat& st) {
+  std::vector<HeldLock> held;
   std::ifstream locks("/proc/locks");
   std::string line;
   const long self = ::getpid();
-  constexpr unsigned long long kDms = 128;  // SQLite's Unix layer: after the WAL index's eight locks at 120
   while (std::getline(locks, line)) {
     if (line.find("->") != std::string::npos) continue;  // a lock waited for, not held
     char kind[16], mode[16], how[16], end[24];
@@ -58,11 +59,33 @@ bool index_in_use(int dir, const std::string& base, int* pid) {
     if (std::sscanf(line.c_str(), "%*[^:]: %15s %15s %15s %ld %x:%x:%llu %llu %23s", kind, mode, how, &owner, &major,
                     &minor, &inode, &start, end) != 9)
       continue;
-    if (inode != st.st_ino || major != ::major(st.st_dev) || minor != ::minor(st.st_dev)) continue;
-    const bool to_end = std::strcmp(end, "EOF") == 0;
-    if (start > kDms || (!to_end && std::strtoull(end, nullptr, 10) < kDms)) continue;
-    if (owner == self) continue;
-    *pid = owner > 0 ? static_cast<int>(owner) : 0;
+    if (inode != st.st_ino || major != ::major(st.st_dev) || minor != ::minor(st.st_dev) || owner == self) continue;
+    held.push_back({owner, start, std::strcmp(end, "EOF") == 0 ? ~0ull : std::strtoull(end, nullptr, 10)});
+  }
+  return held;
+}
+
+// Whether another process has the shared index under its name open as
+// SQLite keeps it open (a lock of the index's DMS byte, which every
+// connection of the store holds while it is open), and not beside the store
+// `store` (no lock of that process on the store, which SQLite's
+// connections keep on it as long as they are open): *pid then that process
+// (0 where the system does not tell it).  One that has that very store
+// open beside it has the index as the store's own.
+bool index_in_use_by_another_store(int dir, const std::string& base, const FileIdentity& store, int* pid) {
+  struct stat index, file;
+  *pid = 0;
+  if (::fstatat(dir, (base + "-shm").c_str(), &index, 0) != 0 || !S_ISREG(index.st_mode)) return false;
+  constexpr unsigned long long kDms = 128;  // SQLite's Unix layer: after the WAL index's eight locks at 120
+  std::vector<HeldLock> on_store;
+  if (::fstatat(dir, base.c_str(), &file, 0) == 0 && static_cast<uint64_t>(file.st_ino) == store.inode)
+    on_store = locks_on(file);
+  for (const HeldLock& l : locks_on(index)) {
+    if (l.start > kDms || l.end < kDms) continue;
+    bool beside = false;
+    for (const HeldLock& s : on_store) beside = beside || (l.pid > 0 && s.pid == l.pid);
+    if (beside) continue;
+    *pid = l.pid > 0 ? static_cast<int>(l.pid) : 0;
     return true;
   }
   return false;
@@ -104,7 +127,7 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
       return status::kOk;
     } else {
       int pid = 0;
-      const bool other_has_it = index_in_use(dir, base, &pid);
+      const bool other_has_it = index_in_use_by_another_store(dir, base, *store, &pid);
       if (journal.inode != 0 && recorded && (of.journal == 0 || of.journal == journal.inode)) {
         *error = "the journal " + path + "-wal and the shared index " + path + "-shm beside the store " + path +
                  " were written for another store (the file that was under the store's name before, " +
@@ -120,8 +143,9 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
       if (other_has_it) {
         waiting = "the shared index " + path + "-shm beside the store " + path + " is open in another program" +
                   (pid ? " (process " + std::to_string(pid) + ")" : std::string()) +
-                  ", and the data root's lock file does not record it as this store's: the store is not opened "
-                  "beside it; stop that program, or wait for it to let go, then try again";
+                  " that does not have this store open, and the data root's lock file does not record it as this "
+                  "store's: the store is not opened beside it; stop that program, or wait for it to let go, then "
+                  "try again";
       } else {
         // No journal, or one that came with the store (neither is the one
         // recorded), or a lock file that records none (an earlier build's):
