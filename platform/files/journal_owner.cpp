@@ -25,12 +25,16 @@ using Clock = std::chrono::steady_clock;
 
 // A file of the root's folder `dir` as SQLite's open would take it (links
 // followed): its identity, or none (0s) where nothing is there.  False, with
-// errno, when the look fails otherwise.
-bool look(int dir, const std::string& name, FileIdentity* id) {
+// errno, when the look fails otherwise.  `frames`, where given: whether the
+// file is long enough to hold a frame of a journal past its header (32
+// bytes, then a frame's 24 and a page of 512 at least): a journal without
+// one holds nothing of any store.
+bool look(int dir, const std::string& name, FileIdentity* id, bool* frames = nullptr) {
   struct stat st;
   *id = {};
   if (::fstatat(dir, name.c_str(), &st, 0) == 0) {
     *id = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    if (frames) *frames = st.st_size >= 32 + 24 + 512;
     return true;
   }
   return errno == ENOENT;
@@ -103,7 +107,8 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
   std::string waiting;  // why the last look waited
   for (;;) {
     FileIdentity journal;
-    if (!look(dir, base, store) || !look(dir, wal_name, &journal)) {
+    bool holds = false;
+    if (!look(dir, base, store) || !look(dir, wal_name, &journal, &holds)) {
       *error = "cannot look at the store " + path + " and its journal: " + std::strerror(errno);
       return status::kPermanent;
     }
@@ -128,7 +133,7 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
     } else {
       int pid = 0;
       const bool other_has_it = index_in_use_by_another_store(dir, base, *store, &pid);
-      if (journal.inode != 0 && recorded && (of.journal == 0 || of.journal == journal.inode)) {
+      if (journal.inode != 0 && holds && recorded && (of.journal == 0 || of.journal == journal.inode)) {
         *error = "the journal " + path + "-wal and the shared index " + path + "-shm beside the store " + path +
                  " were written for another store (the file that was under the store's name before, " +
                  inode_text(of.store) + "), not for this one (" + inode_text(store->inode) +

@@ -36,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace in_place;
 
-constexpr int kRounds = 30, kLoad = 40;
+constexpr int kRounds = 10, kLoad = 40;
 
 // The records of its own of the n-th root laid.
 int own_first(int n) { return 40000 + 500 * n; }

@@ -193,15 +193,15 @@ TEST(StorePutInPlace, ToolsAndASecondHostAtOnceAfterTheMoveWaitOrRefuseAndLoseNo
 // was written for another store, and served once it is moved aside as the
 // message says.  Whether it was refused.
 bool start_after_kill(Served& s) {
-  try {
+  // A host of its own, whose refused start leaves the root where it is.
+  const std::string why = failed_start({.args = {"--root", s.root}});
+  if (why == "(it started)") {
     s.host.restart();
     return false;
-  } catch (const std::runtime_error& e) {
-    const std::string why = e.what();
-    EXPECT_TRUE(has(why, "ips-host exited with 5")) << why;
-    EXPECT_TRUE(has(why, "were written for another store")) << why;
-    EXPECT_TRUE(has(why, s.store + "-wal")) << why;
   }
+  EXPECT_TRUE(has(why, "ips-host exited with 5")) << why;
+  EXPECT_TRUE(has(why, "were written for another store")) << why;
+  EXPECT_TRUE(has(why, s.store + "-wal")) << why;
   const std::string aside = s.host.folder() + "/aside";
   fs::create_directories(aside);
   for (const char* tail : {"-wal", "-shm"})
