@@ -45,8 +45,8 @@ inline constexpr int kSyncFailedExit = 6;
 // What a sync answers, in place of an error number, when the journal is
 // whole but its store is no longer the file under the store's name (a
 // backup's store moved over the served one): the commits it covers are
-// in the store let go, which no start serves again, and are answered as
-// failed; the process goes on.
+// in the store let go, which a later start serves only if it comes back
+// under its name, and are never answered as done; the process goes on.
 inline constexpr int kStoreNotUnderName = -1;
 
 // The flushes of one store's journal.  Shared by the store (Store::flush)

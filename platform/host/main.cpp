@@ -424,6 +424,7 @@ int main(int argc, char** argv) {
   config.pages_dir = pages_dir;
   config.gather = number_setting("test-gather") == 1;
   config.stop_hold = settings::get("test-stop-hold");
+  config.flush_hold = settings::get("test-flush-hold");
   long stop_wait_ms = number_setting("stop-wait-ms");
 
   // Run as root on a root another user owns (the service's user), the host

@@ -437,6 +437,15 @@ struct Callbacks {
     return MHD_YES;
   }
 
+  // The tests' hold between a module's commits and the start of their flush
+  // (ServerConfig::flush_hold): nothing has begun the flush yet.
+  static void hold_before_flush(const std::string& file) {
+    if (file.empty() || ::access(file.c_str(), F_OK) != 0) return;
+    log_line("ips-host: a request's changes are written, and their flush waits until " + file +
+             " is removed (test-flush-hold)");
+    while (::access(file.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
   static MHD_Result run_module(Server* server, MHD_Connection* c, Server::Request* r) {
     const char* content_type = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
     IPS_ECB ecb;
@@ -470,6 +479,7 @@ struct Callbacks {
     else if (result != 1) r->note = "HttpExtensionProc returned " + std::to_string(result);
     files::Unflushed unflushed = files::take_unflushed();
     if (!unflushed.empty()) {
+      hold_before_flush(server->config_.flush_hold);
       // Its connection is suspended at the web server's next call, not in
       // this one.  The web server reads a resumed connection again when it
       // was suspended in the call that took the request's last bytes (the
@@ -530,11 +540,16 @@ struct Callbacks {
     if (r->flush.load(std::memory_order_acquire) != Server::Request::kEnded || r->answered) return MHD_YES;
     if (!r->flush_error.empty()) {
       // Written, but perhaps not on disk, or into a store let go: never
-      // answered as saved.
+      // answered as saved.  A store let go may come back under its name
+      // (moved back, a view over the root unmounted) and be served by a
+      // later start with these changes in it, or stay away without them:
+      // the answer says only that, so that nobody enters them twice on
+      // its word.
       r->note += std::string(r->note.empty() ? "" : "; ") + r->flush_error;
       return text(c, r, 500,
                   files::missed_the_store(r->flush_error)
-                      ? "the changes were not saved: the data root's store was replaced while they were made"
+                      ? "the changes may or may not have been kept: the data root's store was replaced while they "
+                        "were made; look before entering them again"
                       : "the changes could not be written to disk");
     }
     return answer_module(c, r);

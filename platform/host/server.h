@@ -61,6 +61,10 @@ struct ServerConfig {
   // to the closing of its gate (Server::stop); until then it holds there.
   // Empty: no hold.
   std::string stop_hold;
+  // For the tests (the setting test-flush-hold): a file; while it is there,
+  // a request whose module wrote changes holds on its thread before their
+  // flush begins (run_module).  Empty: no hold.
+  std::string flush_hold;
 };
 
 class Server {

@@ -40,6 +40,7 @@
 #include "tests/e2e/held_tool_support.h"
 #include "tests/e2e/host_fixture.h"
 #include "tests/e2e/other_user_support.h"
+#include "tests/e2e/small_tmpfs_support.h"
 
 extern char** environ;
 
@@ -338,19 +339,10 @@ class RootOnSmallDisk {
     *why = ec ? ec.message() : std::strerror(errno);
     return false;
   }
-  // The ballast made to leave `left` bytes free (to a page).
-  bool fill(uint64_t left = 0) {
-    give_room();
-    struct statvfs v {};
-    if (::statvfs(root_.c_str(), &v) != 0) return false;
-    const uint64_t free = static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
-    const int fd = ::open(ballast().c_str(), O_RDWR | O_CREAT, 0600);
-    if (fd < 0) return false;
-    off_t at = 0;
-    while (static_cast<uint64_t>(at) + left < free && ::fallocate(fd, 0, at, 4096) == 0) at += 4096;
-    ::close(fd);
-    return true;
-  }
+  // The ballast grown to leave `left` bytes free (to a page), in place: the
+  // host, which tries again once a second to make what found no room,
+  // never finds the room of the whole disk between one fill and the next.
+  bool fill(uint64_t left = 0) { return ballast_leaves_room(root_, ballast(), left); }
   void give_room() { ::unlink(ballast().c_str()); }
 
  private:
@@ -398,12 +390,15 @@ TEST(ChangesBesideTheHost, OnAFullDiskStampsWithoutRoomAreNeverTouched) {
   ASSERT_EQ(::unlink(stamps.c_str()), 0);
   EXPECT_EQ(s.city("11001"), s.bogota);
   EXPECT_FALSE(fs::exists(stamps));
-  EXPECT_NE(s.host.log().find("no room"), std::string::npos) << s.host.log();
+  // The log is written by a thread of the host's own: waited for.
+  EXPECT_TRUE(s.host.wait_for_log("no room")) << s.host.log();
 
   disk.give_room();
-  // The host makes them again within a second or so (its tries at most once
-  // a second), then the tool's change goes through and is answered.
-  for (int i = 0; i < 300 && !fs::exists(stamps); ++i) {
+  // The host makes them again at a request a second or so later (its tries
+  // at most once a second), a minute at most however busy the machine is;
+  // then the tool's change goes through and is answered.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!fs::exists(stamps) && std::chrono::steady_clock::now() < until) {
     s.city("11001");
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

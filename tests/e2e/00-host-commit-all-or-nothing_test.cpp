@@ -56,6 +56,7 @@
 #include "tests/e2e/posting_support.h"
 #include "tests/e2e/receipt_support.h"
 #include "tests/e2e/root_image_support.h"
+#include "tests/e2e/small_tmpfs_support.h"
 #include "vouchers/voucher_file.h"
 
 namespace ips::test {
@@ -714,20 +715,11 @@ class RootOnTmpfs {
     }
     return true;
   }
-  uint64_t free_bytes() const {
-    struct statvfs v {};
-    return ::statvfs(root_.c_str(), &v) == 0 ? static_cast<uint64_t>(v.f_bavail) * v.f_frsize : 0;
-  }
-  // Leaves `room` bytes free (the ballast file takes the rest).
+  uint64_t free_bytes() const { return free_bytes_at(root_); }
+  // Leaves `room` bytes free (the ballast file takes the rest, grown or cut
+  // in place: the host beside it never finds more room in between).
   bool leave_room(uint64_t room) {
-    give_room();
-    const uint64_t free = free_bytes();
-    if (free <= room) return free == room;
-    const int fd = ::open((root_ + "/.test-ballast").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(free - room));
-    ::close(fd);
-    return err == 0 && free_bytes() <= room + 4096;
+    return ballast_leaves_room(root_, root_ + "/.test-ballast", room) && free_bytes() <= room;
   }
   void give_room() { ::unlink((root_ + "/.test-ballast").c_str()); }
 

@@ -11,9 +11,13 @@
 // is sound, and the stop says so (exit 0).  The store put in place is held
 // as the first was: a second host is refused whatever stands at the lock
 // file's name.  Killed once the move was seen, the host's next start serves
-// the copy as put.
+// the copy as put.  A save already made in the served store whose flush
+// finds another file under the name is answered as perhaps kept, which
+// stays true whether the store let go comes back or not.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -223,6 +227,99 @@ TEST(StoreMovedIn, AConnectionOpenedAcrossTheMoveIsRefusedBeforeItReadsTheOtherS
   EXPECT_EQ(host.stop(), 0) << host.log();
   EXPECT_EQ(integrity_of(root), "ok");
   fs::remove_all(folder);
+}
+
+// A save whose changes are written into the served store and whose flush
+// then finds another file under the store's name (test-flush-hold holds
+// the request in between) is answered HTTP 500, saying that its changes
+// may or may not have been kept, and its access line says why.  Both
+// outcomes that answer leaves open come: the store let go, put back under
+// its name, is served by the next start with the save in it (an answer
+// "not saved" would have had it entered twice); a backup's store moved in
+// and left there is served without it.
+TEST(StoreMovedIn, ASaveWhoseFlushFindsAnotherFileUnderTheNameIsAnsweredAsPerhapsKept) {
+  const struct {
+    const char* what;
+    bool put_back;  // the store let go under its name again before the stop, over a FIFO put there
+  } cases[] = {
+      {"a FIFO put under the name, then the store moved back", true},
+      {"a backup's store moved in and left there", false},
+  };
+  const std::string lookup = datosh({kSession, kCompany, "01", "11001", "0000"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = make_temp_folder("ips-flush-hold");
+    const std::string hold = folder + "/hold";
+    Host host({.settings = {{"test-flush-hold", hold}}});
+    const std::string root = host.root();
+    const std::string store = root + "/" + files::store::kStoreFile;
+    copy_demo(root);
+    ASSERT_TRUE(saved(host, group_code(0)));
+    const ToolRun b = run_without_test_settings(data_program() + " --root '" + root + "' backup '" + folder + "/copia'");
+    ASSERT_EQ(b.code, 0) << b.err;
+
+    // The save's changes written, its flush held.
+    std::ofstream(hold) << "held\n";
+    const std::string waits = "ips-host: a request's changes are written, and their flush waits until " + hold;
+    Response held;
+    std::thread clerk([&] { held = host.post("service-group-save", {{"datosh", group_save(group_code(1))}}); });
+    EXPECT_TRUE(host.wait_for_log(waits)) << host.log();
+
+    // Another file under the name, in one step; the host told, and asked.
+    const std::string let_go = folder + "/let-go";
+    if (c.put_back) {
+      ASSERT_EQ(::link(store.c_str(), let_go.c_str()), 0);
+      ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+      ASSERT_EQ(::rename((folder + "/fifo").c_str(), store.c_str()), 0);
+    } else {
+      ASSERT_EQ(::rename((folder + "/copia/" + files::store::kStoreFile).c_str(), store.c_str()), 0);
+    }
+    files::note_files_changed_outside();
+    const Response seen = host.post("city-code-lookup", {{"datosh", lookup}});
+    if (c.put_back) {
+      EXPECT_EQ(error_page(seen.body).statuscode, "30") << seen.body;
+    } else {
+      EXPECT_EQ(seen.body, "00|BOGOTA              |S");
+    }
+    EXPECT_TRUE(host.wait_for_log("the journal and the shared index of the store " + store +
+                                  " are taken off their names: another file is under the store's name"))
+        << host.log();
+    EXPECT_TRUE(host.wait_for_log(c.put_back ? "another file is under the name of the store " + store +
+                                                   ", and is not served: " + store + " is a FIFO, not a plain file"
+                                             : "the store " + store + " was replaced by another, which is served "
+                                                                      "from now on"))
+        << host.log();
+
+    fs::remove(hold);
+    clerk.join();
+    EXPECT_EQ(held.status, 500) << held.error;
+    EXPECT_EQ(held.body,
+              "the changes may or may not have been kept: the data root's store was replaced while they were made; "
+              "look before entering them again\n");
+    const std::string why = "ms: the store " + store +
+                            " is no longer the file under its name: the changes went to the store let go, not to "
+                            "the one the data root holds now";
+    EXPECT_TRUE(host.wait_for_log(why)) << host.log();
+    const std::string log = host.log();
+    const size_t at = log.find(why);
+    ASSERT_NE(at, std::string::npos);
+    const size_t begin = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
+    const std::string line = log.substr(begin, at - begin);
+    EXPECT_NE(line.find(" POST service-group-save 500 "), std::string::npos) << line;
+    EXPECT_EQ(occurrences(log, waits), 1u) << log;
+
+    if (c.put_back) {
+      ASSERT_EQ(::rename(let_go.c_str(), store.c_str()), 0);
+    }
+    EXPECT_EQ(host.stop(), 0) << host.log();
+    host.restart();
+    EXPECT_EQ(stored(host, group_code(0)), "KQ-1");
+    // Kept in the store let go, and only there.
+    EXPECT_EQ(stored(host, group_code(1)), c.put_back ? "KQ-1" : "00") << host.log();
+    EXPECT_EQ(host.stop(), 0) << host.log();
+    EXPECT_EQ(integrity_of(root), "ok");
+    fs::remove_all(folder);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -17,6 +18,41 @@
 #include "tests/e2e/host_fixture.h"
 
 namespace ips::test {
+
+// The bytes free on the file system of `folder` (0 when it cannot be seen).
+inline uint64_t free_bytes_at(const std::string& folder) {
+  struct statvfs v {};
+  return ::statvfs(folder.c_str(), &v) == 0 ? static_cast<uint64_t>(v.f_bavail) * v.f_frsize : 0;
+}
+
+// The ballast file `ballast`, on the file system of `folder`, grown or cut
+// in place so that `room` bytes are left free there (to a page, never
+// more).  It is never removed and made again: a program beside that waits
+// for room (a host that tries again once a second) never finds the room
+// of the whole disk for a moment in between.
+inline bool ballast_leaves_room(const std::string& folder, const std::string& ballast, uint64_t room) {
+  constexpr uint64_t kPage = 4096;
+  const int fd = ::open(ballast.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  const uint64_t free = free_bytes_at(folder);
+  off_t at = st.st_size;
+  if (ok && free > room) {
+    // A page at a time up to the disk's end, which refuses the last.
+    for (uint64_t took = 0; took < free - room; took += kPage, at += kPage) {
+      if (::fallocate(fd, 0, at, kPage) != 0) {
+        ok = errno == ENOSPC;
+        break;
+      }
+    }
+  } else if (ok && room - free >= kPage) {
+    const uint64_t cut = (room - free) / kPage * kPage;
+    ok = ::ftruncate(fd, static_cast<off_t>(static_cast<uint64_t>(at) > cut ? at - cut : 0)) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
 
 class SmallTmpfs {
  public:
@@ -40,21 +76,10 @@ class SmallTmpfs {
     return true;
   }
   const std::string& folder() const { return folder_; }
-  // The ballast made anew to leave `room` bytes free (to a page).
-  bool leave_room(uint64_t room) {
-    ::unlink(ballast().c_str());
-    const uint64_t free = free_bytes();
-    if (free <= room) return true;
-    const int fd = ::open(ballast().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(free - room));
-    ::close(fd);
-    return err == 0 && free_bytes() <= room + 4096;
-  }
-  uint64_t free_bytes() const {
-    struct statvfs v {};
-    return ::statvfs(folder_.c_str(), &v) == 0 ? static_cast<uint64_t>(v.f_bavail) * v.f_frsize : 0;
-  }
+  // The ballast grown or cut in place to leave `room` bytes free (to a
+  // page), as ballast_leaves_room.
+  bool leave_room(uint64_t room) { return ballast_leaves_room(folder_, ballast(), room) && free_bytes() <= room; }
+  uint64_t free_bytes() const { return free_bytes_at(folder_); }
 
  private:
   std::string ballast() const { return folder_ + "/.test-ballast"; }
