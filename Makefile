@@ -16,7 +16,10 @@ JOBS ?= $(shell nproc)
 # /var/tmp (scripts/local-root.sh).
 DEMO_NAMED := $(if $(filter undefined,$(origin DEMO_ROOT)),,yes)
 ifeq ($(origin DEMO_ROOT),undefined)
-DEMO_ROOT := $(or $(shell bash scripts/local-root.sh where "$(CURDIR)" /var/tmp),$(CURDIR)/demo-root)
+# Asked of the checkout as ".", the folder make runs in: the checkout's own
+# path goes into no shell word.
+DEMO_PLACE := $(shell bash scripts/local-root.sh where . /var/tmp)
+DEMO_ROOT := $(if $(filter-out ./demo-root,$(DEMO_PLACE)),$(DEMO_PLACE),$(CURDIR)/demo-root)
 endif
 # The target a refusal of the demo root names to run again.
 DEMO_GOAL = $(firstword $(filter serve bench-serve demo,$(MAKECMDGOALS)) demo)
@@ -29,9 +32,20 @@ LOADS = $(abspath $(BUILD))/module-loads
 UNDECLARED = $(abspath $(BUILD))/undeclared-notes
 # The tables of change stamps in /dev/shm before a test pass.
 TABLES_BEFORE = $(abspath $(BUILD))/stamp-tables-before
-# Ninja for a new build folder when it is there; a folder keeps its generator.
-generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
-CONFIGURE = cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The names that the recipes below hand to scripts and programs, through
+# the environment: each as it was typed (a `$` in a make variable is make's
+# own), never inside a shell word of a recipe, where a quote, a backquote
+# or a `$(...)` in it would be the shell's.
+export IPS_MAKE_BUILD = $(BUILD)
+export IPS_MAKE_ASAN_BUILD = $(ASAN_BUILD)
+export IPS_MAKE_DEMO_ROOT = $(DEMO_ROOT)
+export IPS_MAKE_CHECKOUT = $(CURDIR)
+export IPS_MAKE_PREFIX = $(PREFIX)
+export IPS_MAKE_DESTDIR = $(DESTDIR)
+# Ninja for a new build folder (the one the environment's variable $(1)
+# names) when it is there; a folder keeps its generator.
+generator = $$(test -f "$$$(1)/CMakeCache.txt" || ! command -v ninja >/dev/null || echo -G Ninja)
+CONFIGURE = cmake -S . -B "$$IPS_MAKE_BUILD" $(call generator,IPS_MAKE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: deps deps-test deps-bench build test-build test test-pass asan asan-pass install serve bench-serve demo bench clean
 
@@ -47,11 +61,11 @@ deps-bench:
 # What serving needs: the host, the tool, the modules.
 build: deps
 	$(CONFIGURE) -DIPS_TESTS=OFF -DIPS_BENCH=OFF
-	cmake --build $(BUILD) -j$(JOBS)
+	cmake --build "$$IPS_MAKE_BUILD" -j$(JOBS)
 
 test-build: deps-test
 	$(CONFIGURE) -DIPS_TESTS=ON
-	cmake --build $(BUILD) -j$(JOBS)
+	cmake --build "$$IPS_MAKE_BUILD" -j$(JOBS)
 
 # Every test once more with AddressSanitizer and UndefinedBehaviorSanitizer:
 # the unit tests of the platform and the frame, sanitized; and the end-to-end
@@ -63,9 +77,9 @@ asan: test-build
 	@$(MAKE) --no-print-directory asan-pass; rc=$$?; bash tests/stamp-tables.sh after $(TABLES_BEFORE); exit $$rc
 
 asan-pass:
-	cmake -S . -B $(ASAN_BUILD) $(call generator,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_TESTS=ON -DIPS_E2E=OFF -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
-	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -L '^unit$$'
+	cmake -S . -B "$$IPS_MAKE_ASAN_BUILD" $(call generator,IPS_MAKE_ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_TESTS=ON -DIPS_E2E=OFF -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
+	cmake --build "$$IPS_MAKE_ASAN_BUILD" -j$(JOBS)
+	cd "$$IPS_MAKE_ASAN_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -L '^unit$$'
 	cd $(BUILD) && IPS_E2E_BUILD=$(abspath $(ASAN_BUILD)) ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -L '^e2e$$'
 
 # Every test, then the checks that every module listed was built and loaded
@@ -91,45 +105,50 @@ test-pass:
 # Installs the build as it is (run `make build` first; as root for the
 # system's folders).
 install:
-	@test -x $(BUILD)/ips-host -a -x $(BUILD)/ips-data || { echo "$(BUILD) holds no build: run make build first"; exit 2; }
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+	@test -x "$$IPS_MAKE_BUILD/ips-host" -a -x "$$IPS_MAKE_BUILD/ips-data" || { printf '%s holds no build: run make build first\n' "$$IPS_MAKE_BUILD"; exit 2; }
+	DESTDIR="$$IPS_MAKE_DESTDIR" cmake --install "$$IPS_MAKE_BUILD" --prefix "$$IPS_MAKE_PREFIX"
 
 # A fresh demo root, laid only where the demo's is: a folder not there or
 # empty, a demo root that make demo laid (its mark .ips-demo-root), or, at
 # the default places alone, a data root that an earlier build laid there
 # and nothing else; anything else (a folder of the user's, a clinic's root
-# named by mistake), a link, another user's folder, or a root that a host
-# serves (the host holds the root's lock file while it runs) is refused in
-# one line and left as it is.  Its place is looked at before the build: a
-# root on a share, which ips-data would refuse, is refused at once
-# (scripts/local-root.sh).
+# named by mistake), a link, another user's folder, a folder with a file
+# system mounted below it, or a root that a host serves is refused in one
+# line and left as it is.  Whether a host serves it is asked of the build's
+# ips-data (ips-data served: the host's hold of the root's store, there
+# whatever became of its lock file's name) before anything is removed.
+# Its place is looked at before the build: a root on a share, which
+# ips-data would refuse, is refused at once, and so are an empty
+# DEMO_ROOT and one holding a newline (scripts/local-root.sh).
 demo:
-	@bash scripts/local-root.sh check "$(DEMO_ROOT)" "$(DEMO_NAMED)" "$(DEMO_GOAL)" "$(CURDIR)" /var/tmp
+	@bash scripts/local-root.sh check "$$IPS_MAKE_DEMO_ROOT" "$(DEMO_NAMED)" "$(DEMO_GOAL)" "$$IPS_MAKE_CHECKOUT" /var/tmp "$$IPS_MAKE_BUILD/ips-data"
 	@$(MAKE) --no-print-directory build
-	bash scripts/local-root.sh lay "$(BUILD)/ips-data" "$(DEMO_ROOT)" "$(DEMO_GOAL)" "$(CURDIR)" /var/tmp
+	bash scripts/local-root.sh lay "$$IPS_MAKE_BUILD/ips-data" "$$IPS_MAKE_DEMO_ROOT" "$(DEMO_GOAL)" "$$IPS_MAKE_CHECKOUT" /var/tmp
 
 serve: demo
 	@echo
 	@echo "Try it (README.md, \"Calling an endpoint\", has one example of each kind):"
 	@echo "  curl -s -d 'datosh=000000000012345ABCDEFGHIJKLMN|EMPRESA|01|11001|0000' http://$(LISTEN)/city-code-lookup"
 	@echo
-	"$(BUILD)/ips-host" --root "$(DEMO_ROOT)" --listen "$(LISTEN)" --modules "$(BUILD)/modules" --pages "$(CURDIR)/pages"
+	"$$IPS_MAKE_BUILD/ips-host" --root "$$IPS_MAKE_DEMO_ROOT" --listen "$(LISTEN)" --modules "$$IPS_MAKE_BUILD/modules" --pages "$$IPS_MAKE_CHECKOUT/pages"
 
 # A host on the demo root whose modules folder also holds the fixed-page
 # module that bench/wrk-lookup.sh compares with.
 bench-serve: deps-bench demo
-	rm -rf $(BUILD)/bench-modules && mkdir -p $(BUILD)/bench-modules
-	ln -sf $(CURDIR)/$(BUILD)/modules/*.so $(CURDIR)/$(BUILD)/test-modules/*.so $(BUILD)/bench-modules/
-	"$(BUILD)/ips-host" --root "$(DEMO_ROOT)" --listen "$(LISTEN)" --modules "$(BUILD)/bench-modules" --pages "$(CURDIR)/pages"
+	rm -rf -- "$$IPS_MAKE_BUILD/bench-modules" && mkdir -p -- "$$IPS_MAKE_BUILD/bench-modules"
+	cd "$$IPS_MAKE_BUILD" && ln -sf "$$PWD"/modules/*.so "$$PWD"/test-modules/*.so bench-modules/
+	"$$IPS_MAKE_BUILD/ips-host" --root "$$IPS_MAKE_DEMO_ROOT" --listen "$(LISTEN)" --modules "$$IPS_MAKE_BUILD/bench-modules" --pages "$$IPS_MAKE_CHECKOUT/pages"
 
 bench: deps-bench
 	$(CONFIGURE) -DIPS_BENCH=ON
-	cmake --build $(BUILD) -j$(JOBS)
-	@for b in $(BUILD)/bench-*; do [ -f $$b ] && [ -x $$b ] || continue; echo "== $$b"; $$b; done
+	cmake --build "$$IPS_MAKE_BUILD" -j$(JOBS)
+	@for b in "$$IPS_MAKE_BUILD"/bench-*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
-# The build folders, and the demo root when it is the demo's as make demo
-# lays it (above); a DEMO_ROOT that is not is refused in one line, left as
-# it is, and make clean fails: the build folders are gone all the same.
+# The demo root when it is the demo's as make demo lays it (above), asked
+# first, then the build folders.  A DEMO_ROOT that is not, or that a host
+# serves, is refused in one line before anything is removed: the demo root
+# and the build folders are left as they are (the build's ips-data is the
+# one that asks), and make clean fails.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
-	bash scripts/local-root.sh remove "$(DEMO_ROOT)" clean "$(CURDIR)" /var/tmp
+	bash scripts/local-root.sh remove "$$IPS_MAKE_DEMO_ROOT" clean "$$IPS_MAKE_CHECKOUT" /var/tmp "$$IPS_MAKE_BUILD/ips-data"
+	rm -rf -- "$$IPS_MAKE_BUILD" "$$IPS_MAKE_ASAN_BUILD"

@@ -633,6 +633,36 @@ std::string shell_word(const std::string& word) {
   return out + "'";
 }
 
+// Why `as` may not run `program` (an absolute path) by its own rights, as
+// the command offered runs it: the first folder on the way to it (or to
+// the file a link of it leads to) that `as` may not pass, or the file
+// itself; "" where it may, and where that cannot be looked at (the command
+// is offered then).  Looked at in a child that acts as that user (run_as),
+// so that the system's own check of the way (its modes, groups, ACLs)
+// answers; `who` names the user in the words.
+std::string cannot_run(const RootOwner& as, const std::string& who, const std::string& program) {
+  std::error_code ec;
+  const fs::path led_to = fs::canonical(program, ec);  // as root sees it, for the words alone
+  const auto look = [&]() -> std::string {
+    if (::access(program.c_str(), X_OK) == 0) return "";
+    const int err = errno;
+    for (const fs::path& way : {fs::path(program), led_to}) {
+      if (way.empty()) continue;
+      fs::path on_way;
+      for (const fs::path& piece : way.parent_path()) {
+        on_way /= piece;
+        if (::access(on_way.c_str(), X_OK) == 0) continue;
+        if (errno == ENOENT || errno == ENOTDIR) return "it is not there";
+        return "the folder " + on_way.string() + " on the way to it is not open to " + who;
+      }
+    }
+    if (err == ENOENT) return "it is not there";
+    return who + " may not run it (" + std::strerror(err) + ")";
+  };
+  std::string said, error;
+  return run_as(as, look, &said, &error) ? said : "";
+}
+
 // What a refused DEST (dest_way) can be turned into: a folder of root's
 // alone, or, on a root another user owns, the backup run as that user,
 // whose backup goes through any folder that user may write (no folder on
@@ -644,8 +674,13 @@ std::string shell_word(const std::string& word) {
 // pass through the folder this ran in nor through links of root's, every
 // word quoted for the shell.  An owner without a name is run so by setpriv,
 // with the root folder's group: sudo's own form, -u '#UID', is refused by
-// its default policy for a uid that the system does not know.
-std::string ways_out(const fs::path& from, const fs::path& to, const std::string& program) {
+// its default policy for a uid that the system does not know.  Where the
+// owner may not run `program` (a build in a folder of root's alone), the
+// command names `installed`, the installed ips-data, where the owner may
+// run that; otherwise it says so of both, and the command is the one to
+// run once the owner can reach the installed program.
+std::string ways_out(const fs::path& from, const fs::path& to, const std::string& program,
+                     const std::string& installed) {
   std::string ways = "; back up into a folder of root's alone, such as /var/backups/ips";
   if (const std::optional<RootOwner> owner = other_owner(from.string())) {
     std::error_code ec;
@@ -655,18 +690,42 @@ std::string ways_out(const fs::path& from, const fs::path& to, const std::string
     const std::string as = named ? "sudo -u " + shell_word(*named)
                                  : "sudo setpriv --reuid=" + std::to_string(owner->uid) + " --regid=" +
                                        std::to_string(owner->gid) + " --clear-groups";
+    // The user and groups the command runs the program as: sudo's, the
+    // user's login group and groups; setpriv's, the root folder's group.
+    const RootOwner runs = named ? login_of(owner->uid).value_or(*owner) : *owner;
     const std::string name = user_name(owner->uid);
-    ways += ", or run the backup as the root's owner, " + name + " (`" + as + " " + shell_word(program) +
-            " --root " + shell_word(from.string()) + " backup " + shell_word(dest.string()) + "`), into any folder " +
-            name + " may write";
+    const std::string rest = " --root " + shell_word(from.string()) + " backup " + shell_word(dest.string());
+    const std::string why = cannot_run(runs, name, program);
+    if (why.empty()) {
+      ways += ", or run the backup as the root's owner, " + name + " (`" + as + " " + shell_word(program) + rest +
+              "`), into any folder " + name + " may write";
+      return ways;
+    }
+    struct stat a {}, b {};
+    const bool same = installed.empty() || installed == program ||
+                      (::stat(program.c_str(), &a) == 0 && ::stat(installed.c_str(), &b) == 0 &&
+                       a.st_dev == b.st_dev && a.st_ino == b.st_ino);
+    const std::string offered = installed.empty() ? program : installed;
+    const std::string why_installed = same ? why : cannot_run(runs, name, installed);
+    if (why_installed.empty()) {
+      ways += ", or run the backup as the root's owner, " + name + ", with the installed " + installed + ", as " +
+              name + " cannot run " + program + " (" + why + ") (`" + as + " " + shell_word(installed) + rest +
+              "`), into any folder " + name + " may write";
+      return ways;
+    }
+    ways += ", or run the backup as the root's owner, " + name + ", into any folder " + name + " may write, with an ips-data " +
+            name + " can run: " + name + " cannot run " + program + " (" + why + ")" +
+            (same ? std::string() : ", nor the installed " + installed + " (" + why_installed + ")") +
+            "; install the build (make install) or let " + name + " reach " + offered + ", then run `" + as + " " +
+            shell_word(offered) + rest + "`";
   }
   return ways;
 }
 
 }  // namespace
 
-bool backup_root(const std::string& root, const std::string& dest, const std::string& program, BackupReport* report,
-                 std::string* error) {
+bool backup_root(const std::string& root, const std::string& dest, const std::string& program,
+                 const std::string& installed, BackupReport* report, std::string* error) {
   std::error_code ec;
   fs::path from = fs::weakly_canonical(root, ec);
   if (ec || !fs::is_directory(from)) {
@@ -679,7 +738,7 @@ bool backup_root(const std::string& root, const std::string& dest, const std::st
   // Run as root, only through folders that root alone may change (dest_way).
   std::string insecure;
   if (!ec && ::geteuid() == 0) {
-    if (std::string why = dest_way(dest, fs::path(to), ways_out(from, to, program), &to, &insecure); !why.empty()) {
+    if (std::string why = dest_way(dest, fs::path(to), ways_out(from, to, program, installed), &to, &insecure); !why.empty()) {
       *error = why + "; nothing was made";
       return false;
     }

@@ -42,12 +42,14 @@ struct BackupReport {
 // that a user other than root may change is refused before anything is
 // made, naming it (backup.cpp, dest_way), and the ways out, among them the
 // command that runs the backup as the root's owner, which names this
-// program by `program` (its absolute path).  A symbolic link of the root is
+// program by `program` (its absolute path) where the owner may run it, and
+// otherwise `installed` (the installed ips-data, of the build's install
+// prefix), saying that the owner cannot run this one.  A symbolic link of the root is
 // copied as the link it is, never followed.  A
 // root that nobody holds (no host serves it) is left as plain files, the
 // journal and shared index of its store's read folded in and removed.
-bool backup_root(const std::string& root, const std::string& dest, const std::string& program, BackupReport* report,
-                 std::string* error);
+bool backup_root(const std::string& root, const std::string& dest, const std::string& program,
+                 const std::string& installed, BackupReport* report, std::string* error);
 
 // Whether a file of a root, by its name, is one that the engine, the host
 // or the tools keep beside the root's files while they run (the store's

@@ -251,6 +251,14 @@ std::optional<RootOwner> other_owner(const std::string& root) {
   }
 }
 
+std::optional<RootOwner> login_of(uid_t uid) {
+  std::vector<char> buf(4096);
+  passwd pw{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found) return RootOwner{uid, found->pw_gid};
+  return std::nullopt;
+}
+
 bool act_as(const RootOwner& owner, std::string* error) {
   // The owner's groups as the system gives them, the root folder's group
   // first; a user the system does not know has that group alone.

@@ -88,6 +88,11 @@ struct RootOwner {
 // none otherwise (this process is not root, or the folder is root's).
 std::optional<RootOwner> other_owner(const std::string& root);
 
+// The user `uid` as `sudo -u NAME` runs a program: that user, with the
+// login group that the system gives it (act_as then adds the user's
+// groups, as sudo does); none where the system knows no such user.
+std::optional<RootOwner> login_of(uid_t uid);
+
 // This process becomes `owner` for good: the owner's groups (with the
 // root folder's group first), then the group, then the user, real,
 // effective and saved alike (setgroups, setresgid, setresuid), so that every

@@ -460,7 +460,7 @@ TEST_F(FuseRoot, TheDemoRootsScriptSaysWhereTheRootIsAndLeavesALinkOrAnotherUser
     return run(script + " lay " + q(data_program()) + " " + q(root) + " demo " + q(checkout) + " " + q(local));
   };
   const auto remove = [&](const std::string& root) {
-    return run(script + " remove " + q(root) + " clean " + q(checkout) + " " + q(local));
+    return run(script + " remove " + q(root) + " clean " + q(checkout) + " " + q(local) + " " + q(data_program()));
   };
   ToolRun r = run(script + " where " + q(checkout) + " " + q(local));
   EXPECT_EQ(r.out, own + "\n") << r.err;

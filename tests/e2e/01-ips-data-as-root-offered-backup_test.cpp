@@ -9,12 +9,15 @@
 // and a DEST typed relative to a folder the owner may not enter; a DEST
 // typed after `--` that starts with '-'; a DEST, a ROOT and the program's
 // path holding a newline, a tab, a space, quotes and a $ (the refusal one
-// line, nothing run by the shell of what they hold).
+// line, nothing run by the shell of what they hold).  And run from a build
+// the owner cannot reach (in a folder of root's, mode 0700), the refusal
+// names the installed ips-data instead, or says that neither can be run.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -179,6 +182,83 @@ TEST_F(OfferedBackup, PastedAsPrintedByRootItMakesTheWholeBackupAsTheOwner) {
     for (const std::string& folder : {cwd, at, owners})
       EXPECT_FALSE(fs::exists(folder + "/MADE")) << "the shell ran what a name holds, in " << folder;
   }
+}
+
+// The install prefix the build was configured with (its ips-data names the
+// installed one there), or "".
+std::string configured_prefix() {
+  std::ifstream cache(fs::path(data_program()).parent_path() / "CMakeCache.txt");
+  const std::string key = "CMAKE_INSTALL_PREFIX:PATH=";
+  for (std::string line; std::getline(cache, line);)
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+  return "";
+}
+
+// Root's refused backup run from a copy of the installed tree in a folder
+// of root's, mode 0700, which the root's owner cannot pass: the offered
+// command names the installed ips-data of the build's install prefix,
+// saying that the owner cannot run this one, where the owner can run that;
+// where nothing is installed there, the refusal says so of both and names
+// the command to run once it is.  Pasted as printed (once installed), it
+// makes the whole backup as the owner.  The install is put at the prefix
+// in a mount namespace of the test's own (the installed tree bound over
+// the prefix's folder, or an empty folder there), so that nothing of the
+// machine's is touched.
+TEST_F(OfferedBackup, FromABuildTheOwnerCannotReachItNamesTheInstalledProgram) {
+  const std::string prefix = configured_prefix();
+  if (prefix != "/opt/ips") GTEST_SKIP() << "the build's install prefix is " << prefix << ", not the one the test lays";
+  const std::string name = ::getpwuid(kNamed) ? ::getpwuid(kNamed)->pw_name : "";
+  if (name.empty()) GTEST_SKIP() << "uid " << kNamed << " has no name here: no named owner to run the backup as";
+  const std::string empty = base_ + "/empty";
+  fs::create_directory(empty);
+  fs::permissions(empty, fs::perms(0755));
+  if (run_without_test_settings("unshare -m sh -c " + q("mount --bind " + q(empty) + " /opt")).code != 0)
+    GTEST_SKIP() << "no mount namespace with mounts of its own here (unshare -m, mount: root's rights)";
+  // In a mount namespace whose /opt is the installed tree's, or empty.
+  const auto in_namespace = [&](bool installed_there, const std::string& command) {
+    const std::string opt = installed_there ? installed().folder + "/opt" : empty;
+    return run_without_test_settings("unshare -m sh -c " + q("mount --bind " + q(opt) + " /opt && " + command));
+  };
+
+  const std::string at = base_ + "/case", private_ = at + "/private", owners = at + "/owners", root = at + "/root";
+  fs::create_directories(private_);
+  fs::permissions(at, fs::perms(0755));
+  fs::permissions(private_, fs::perms(0700));
+  fs::create_directory(owners);
+  ASSERT_EQ(::chown(owners.c_str(), kNamed, kNamed), 0);
+  ASSERT_EQ(run_without_test_settings("cp -a " + q(installed().prefix) + " " + q(private_ + "/ips")).code, 0);
+  copy_demo(root);
+  give_tree(root, kNamed, kNamed);
+  const std::string program = private_ + "/ips/ips-data";
+  const std::string refuse = "cd " + q(at) + " && " + q(program) + " --root root backup owners/copia";
+  const std::string command = "sudo -u " + name + " /opt/ips/ips-data --root " + root + " backup " + owners + "/copia";
+  const std::string cannot = name + " cannot run " + program + " (the folder " + private_ +
+                             " on the way to it is not open to " + name + ")";
+
+  ToolRun r = in_namespace(false, refuse);
+  EXPECT_EQ(r.code, 1) << r.out << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  const std::string neither = ", or run the backup as the root's owner, " + name + ", into any folder " + name +
+                              " may write, with an ips-data " + name + " can run: " + cannot +
+                              ", nor the installed /opt/ips/ips-data (it is not there); install the build (make "
+                              "install) or let " + name + " reach /opt/ips/ips-data, then run `" + command + "`; nothing was made at owners/copia\n";
+  EXPECT_TRUE(r.err.ends_with(neither)) << r.err << "\nnot ending in\n" << neither;
+
+  r = in_namespace(true, refuse);
+  EXPECT_EQ(r.code, 1) << r.out << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  const std::string installed_one = ", or run the backup as the root's owner, " + name +
+                                    ", with the installed /opt/ips/ips-data, as " + cannot + " (`" + command +
+                                    "`), into any folder " + name + " may write; nothing was made at owners/copia\n";
+  EXPECT_TRUE(r.err.ends_with(installed_one)) << r.err << "\nnot ending in\n" << installed_one;
+  ASSERT_EQ(offered(r.err), command) << r.err;
+  EXPECT_FALSE(fs::exists(owners + "/copia"));
+
+  const ToolRun pasted = in_namespace(true, "cd " + q(at) + " && bash -c " + q(command));
+  ASSERT_EQ(pasted.code, 0) << command << "\n" << pasted.out << pasted.err;
+  ASSERT_TRUE(fs::exists(owners + "/copia/" + files::store::kStoreFile)) << pasted.err;
+  EXPECT_EQ(not_owned_by(owners + "/copia", kNamed, kNamed), std::vector<std::string>{});
+  expect_same_root(root_image(root), root_image(owners + "/copia"), "the copy", "the root");
 }
 
 }  // namespace

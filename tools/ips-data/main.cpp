@@ -1,7 +1,7 @@
 // ips-data: create, load and dump record files under a data root, list,
 // remove and rename its indexed files, copy a root while it is served, lay
-// out a demo root, and bring a root of the older layout into the root's
-// store.  Usage and exit statuses: kUsage below.
+// out a demo root, bring a root of the older layout into the root's store,
+// and say whether a host serves a root.  Usage and exit statuses: kUsage below.
 //
 // NAME is a Windows full name ("\\DEMO\DATOS\PROG\DATOS\KQ-ARCHCIUD.DAT").
 #include <getopt.h>
@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,7 @@ constexpr const char* kUsage =
     "       ips-data --root DIR demo [--replace]     the demo data root; prints the session key\n"
     "       ips-data --root DIR convert              a root of the older layout (a database a file)\n"
     "                                                brought into the root's store, whole or not at all\n"
+    "       ips-data --root DIR served               whether a program holds the root: its holder, or nothing\n"
     "       ips-data layouts                         the layouts it knows, with their record lengths\n"
     "       ips-data --help | --version\n"
     "\n"
@@ -114,6 +116,10 @@ constexpr const char* kUsage =
     "this program by the path it was run as and the root and DEST from /, made\n"
     "absolute, every word quoted for the shell, to paste as it stands; sudo\n"
     "setpriv --reuid=UID ... for an owner without a name), and makes nothing.\n"
+    "The command names this program only where the owner may run it (every\n"
+    "folder on the way open to the owner); otherwise it names the installed\n"
+    "ips-data of the build's install prefix, saying why, or says that the\n"
+    "owner can run neither and how to run it once installed.\n"
     "Before it acts as the owner, a\n"
     "command gives back the root's own files it finds root's (the store, its\n"
     "journal and shared index, .ips-stamps, .ips-lock: left by an older build\n"
@@ -140,9 +146,18 @@ constexpr const char* kUsage =
     "the machine that holds the root's disk, and let the others reach the host\n"
     "over HTTP; backup's DEST may be on a share.\n"
     "\n"
+    "served only looks, as the commands that take the root look first: it\n"
+    "prints the holder (\"ips-host, pid 1234\") and exits 3 where a host holds\n"
+    "the root's store, whatever became of the lock file's name, or a program\n"
+    "holds the lock file under its name; it prints nothing and exits 0 where\n"
+    "none does, and exits 1 where it cannot tell (a store or lock file this\n"
+    "user may not read).  It opens nothing but to look, and makes, takes and\n"
+    "changes nothing (make clean and make demo ask it before they remove a\n"
+    "demo root).\n"
+    "\n"
     "Exit status: 0 done; 1 done in part or not at all (the messages say what;\n"
     "a root on a network or FUSE file system among them); 2 the command line is\n"
-    "wrong; 3 a host serves the data root.\n";
+    "wrong; 3 a host serves the data root (served: a program holds it).\n";
 
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "ips-data: %s (see ips-data --help)\n", message.c_str());
@@ -334,6 +349,17 @@ std::string own_path(const char* argv0) {
   return argv0 && *argv0 ? argv0 : "ips-data";
 }
 
+// The installed ips-data: the install prefix this build was configured
+// with (CMAKE_INSTALL_PREFIX, /opt/ips unless given), where make install
+// puts it.
+std::string installed_program() {
+#ifdef IPS_INSTALL_PREFIX
+  return (std::filesystem::path(IPS_INSTALL_PREFIX) / "ips-data").lexically_normal().string();
+#else
+  return "";
+#endif
+}
+
 int backup(const std::string& root, const std::string& dest, const std::string& program) {
   // The tests cut a backup short at a chosen step (test-crash-after-changes),
   // on the store of unsynced writes (test-unsynced-writes) each of its
@@ -346,7 +372,7 @@ int backup(const std::string& root, const std::string& dest, const std::string& 
   }
   ips::files::BackupReport report;
   std::string error;
-  const bool made = ips::files::backup_root(root, dest, program, &report, &error);
+  const bool made = ips::files::backup_root(root, dest, program, installed_program(), &report, &error);
   for (const std::string& f : report.removed)
     std::fprintf(stderr, "ips-data: removed %s, the unfinished copy of a backup that did not end\n", f.c_str());
   for (const std::string& f : report.failed) std::fprintf(stderr, "ips-data: not copied: %s\n", f.c_str());
@@ -380,6 +406,30 @@ int convert(const std::string& root) {
   return done == ConvertOutcome::kConverted || done == ConvertOutcome::kFinished || done == ConvertOutcome::kNothingToDo
              ? kDone
              : kNotDone;
+}
+
+// Whether a program holds the root, as every take of it looks first
+// (root_lock.h): a host's hold of the root's store, which is there whatever
+// became of the lock file's name, or the lock of the lock file under its
+// name.  The holder printed, kRootInUse; nothing, kDone; kNotDone where a
+// store or lock file is there that this user may not open, so that nothing
+// can be told.  A look alone: nothing is made, taken or changed.
+int served(const std::string& root) {
+  std::string holder;
+  if (ips::files::RootLock::store_held(root, &holder) || !(holder = ips::files::RootLock::holder(root)).empty()) {
+    std::printf("%s\n", holder.c_str());
+    return kRootInUse;
+  }
+  for (const char* name : {ips::files::store::kStoreFile, ips::files::RootLock::kFileName}) {
+    const std::string path = root + "/" + name;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) != 0) {
+      std::fprintf(stderr, "ips-data: served: whether a program holds %s cannot be told: %s cannot be read (%s)\n",
+                   shown(root).c_str(), shown(path).c_str(), std::strerror(errno));
+      return kNotDone;
+    }
+  }
+  return kDone;
 }
 
 // The root's store, for a command on its indexed files; null (and the
@@ -540,6 +590,7 @@ constexpr Command kCommands[] = {
     {"backup", 1, 1, true, "the folder to copy into"},
     {"demo", 0, 0, true, "nothing more"},
     {"convert", 0, 0, true, "nothing more"},
+    {"served", 0, 0, true, "nothing more"},
     {"layouts", 0, 0, false, "nothing more"},
 };
 
@@ -666,7 +717,7 @@ int main(int argc, char** argv) {
     }
     if (const std::optional<ips::files::RootOwner> owner = ips::files::other_owner(root)) {
       std::vector<std::string> given, errors;
-      ips::files::give_back_root_files(root, &given, &errors);
+      if (cmd != "served") ips::files::give_back_root_files(root, &given, &errors);  // served changes nothing
       for (const std::string& path : given)
         std::fprintf(stderr, "ips-data: %s was left root's: given back to %s, the owner of the data root\n",
                      path.c_str(), ips::files::user_name(owner->uid).c_str());
@@ -677,6 +728,9 @@ int main(int argc, char** argv) {
         return kNotDone;
       }
     }
+    // served looks at the root's store and lock file alone, whatever stands
+    // at its other names.
+    if (cmd == "served") return root_reached(root) ? served(root) : kNotDone;
     ips::files::RuntimeConfig cfg;
     cfg.root = root;
     ips::files::configure(cfg);
