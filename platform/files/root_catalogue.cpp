@@ -69,14 +69,18 @@ bool name_files_below_root(sqlite3* db, std::string* error) {
   return true;
 }
 
-Status Store::load_catalogue(std::string* error) {
+Status Store::load_catalogue(std::string* error, sqlite3* db) {
   Status st;
-  std::unique_ptr<Connection> c = new_connection(&st, error);  // not one of the pool's
-  if (!c) return st;
+  std::unique_ptr<Connection> c;
+  if (!db) {
+    c = new_connection(&st, error);  // not one of the pool's
+    if (!c) return st;
+    db = c->db;
+  }
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(c->db, "SELECT id, name, path, record_length, keys FROM ips_files", -1, &s, nullptr) !=
+  if (sqlite3_prepare_v2(db, "SELECT id, name, path, record_length, keys FROM ips_files", -1, &s, nullptr) !=
       SQLITE_OK)
-    return sql_failure(c->db, "cannot read the files of " + path_, error);
+    return sql_failure(db, "cannot read the files of " + path_, error);
   std::unordered_map<std::string, std::shared_ptr<FileEntry>> now;
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -104,7 +108,7 @@ Status Store::load_catalogue(std::string* error) {
     now.emplace(std::move(name), std::move(e));
   }
   sqlite3_finalize(s);
-  if (rc != SQLITE_DONE) return sql_failure(c->db, "cannot read the files of " + path_, error);
+  if (rc != SQLITE_DONE) return sql_failure(db, "cannot read the files of " + path_, error);
   catalogue_.swap(now);
   return status::kOk;
 }

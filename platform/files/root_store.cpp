@@ -530,6 +530,22 @@ std::shared_ptr<Store> Store::open_new(const std::string& root, bool replacing, 
     }
     if (s->owner_) RootLock::say_stamps(s->root_, said_file(s->stamps()));
   }
+  // Its files read at once, through the connection that opened it: a
+  // store replaced in its turn before a request read them (no connection
+  // of it can be opened by name then) still knows the files it holds, and
+  // a request's open of one is answered as the store's failure, never as a
+  // file missing.
+  {
+    std::unique_lock<std::shared_mutex> l(s->catalogue_m_);
+    const uint64_t w = s->catalogue_stamp_.live() ? s->catalogue_stamp_.now() : ~uint64_t{0} - 1;
+    *st = s->load_catalogue(error, db);
+    if (!st->ok()) {
+      sqlite3_close(db);
+      return nullptr;
+    }
+    s->catalogue_word_ = w;
+    s->catalogue_version_.fetch_add(1, std::memory_order_release);
+  }
   auto c = std::make_unique<Connection>();
   c->db = db;
   s->idle_.push_back(std::move(c));

@@ -414,7 +414,9 @@ class Store {
   // A connection to the store of its own, none of the pool's (null when it
   // could not be opened, *st and *error saying why).
   std::unique_ptr<Connection> new_connection(Status* st, std::string* error);
-  Status load_catalogue(std::string* error);
+  // Through `db` where given (the first connection, at the opening), else
+  // a connection of its own.
+  Status load_catalogue(std::string* error, sqlite3* db = nullptr);
   // find, the answer remembered by the thread under `local` too when given.
   std::shared_ptr<FileEntry> find_named(const std::string& name, const std::string* local);
   Status refused(std::unique_ptr<Connection> c, std::unique_lock<std::mutex>& writer, FileStamp& stamp,
