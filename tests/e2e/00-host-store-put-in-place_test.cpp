@@ -87,6 +87,14 @@ struct Served {
   std::string backup;
 };
 
+// Three clerks saving on the host, once they have been answered, or none.
+std::unique_ptr<Clerks> clerks_at_work(Served& s, bool on) {
+  if (!on) return nullptr;
+  auto clerks = std::make_unique<Clerks>(s.host, 3, 0);
+  clerks->wait_answers(6);
+  return clerks;
+}
+
 TEST(StorePutInPlace, ToolsAndASecondHostAtOnceAfterTheMoveWaitOrRefuseAndLoseNothingAnsweredDone) {
   // What is run at once after the move, and what it must have left: the
   // records it made that the next start must serve.
@@ -150,11 +158,7 @@ TEST(StorePutInPlace, ToolsAndASecondHostAtOnceAfterTheMoveWaitOrRefuseAndLoseNo
                      std::to_string(round));
         Served s;
         if (HasFatalFailure()) return;
-        std::unique_ptr<Clerks> clerks;
-        if (clerks_on) {
-          clerks = std::make_unique<Clerks>(s.host, 3, 0);
-          clerks->wait_answers(6);
-        }
+        std::unique_ptr<Clerks> clerks = clerks_at_work(s, clerks_on);
         if (has(a.what, "lock file")) {
           ASSERT_TRUE(fs::remove(s.root + "/.ips-lock"));
         }
@@ -217,11 +221,7 @@ TEST(StorePutInPlace, AHostKilledJustAfterTheMoveIsServedTheCopyWholeOrRefusedNa
       SCOPED_TRACE(std::to_string(ms) + " ms" + (clerks_on ? ", under clerks" : ", idle"));
       Served s;
       if (HasFatalFailure()) return;
-      std::unique_ptr<Clerks> clerks;
-      if (clerks_on) {
-        clerks = std::make_unique<Clerks>(s.host, 3, 0);
-        clerks->wait_answers(6);
-      }
+      std::unique_ptr<Clerks> clerks = clerks_at_work(s, clerks_on);
       s.move_in();
       if (HasFatalFailure()) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
