@@ -193,6 +193,39 @@ TEST(StorePutInPlace, ToolsAndASecondHostAtOnceAfterTheMoveWaitOrRefuseAndLoseNo
   expect_the_copy(s.root);
 }
 
+// Forty copies of the backup moved in one after another, 0 to 4 ms apart,
+// under twelve clerks: the host takes each or lets it go unserved, and no
+// request is answered a file missing that every one of those stores holds;
+// the next start serves the last one whole.
+TEST(StorePutInPlace, CopiesMovedInOneAfterAnotherUnderClerksNeverAnswerAFileMissing) {
+  constexpr int kCopies = 40;
+  Served s;
+  if (HasFatalFailure()) return;
+  std::vector<std::string> copies;
+  for (int k = 0; k < kCopies; ++k) {
+    copies.push_back(s.host.folder() + "/copy-" + std::to_string(k));
+    fs::copy_file(s.backup + "/" + files::store::kStoreFile, copies.back());
+  }
+  Clerks clerks(s.host, 12, 0);
+  clerks.wait_answers(24);
+  for (int k = 0; k < kCopies; ++k) {
+    ASSERT_EQ(::rename(copies[k].c_str(), s.store.c_str()), 0) << std::strerror(errno);
+    std::this_thread::sleep_for(std::chrono::milliseconds(k % 5));
+  }
+  clerks.wait_answers(48);
+  clerks.stop();
+  EXPECT_EQ(clerks.missing(), std::vector<std::string>{});
+  EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+  s.host.restart();
+  EXPECT_EQ(error_page(s.host.post("service-group-save",
+                                   {{"datosh", datosh({kSession, kCompany, "01", "7", "ZZ", "GRUPO", "1", "001", "1"})}})
+                           .body)
+                .statuscode,
+            "00");
+  EXPECT_EQ(s.host.stop(), 0) << s.host.log();
+  expect_the_copy(s.root);
+}
+
 // The start after a kill: served, or refused (5) naming the journal that
 // was written for another store, and served once it is moved aside as the
 // message says.  Whether it was refused.
