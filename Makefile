@@ -35,17 +35,18 @@ TABLES_BEFORE = $(abspath $(BUILD))/stamp-tables-before
 # The names that the recipes below hand to scripts and programs, through
 # the environment: each as it was typed (a `$` in a make variable is make's
 # own), never inside a shell word of a recipe, where a quote, a backquote
-# or a `$(...)` in it would be the shell's.
-export IPS_MAKE_BUILD = $(BUILD)
-export IPS_MAKE_ASAN_BUILD = $(ASAN_BUILD)
-export IPS_MAKE_DEMO_ROOT = $(DEMO_ROOT)
-export IPS_MAKE_CHECKOUT = $(CURDIR)
-export IPS_MAKE_PREFIX = $(PREFIX)
-export IPS_MAKE_DESTDIR = $(DESTDIR)
+# or a `$(...)` in it would be the shell's.  Not named IPS_..., which the
+# programs read as their settings.
+export MAKE_IPS_BUILD = $(BUILD)
+export MAKE_IPS_ASAN_BUILD = $(ASAN_BUILD)
+export MAKE_IPS_DEMO_ROOT = $(DEMO_ROOT)
+export MAKE_IPS_CHECKOUT = $(CURDIR)
+export MAKE_IPS_PREFIX = $(PREFIX)
+export MAKE_IPS_DESTDIR = $(DESTDIR)
 # Ninja for a new build folder (the one the environment's variable $(1)
 # names) when it is there; a folder keeps its generator.
 generator = $$(test -f "$$$(1)/CMakeCache.txt" || ! command -v ninja >/dev/null || echo -G Ninja)
-CONFIGURE = cmake -S . -B "$$IPS_MAKE_BUILD" $(call generator,IPS_MAKE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CONFIGURE = cmake -S . -B "$$MAKE_IPS_BUILD" $(call generator,MAKE_IPS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: deps deps-test deps-bench build test-build test test-pass asan asan-pass install serve bench-serve demo bench clean
 
@@ -61,11 +62,11 @@ deps-bench:
 # What serving needs: the host, the tool, the modules.
 build: deps
 	$(CONFIGURE) -DIPS_TESTS=OFF -DIPS_BENCH=OFF
-	cmake --build "$$IPS_MAKE_BUILD" -j$(JOBS)
+	cmake --build "$$MAKE_IPS_BUILD" -j$(JOBS)
 
 test-build: deps-test
 	$(CONFIGURE) -DIPS_TESTS=ON
-	cmake --build "$$IPS_MAKE_BUILD" -j$(JOBS)
+	cmake --build "$$MAKE_IPS_BUILD" -j$(JOBS)
 
 # Every test once more with AddressSanitizer and UndefinedBehaviorSanitizer:
 # the unit tests of the platform and the frame, sanitized; and the end-to-end
@@ -77,9 +78,9 @@ asan: test-build
 	@$(MAKE) --no-print-directory asan-pass; rc=$$?; bash tests/stamp-tables.sh after $(TABLES_BEFORE); exit $$rc
 
 asan-pass:
-	cmake -S . -B "$$IPS_MAKE_ASAN_BUILD" $(call generator,IPS_MAKE_ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_TESTS=ON -DIPS_E2E=OFF -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
-	cmake --build "$$IPS_MAKE_ASAN_BUILD" -j$(JOBS)
-	cd "$$IPS_MAKE_ASAN_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -L '^unit$$'
+	cmake -S . -B "$$MAKE_IPS_ASAN_BUILD" $(call generator,MAKE_IPS_ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_TESTS=ON -DIPS_E2E=OFF -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
+	cmake --build "$$MAKE_IPS_ASAN_BUILD" -j$(JOBS)
+	cd "$$MAKE_IPS_ASAN_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -L '^unit$$'
 	cd $(BUILD) && IPS_E2E_BUILD=$(abspath $(ASAN_BUILD)) ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -L '^e2e$$'
 
 # Every test, then the checks that every module listed was built and loaded
@@ -105,8 +106,8 @@ test-pass:
 # Installs the build as it is (run `make build` first; as root for the
 # system's folders).
 install:
-	@test -x "$$IPS_MAKE_BUILD/ips-host" -a -x "$$IPS_MAKE_BUILD/ips-data" || { printf '%s holds no build: run make build first\n' "$$IPS_MAKE_BUILD"; exit 2; }
-	DESTDIR="$$IPS_MAKE_DESTDIR" cmake --install "$$IPS_MAKE_BUILD" --prefix "$$IPS_MAKE_PREFIX"
+	@test -x "$$MAKE_IPS_BUILD/ips-host" -a -x "$$MAKE_IPS_BUILD/ips-data" || { printf '%s holds no build: run make build first\n' "$$MAKE_IPS_BUILD"; exit 2; }
+	DESTDIR="$$MAKE_IPS_DESTDIR" cmake --install "$$MAKE_IPS_BUILD" --prefix "$$MAKE_IPS_PREFIX"
 
 # A fresh demo root, laid only where the demo's is: a folder not there or
 # empty, a demo root that make demo laid (its mark .ips-demo-root), or, at
@@ -121,28 +122,28 @@ install:
 # ips-data would refuse, is refused at once, and so are an empty
 # DEMO_ROOT and one holding a newline (scripts/local-root.sh).
 demo:
-	@bash scripts/local-root.sh check "$$IPS_MAKE_DEMO_ROOT" "$(DEMO_NAMED)" "$(DEMO_GOAL)" "$$IPS_MAKE_CHECKOUT" /var/tmp "$$IPS_MAKE_BUILD/ips-data"
+	@bash scripts/local-root.sh check "$$MAKE_IPS_DEMO_ROOT" "$(DEMO_NAMED)" "$(DEMO_GOAL)" "$$MAKE_IPS_CHECKOUT" /var/tmp "$$MAKE_IPS_BUILD/ips-data"
 	@$(MAKE) --no-print-directory build
-	bash scripts/local-root.sh lay "$$IPS_MAKE_BUILD/ips-data" "$$IPS_MAKE_DEMO_ROOT" "$(DEMO_GOAL)" "$$IPS_MAKE_CHECKOUT" /var/tmp
+	bash scripts/local-root.sh lay "$$MAKE_IPS_BUILD/ips-data" "$$MAKE_IPS_DEMO_ROOT" "$(DEMO_GOAL)" "$$MAKE_IPS_CHECKOUT" /var/tmp
 
 serve: demo
 	@echo
 	@echo "Try it (README.md, \"Calling an endpoint\", has one example of each kind):"
 	@echo "  curl -s -d 'datosh=000000000012345ABCDEFGHIJKLMN|EMPRESA|01|11001|0000' http://$(LISTEN)/city-code-lookup"
 	@echo
-	"$$IPS_MAKE_BUILD/ips-host" --root "$$IPS_MAKE_DEMO_ROOT" --listen "$(LISTEN)" --modules "$$IPS_MAKE_BUILD/modules" --pages "$$IPS_MAKE_CHECKOUT/pages"
+	"$$MAKE_IPS_BUILD/ips-host" --root "$$MAKE_IPS_DEMO_ROOT" --listen "$(LISTEN)" --modules "$$MAKE_IPS_BUILD/modules" --pages "$$MAKE_IPS_CHECKOUT/pages"
 
 # A host on the demo root whose modules folder also holds the fixed-page
 # module that bench/wrk-lookup.sh compares with.
 bench-serve: deps-bench demo
-	rm -rf -- "$$IPS_MAKE_BUILD/bench-modules" && mkdir -p -- "$$IPS_MAKE_BUILD/bench-modules"
-	cd "$$IPS_MAKE_BUILD" && ln -sf "$$PWD"/modules/*.so "$$PWD"/test-modules/*.so bench-modules/
-	"$$IPS_MAKE_BUILD/ips-host" --root "$$IPS_MAKE_DEMO_ROOT" --listen "$(LISTEN)" --modules "$$IPS_MAKE_BUILD/bench-modules" --pages "$$IPS_MAKE_CHECKOUT/pages"
+	rm -rf -- "$$MAKE_IPS_BUILD/bench-modules" && mkdir -p -- "$$MAKE_IPS_BUILD/bench-modules"
+	cd "$$MAKE_IPS_BUILD" && ln -sf "$$PWD"/modules/*.so "$$PWD"/test-modules/*.so bench-modules/
+	"$$MAKE_IPS_BUILD/ips-host" --root "$$MAKE_IPS_DEMO_ROOT" --listen "$(LISTEN)" --modules "$$MAKE_IPS_BUILD/bench-modules" --pages "$$MAKE_IPS_CHECKOUT/pages"
 
 bench: deps-bench
 	$(CONFIGURE) -DIPS_BENCH=ON
-	cmake --build "$$IPS_MAKE_BUILD" -j$(JOBS)
-	@for b in "$$IPS_MAKE_BUILD"/bench-*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
+	cmake --build "$$MAKE_IPS_BUILD" -j$(JOBS)
+	@for b in "$$MAKE_IPS_BUILD"/bench-*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
 # The demo root when it is the demo's as make demo lays it (above), asked
 # first, then the build folders.  A DEMO_ROOT that is not, or that a host
@@ -150,5 +151,5 @@ bench: deps-bench
 # and the build folders are left as they are (the build's ips-data is the
 # one that asks), and make clean fails.
 clean:
-	bash scripts/local-root.sh remove "$$IPS_MAKE_DEMO_ROOT" clean "$$IPS_MAKE_CHECKOUT" /var/tmp "$$IPS_MAKE_BUILD/ips-data"
-	rm -rf -- "$$IPS_MAKE_BUILD" "$$IPS_MAKE_ASAN_BUILD"
+	bash scripts/local-root.sh remove "$$MAKE_IPS_DEMO_ROOT" clean "$$MAKE_IPS_CHECKOUT" /var/tmp "$$MAKE_IPS_BUILD/ips-data"
+	rm -rf -- "$$MAKE_IPS_BUILD" "$$MAKE_IPS_ASAN_BUILD"
