@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,9 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
-#include <vector>
+#include <utility>
 
 #include "platform/files/root_lock.h"
 #include "platform/files/store_file.h"
@@ -40,59 +40,66 @@ bool look(int dir, const std::string& name, FileIdentity* id, bool* frames = nul
   return errno == ENOENT;
 }
 
-// The locks of the system's table (/proc/locks) held by other processes on
-// the file `st`, each by its holder (-1: an open file's lock, whose holder
-// the table does not tell) and the range it covers.  Read from the table,
-// never through a descriptor of the file: closing one would let go of this
-// process's own locks of it, the ones its connections hold.
-struct HeldLock {
-  long pid = 0;
-  unsigned long long start = 0, end = 0;  // end inclusive; ~0: to the end of the file
-};
-std::vector<HeldLock> locks_on(const struct stat& st) {
-  std::vector<HeldLock> held;
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  const long self = ::getpid();
-  while (std::getline(locks, line)) {
-    if (line.find("->") != std::string::npos) continue;  // a lock waited for, not held
-    char kind[16], mode[16], how[16], end[24];
-    long owner = 0;
-    unsigned major = 0, minor = 0;
-    unsigned long long inode = 0, start = 0;
-    if (std::sscanf(line.c_str(), "%*[^:]: %15s %15s %15s %ld %x:%x:%llu %llu %23s", kind, mode, how, &owner, &major,
-                    &minor, &inode, &start, end) != 9)
-      continue;
-    if (inode != st.st_ino || major != ::major(st.st_dev) || minor != ::minor(st.st_dev) || owner == self) continue;
-    held.push_back({owner, start, std::strcmp(end, "EOF") == 0 ? ~0ull : std::strtoull(end, nullptr, 10)});
-  }
-  return held;
+// A descriptor of the file `name` of the folder `dir`, for the looks at its
+// locks below: -1 where no plain file is there.  Kept open to the end of
+// the process, as the descriptors of the stores that root_lock.cpp looks
+// at: closing any descriptor of a file lets go of every lock this process
+// holds on it (its connections' own, SQLite's locks of a store it opens
+// later among them).
+int kept_fd(int dir, const std::string& name) {
+  static std::mutex m;
+  static auto* kept = new std::map<std::pair<uint64_t, uint64_t>, int>;  // as long as the process, as its descriptors
+  struct stat st;
+  if (::fstatat(dir, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return -1;
+  std::lock_guard<std::mutex> l(m);
+  const auto it = kept->find({st.st_dev, st.st_ino});
+  if (it != kept->end()) return it->second;
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return -1;  // kept all the same: never closed
+  kept->emplace(std::make_pair(uint64_t(opened.st_dev), uint64_t(opened.st_ino)), fd);
+  return fd;
+}
+
+// Whether a lock of another open file than this look's holds a byte of
+// `length` bytes from `start` of the file open on `fd`, as the system
+// itself tells it at this moment (F_OFD_GETLK): *pid its process (0 where
+// the system does not tell it, an open file's lock).
+bool locked(int fd, off_t start, off_t length, long* pid) {
+  struct flock would{};
+  would.l_type = F_WRLCK;
+  would.l_whence = SEEK_SET;
+  would.l_start = start;
+  would.l_len = length;
+  if (::fcntl(fd, F_OFD_GETLK, &would) != 0 || would.l_type == F_UNLCK) return false;
+  *pid = would.l_pid > 0 ? would.l_pid : 0;
+  return true;
 }
 
 // Whether another process has the shared index under its name open as
-// SQLite keeps it open (a lock of the index's DMS byte, which every
-// connection of the store holds while it is open), and not beside the store
-// `store` (no lock of that process on the store, which SQLite's
-// connections keep on it as long as they are open): *pid then that process
-// (0 where the system does not tell it).  One that has that very store
-// open beside it has the index as the store's own.
+// SQLite keeps it open (a lock of its DMS byte, which every connection of
+// a store holds while it is open), while no program has the store `store`
+// under the name open (the read lock SQLite's connections keep on a store
+// in WAL mode for as long as they are open): the index is then another
+// store's, *pid the process that has it.  Where a program has this very
+// store open, the index is the one it keeps beside it.
 bool index_in_use_by_another_store(int dir, const std::string& base, const FileIdentity& store, int* pid) {
-  struct stat index, file;
   *pid = 0;
-  if (::fstatat(dir, (base + "-shm").c_str(), &index, 0) != 0 || !S_ISREG(index.st_mode)) return false;
-  constexpr unsigned long long kDms = 128;  // SQLite's Unix layer: after the WAL index's eight locks at 120
-  std::vector<HeldLock> on_store;
-  if (::fstatat(dir, base.c_str(), &file, 0) == 0 && static_cast<uint64_t>(file.st_ino) == store.inode)
-    on_store = locks_on(file);
-  for (const HeldLock& l : locks_on(index)) {
-    if (l.start > kDms || l.end < kDms) continue;
-    bool beside = false;
-    for (const HeldLock& s : on_store) beside = beside || (l.pid > 0 && s.pid == l.pid);
-    if (beside) continue;
-    *pid = l.pid > 0 ? static_cast<int>(l.pid) : 0;
-    return true;
-  }
-  return false;
+  const int index = kept_fd(dir, base + "-shm");
+  long holder = 0;
+  // SQLite's Unix layer: the DMS byte after the WAL index's eight locks at 120.
+  if (index < 0 || !locked(index, 128, 1, &holder) || holder == ::getpid()) return false;
+  const int file = kept_fd(dir, base);
+  struct stat st;
+  long reader = 0;
+  // The range SQLite's read locks of a database take: 510 bytes after the
+  // pending and reserved bytes at 0x40000000.
+  if (file >= 0 && ::fstat(file, &st) == 0 && static_cast<uint64_t>(st.st_ino) == store.inode &&
+      locked(file, 0x40000002, 510, &reader))
+    return false;
+  *pid = static_cast<int>(holder);
+  return true;
 }
 
 std::string inode_text(uint64_t inode) { return "inode " + std::to_string(inode); }
