@@ -4,8 +4,11 @@
 #include "platform/files/journal_owner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/files/root_lock.h"
 #include "platform/files/store_file.h"
@@ -206,6 +210,164 @@ TEST_F(JournalOwner, AJournalIsOpenedBesideTheStoreOnlyWhereItIsThatStoresOwn) {
         EXPECT_EQ(text_at(lock), text_laid);
       }
     }
+  }
+}
+
+// A process of its own with the SQLite store `path` open and a read
+// transaction in it, after a commit that it left in the journal: the
+// locks it holds meanwhile are SQLite's own (its shared index's, the
+// store's).  Ended at the end of its scope.
+class Reader {
+ public:
+  explicit Reader(const std::string& path) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release_[1]);
+      sqlite3* db = nullptr;
+      sqlite3_stmt* s = nullptr;
+      const bool read = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                        sqlite3_exec(db, "INSERT INTO t VALUES (2); BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                        sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &s, nullptr) == SQLITE_OK &&
+                        sqlite3_step(s) == SQLITE_ROW;
+      const char said = read ? 'r' : 'x';
+      if (::write(ready[1], &said, 1) != 1) _exit(2);
+      char c;
+      (void)::read(release_[0], &c, 1);  // until the parent lets go
+      _exit(read ? 0 : 1);
+    }
+    ::close(ready[1]);
+    ::close(release_[0]);
+    char said = 0;
+    if (pid_ > 0 && ::read(ready[0], &said, 1) == 1) reading_ = said == 'r';
+    ::close(ready[0]);
+  }
+  ~Reader() {
+    if (release_[1] >= 0) ::close(release_[1]);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool reading() const { return reading_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+  bool reading_ = false;
+};
+
+// A small SQLite store in WAL mode at `path`, closed: no journal left.
+void make_store(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
+// Processes that take and let go of locks of files of their own, as
+// busy programs of the machine do, for as long as it lives.
+class LocksComeAndGo {
+ public:
+  LocksComeAndGo(const std::string& folder, int processes) {
+    for (int k = 0; k < processes; ++k) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        const int fd = ::open((folder + "/churn" + std::to_string(k)).c_str(), O_RDWR | O_CREAT, 0644);
+        for (;;) {
+          for (int i = 0; i < 200; ++i) {
+            struct flock l{};
+            l.l_type = F_WRLCK;
+            l.l_whence = SEEK_SET;
+            l.l_start = i * 2;
+            l.l_len = 1;
+            (void)::fcntl(fd, F_SETLK, &l);
+          }
+          struct flock u{};
+          u.l_type = F_UNLCK;
+          u.l_whence = SEEK_SET;
+          (void)::fcntl(fd, F_SETLK, &u);
+        }
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  ~LocksComeAndGo() {
+    for (pid_t p : pids_) ::kill(p, SIGKILL);
+    for (pid_t p : pids_) ::waitpid(p, nullptr, 0);
+  }
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+// The shared index beside the store open in another process, the lock
+// file recording none (an earlier build's): its journal is this store's
+// own where that process has this very store open beside it; where it has
+// the store before open (a store put in place under it), the owner is
+// refused, naming that process, and records nothing.
+// Looked at `tries` times.
+void shared_index_in_use(const std::string& root, bool put_in_place, int tries) {
+  {
+    const std::string store = root + "/" + store::kStoreFile;
+    const std::string lock = root + "/" + RootLock::kFileName;
+    make_store(store);
+    ASSERT_EQ(::link(store.c_str(), (root + "/let-go").c_str()), 0);
+    std::ofstream(lock, std::ios::binary) << kOtherHost << kStamps;
+    Reader reader(store);
+    ASSERT_TRUE(reader.reading());
+    ASSERT_GT(fs::file_size(store + "-wal"), 568u) << "the reader's commit is in the journal";
+    if (put_in_place) {
+      make_store(root + "/copy");
+      ASSERT_EQ(::rename((root + "/copy").c_str(), store.c_str()), 0);
+    }
+    for (int t = 0; t < tries; ++t) {
+    SCOPED_TRACE("try " + std::to_string(t));
+    RootLock held;
+    std::string holder, error;
+    ASSERT_TRUE(held.take(root, "ips-test", &holder, &error)) << error;
+    const int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    FileIdentity found;
+    const Status st = pair_journal(root, dir, store::kStoreFile, /*owner=*/true, &found, &error);
+    ::close(dir);
+    if (put_in_place) {
+      EXPECT_TRUE(st.is("30")) << st.str();
+      EXPECT_NE(error.find("the shared index " + store + "-shm beside the store " + store +
+                           " is open in another program (process " + std::to_string(reader.pid()) +
+                           ") that does not have this store open"),
+                std::string::npos)
+          << error;
+      EXPECT_EQ(describe(RootLock::journal_of(root)), describe(J{J::kEarlier, 0, 0}));
+    } else {
+      EXPECT_TRUE(st.ok()) << st.str() << ": " << error;
+      EXPECT_EQ(found, identity_of(store));
+      EXPECT_EQ(describe(RootLock::journal_of(root)),
+                describe(J{J::kRecorded, inode_of(store), inode_of(store + "-wal")}));
+      // As the lock file stood: the next try finds the same.
+      std::ofstream(lock, std::ios::binary | std::ios::trunc) << kOtherHost << kStamps;
+    }
+    if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+TEST_F(JournalOwner, AJournalInUseByAnotherStoresProgramIsRefusedNamingIt) {
+  for (const bool put_in_place : {true, false}) {
+    SCOPED_TRACE(put_in_place ? "the other process has the store before open" : "it has this store open");
+    shared_index_in_use(new_root(), put_in_place, 1);
+  }
+}
+
+// The same while other programs of the machine take and let go of locks
+// of their own: what another program holds is found each time.
+TEST_F(JournalOwner, AJournalInUseIsToldWhileOtherProgramsLocksComeAndGo) {
+  LocksComeAndGo busy(folder_, 4);
+  for (const bool put_in_place : {true, false}) {
+    SCOPED_TRACE(put_in_place ? "the other process has the store before open" : "it has this store open");
+    shared_index_in_use(new_root(), put_in_place, 100);
   }
 }
 
