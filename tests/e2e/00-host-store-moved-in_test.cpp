@@ -33,6 +33,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/shell_run_support.h"
+#include "tests/e2e/small_tmpfs_support.h"
 #include "tests/e2e/store_support.h"
 
 namespace ips::test {
@@ -320,6 +321,68 @@ TEST(StoreMovedIn, ASaveWhoseFlushFindsAnotherFileUnderTheNameIsAnsweredAsPerhap
     EXPECT_EQ(integrity_of(root), "ok");
     fs::remove_all(folder);
   }
+}
+
+// A backup's store moved over the served one while the disk is full: the
+// journal of the store let go cannot be folded into it (its pages past the
+// store's end find no room), nor can the store put in place be opened (its
+// shared index finds none), so that every request tries the switch again
+// and is refused.  The host says each of these once, not once a request;
+// given room, it folds the journal in, serves the copy, and stops sound.
+TEST(StoreMovedInOnAFullDisk, AFoldThatFindsNoRoomIsSaidOnceNotOnceARequest) {
+  Host host;
+  const std::string root = host.root();
+  const std::string store = root + "/" + files::store::kStoreFile;
+  ASSERT_EQ(host.stop(), 0) << host.log();
+  copy_demo(root);
+  // The copy to be put in place: the store as it stands stopped (its
+  // journal folded in and removed), on the same disk as the root.
+  ASSERT_TRUE(fs::create_directory(root + "/copia"));
+  fs::copy_file(store, root + "/copia/" + files::store::kStoreFile);
+  RootOnSmallDisk disk(root);
+  std::string why;
+  if (!disk.mount(&why)) GTEST_SKIP() << "no tmpfs can be mounted here (" << why << ")";
+  host.restart();
+  // Saved after the copy was made: in the journal, and in pages past the
+  // store's end, which a fold writes there.
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(saved(host, group_code(700 + i))) << group_code(700 + i);
+  ASSERT_TRUE(fs::exists(store + "-wal"));
+
+  ASSERT_TRUE(disk.fill());
+  ASSERT_EQ(::rename((root + "/copia/" + files::store::kStoreFile).c_str(), store.c_str()), 0);
+  files::note_files_changed_outside();
+  const std::string lookup = datosh({kSession, kCompany, "01", "11001", "0000"});
+  for (int i = 0; i < 50; ++i) {
+    const Response r = host.post("city-code-lookup", {{"datosh", lookup}});
+    EXPECT_EQ(error_page(r.body).statuscode, "30") << r.body << host.log();
+  }
+  const std::string unfolded = "the store " + store + ", let go: folding its journal in failed: ";
+  EXPECT_TRUE(host.wait_for_log(unfolded)) << host.log();
+  EXPECT_TRUE(host.wait_for_log(" (tried again at the stop)")) << host.log();
+
+  // Room again: the next request folds the journal in and serves the copy.
+  // The log's lines come in order: what the 50 requests said is in it.
+  ASSERT_TRUE(disk.fill(8 << 20));
+  EXPECT_EQ(host.post("city-code-lookup", {{"datosh", lookup}}).body, "00|BOGOTA              |S") << host.log();
+  EXPECT_TRUE(host.wait_for_log("the store " + store + " was replaced by another, which is served from now on"))
+      << host.log();
+  const std::string log = host.log();
+  EXPECT_EQ(occurrences(log, unfolded), 1u) << log;
+  // The host's own line, at the start of a line (each refused request's
+  // line names the cause as well).
+  EXPECT_EQ(occurrences(log, "\nanother store under the name of " + store + " cannot be served: "), 1u) << log;
+  EXPECT_EQ(occurrences(log, "the journal and the shared index of the store " + store + " are taken off their names"),
+            1u)
+      << log;
+  EXPECT_EQ(occurrences(log, "the store " + store + ", let go, has its journal folded into it through its own files"),
+            1u)
+      << log;
+  EXPECT_EQ(host.stop(), 0) << host.log();
+  host.restart();
+  // The copy as it was put: without the saves made after it.
+  EXPECT_EQ(stored(host, group_code(700)), "00");
+  EXPECT_EQ(host.stop(), 0) << host.log();
+  EXPECT_EQ(integrity_of(root), "ok");
 }
 
 }  // namespace

@@ -87,4 +87,37 @@ class SmallTmpfs {
   bool mounted_ = false;
 };
 
+// The served root on a tmpfs of its own, `left` bytes free once a ballast
+// takes the rest; unmounted at its end.
+class RootOnSmallDisk {
+ public:
+  explicit RootOnSmallDisk(std::string root) : root_(std::move(root)), aside_(root_ + ".aside") {}
+  ~RootOnSmallDisk() {
+    if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
+    std::error_code ec;
+    std::filesystem::remove_all(aside_, ec);
+  }
+  bool mount(std::string* why) {
+    std::error_code ec;
+    std::filesystem::copy(root_, aside_, std::filesystem::copy_options::recursive, ec);
+    if (!ec && ::mount("tmpfs", root_.c_str(), "tmpfs", 0, "size=16m") == 0) {
+      mounted_ = true;
+      std::filesystem::copy(aside_, root_, std::filesystem::copy_options::recursive, ec);
+      if (!ec) return true;
+    }
+    *why = ec ? ec.message() : std::strerror(errno);
+    return false;
+  }
+  // The ballast grown to leave `left` bytes free (to a page), in place: the
+  // host, which tries again once a second to make what found no room,
+  // never finds the room of the whole disk between one fill and the next.
+  bool fill(uint64_t left = 0) { return ballast_leaves_room(root_, ballast(), left); }
+  void give_room() { ::unlink(ballast().c_str()); }
+
+ private:
+  std::string ballast() const { return root_ + "/.test-ballast"; }
+  std::string root_, aside_;
+  bool mounted_ = false;
+};
+
 }  // namespace ips::test

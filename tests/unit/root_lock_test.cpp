@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "platform/files/root_lock.h"
@@ -189,6 +190,113 @@ TEST(RootLock, ALockFileBehindTooManyLinksIsRefusedNamingIt) {
                        std::strerror(ELOOP) + "); make it a plain file of the root, or one link to a file of a disk "
                        "of this machine");
   EXPECT_FALSE(std::filesystem::exists(root + "/made"));
+  std::filesystem::remove_all(root);
+}
+
+// The lock file's text as it stands on the disk.
+std::string text_at(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The journal line of a lock file, as every program writes it.
+std::string journal_line(uint64_t store, uint64_t journal) {
+  char line[64];
+  std::snprintf(line, sizeof line, "journal %016llx %016llx\n", static_cast<unsigned long long>(store),
+                static_cast<unsigned long long>(journal));
+  return line;
+}
+
+constexpr const char* kNoStamps = "stamps 0000000000000000 0000000000000000 0000000000000000\n";
+
+bool same(const RootLock::JournalOf& a, const RootLock::JournalOf& b) {
+  return a.kind == b.kind && a.store == b.store && a.journal == b.journal;
+}
+
+// The record of the store whose journal stands beside it: written on the
+// disk, synced, by the holder alone; read back by the holder and by a
+// program that holds nothing; carried over by the next take of the lock
+// and into a lock file the host makes again after it was removed; always
+// of one length, so that a record written over a longer text leaves none
+// of it behind.  A lock file that records none (an earlier build's) and
+// none at all are told apart.
+TEST(RootLock, TheLockFileRecordsTheStoreWhoseJournalStandsBesideIt) {
+  char tmpl[] = "/tmp/ips-lock-XXXXXX";
+  const std::string root = ::mkdtemp(tmpl);
+  const std::string lock = root + "/" + RootLock::kFileName;
+  const std::string first = std::to_string(::getpid()) + " ips-test\n";
+  using J = RootLock::JournalOf;
+  EXPECT_TRUE(same(RootLock::journal_of(root), J{})) << "no lock file: kNone";
+  std::string error, holder, said;
+
+  // An earlier build's lock file: its first line alone, or with a stamps
+  // line, never a journal line.
+  for (const std::string& earlier : {std::string("4321 ips-host\n"), "4321 ips-host\n" + std::string(kNoStamps)}) {
+    SCOPED_TRACE(earlier);
+    std::ofstream(lock, std::ios::binary | std::ios::trunc) << earlier;
+    EXPECT_TRUE(same(RootLock::journal_of(root), J{J::kEarlier, 0, 0}));
+    RootLock l;
+    ASSERT_TRUE(l.take(root, "ips-test", &holder, &error)) << error;
+    EXPECT_TRUE(same(RootLock::journal_of(root), J{J::kEarlier, 0, 0})) << "held: as found at the take";
+    EXPECT_EQ(text_at(lock), first + kNoStamps) << "nothing recorded until said";
+  }
+  // One that this build made and recorded nothing in yet reads the same.
+  EXPECT_TRUE(same(RootLock::journal_of(root), J{J::kEarlier, 0, 0}));
+
+  // A longer text of another holder under the name (a longer first line,
+  // a line of a later build after the record): the take writes its own
+  // text whole, and keeps the record.
+  const J recorded{J::kRecorded, 0x1234abcdull, 0x77ull};
+  std::ofstream(lock, std::ios::binary | std::ios::trunc)
+      << "4321987 ips-host-of-a-longer-name\n" << kNoStamps << journal_line(recorded.store, recorded.journal)
+      << "another line of another build, longer than all the rest of this file together\n";
+  {
+    RootLock l;
+    ASSERT_TRUE(l.take(root, "ips-test", &holder, &error)) << error;
+    EXPECT_TRUE(same(RootLock::journal_of(root), recorded));
+    EXPECT_EQ(text_at(lock), first + kNoStamps + journal_line(recorded.store, recorded.journal));
+
+    // Written through the lock held: read back by the holder, and on the
+    // disk; a record of larger numbers as long as one of small ones.
+    for (const J& j : {J{J::kRecorded, ~0ull, ~0ull - 1}, J{J::kRecorded, 5, 0}, J{J::kRecorded, 0x9f, 0x3c1}}) {
+      ASSERT_TRUE(RootLock::say_journal_of(root, j, &error)) << error;
+      EXPECT_TRUE(same(RootLock::journal_of(root), j));
+      EXPECT_EQ(text_at(lock), first + kNoStamps + journal_line(j.store, j.journal));
+    }
+    // The stamps said after it leave the record as it is.
+    RootLock::say_stamps(root, RootLock::StampsFile{0xa, 0xb, 0xc});
+    const std::string stamps = "stamps 000000000000000a 000000000000000b 000000000000000c\n";
+    EXPECT_EQ(text_at(lock), first + stamps + journal_line(0x9f, 0x3c1));
+
+    // Only the holder writes it.
+    const std::string elsewhere = root + "/elsewhere";
+    ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
+    EXPECT_FALSE(RootLock::say_journal_of(elsewhere, J{J::kRecorded, 1, 2}, &error));
+    EXPECT_EQ(error, "the data root " + elsewhere + " is not held by this program");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + "/" + RootLock::kFileName));
+
+    // Removed, the lock file is made again by the host's look, the record
+    // in it.
+    std::filesystem::remove(lock);
+    l.look_at_name(&said);
+    EXPECT_NE(said.find("was removed: made again"), std::string::npos) << said;
+    EXPECT_EQ(text_at(lock), first + stamps + journal_line(0x9f, 0x3c1));
+    EXPECT_TRUE(same(RootLock::journal_of(root), J{J::kRecorded, 0x9f, 0x3c1}));
+    // And written through the lock file made again, the one held.
+    ASSERT_TRUE(RootLock::say_journal_of(root, J{J::kRecorded, 0x42, 0x43}, &error)) << error;
+    EXPECT_EQ(text_at(lock), first + stamps + journal_line(0x42, 0x43));
+  }
+  // Read at the name by a program that holds nothing, then carried over
+  // by the next take.
+  EXPECT_TRUE(same(RootLock::journal_of(root), J{J::kRecorded, 0x42, 0x43}));
+  {
+    RootLock next;
+    ASSERT_TRUE(next.take(root, "ips-data", &holder, &error)) << error;
+    EXPECT_TRUE(same(RootLock::journal_of(root), J{J::kRecorded, 0x42, 0x43}));
+    EXPECT_EQ(text_at(lock), std::to_string(::getpid()) + " ips-data\n" + kNoStamps + journal_line(0x42, 0x43));
+  }
+  std::filesystem::remove(lock);
+  EXPECT_TRUE(same(RootLock::journal_of(root), J{}));
   std::filesystem::remove_all(root);
 }
 
