@@ -217,11 +217,8 @@ TEST(StorePutInPlace, CopiesMovedInOneAfterAnotherUnderClerksNeverAnswerAFileMis
   EXPECT_EQ(clerks.missing(), std::vector<std::string>{});
   EXPECT_EQ(s.host.stop(), 0) << s.host.log();
   s.host.restart();
-  EXPECT_EQ(error_page(s.host.post("service-group-save",
-                                   {{"datosh", datosh({kSession, kCompany, "01", "7", "ZZ", "GRUPO", "1", "001", "1"})}})
-                           .body)
-                .statuscode,
-            "00");
+  EXPECT_EQ(s.host.post("city-code-lookup", {{"datosh", datosh({kSession, kCompany, "01", "11001", "0000"})}}).body,
+            "00|BOGOTA              |S");
   EXPECT_EQ(s.host.stop(), 0) << s.host.log();
   expect_the_copy(s.root);
 }
