@@ -147,17 +147,25 @@ F real(const char* name) {
 
 }  // namespace
 
+// The mode an open that makes a file is given, its argument after the
+// flags (there only then), read inside the open that takes it.
+#define MODE_OF(flags)                  \
+  ({                                    \
+    mode_t given = 0;                   \
+    if ((flags) & (O_CREAT | O_TMPFILE)) { \
+      va_list a;                        \
+      va_start(a, flags);               \
+      given = va_arg(a, mode_t);        \
+      va_end(a);                        \
+    }                                   \
+    given;                              \
+  })
+
 extern "C" {
 
 int open(const char* path, int flags, ...) {
   static auto f = real<int (*)(const char*, int, ...)>("open");
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list a;
-    va_start(a, flags);
-    mode = va_arg(a, mode_t);
-    va_end(a);
-  }
+  const mode_t mode = MODE_OF(flags);
   const int fd = f(path, flags, mode);
   after_open(fd, path);
   return fd;
@@ -165,13 +173,7 @@ int open(const char* path, int flags, ...) {
 
 int open64(const char* path, int flags, ...) {
   static auto f = real<int (*)(const char*, int, ...)>("open64");
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list a;
-    va_start(a, flags);
-    mode = va_arg(a, mode_t);
-    va_end(a);
-  }
+  const mode_t mode = MODE_OF(flags);
   const int fd = f(path, flags, mode);
   after_open(fd, path);
   return fd;
@@ -179,13 +181,7 @@ int open64(const char* path, int flags, ...) {
 
 int openat(int dirfd, const char* path, int flags, ...) {
   static auto f = real<int (*)(int, const char*, int, ...)>("openat");
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list a;
-    va_start(a, flags);
-    mode = va_arg(a, mode_t);
-    va_end(a);
-  }
+  const mode_t mode = MODE_OF(flags);
   const int fd = f(dirfd, path, flags, mode);
   after_open(fd, path);
   return fd;
@@ -193,13 +189,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
 
 int openat64(int dirfd, const char* path, int flags, ...) {
   static auto f = real<int (*)(int, const char*, int, ...)>("openat64");
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list a;
-    va_start(a, flags);
-    mode = va_arg(a, mode_t);
-    va_end(a);
-  }
+  const mode_t mode = MODE_OF(flags);
   const int fd = f(dirfd, path, flags, mode);
   after_open(fd, path);
   return fd;
