@@ -54,7 +54,7 @@ int kept_fd(int dir, const std::string& name) {
   std::lock_guard<std::mutex> l(m);
   const auto it = kept->find({st.st_dev, st.st_ino});
   if (it != kept->end()) return it->second;
-  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);  // SQLite's file: never closed, a look at its locks
   if (fd < 0) return -1;
   struct stat opened;
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return -1;  // kept all the same: never closed

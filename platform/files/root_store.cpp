@@ -451,7 +451,7 @@ std::shared_ptr<Store> Store::open_new(const std::string& root, bool replacing, 
   const size_t cut = real.rfind('/');
   s->base_ = real.substr(cut + 1);
   s->folder_ = cut == 0 ? "/" : real.substr(0, cut);
-  s->dir_ = ::open(s->folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  s->dir_ = ::open(s->folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // the folder: not SQLite's
   if (s->dir_ < 0) {
     *st = status::kPermanent;
     *error = "cannot open the folder of the store " + s->path_ + ": " + std::strerror(errno);

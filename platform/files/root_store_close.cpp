@@ -96,7 +96,7 @@ bool Store::let_go_of_name(std::string* why, std::string* unfolded) {
 }
 
 Store::~Store() {
-  if (dir_ >= 0) ::close(dir_);
+  if (dir_ >= 0) ::close(dir_);  // the store's folder: not SQLite's
   if (!replaced_.load(std::memory_order_acquire)) return;
   // Let go once its journal was folded in (open_root); one that a thread
   // still held at the stop is looked at by close_all.
