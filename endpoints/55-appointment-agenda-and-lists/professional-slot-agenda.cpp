@@ -18,8 +18,12 @@
 // one of the professional's appointments of the day starts at its time, a
 // cancelled one too; an appointment off the grid books no slot.  Every
 // appointment of the day is matched, however many.  Days follow the
-// calendar; a "DIA" outside 1 to 7 is the weekday of the first day, and a
-// day that is no calendar day steps to the first of the next month.
+// calendar; a "DIA" outside 1 to 7 is the weekday of the first day.  A
+// first day not before the last is that one day alone, as it stands; a
+// range of more days has both its days on the calendar and at most 366
+// days, both counted, or is refused before any line: "KQ-1" with "FECHA
+// INICIAL NO VALIDA", "FECHA FINAL NO VALIDA" or "RANGO DE FECHAS MAYOR A
+// 366 DIAS" and the identifier.
 //
 // Lines: the professional object (three blanks before the code in "ID"),
 // then per day `"YYYYMMDD":[`, its slots ("," between slots of one shift, a
@@ -30,6 +34,7 @@
 
 #include "endpoints/shared/agenda-file.h"
 #include "frame/endpoint.h"
+#include "frame/item_bounds.h"
 #include "frame/json.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-horario-prof.h"
@@ -62,15 +67,6 @@ int hhmm(std::string_view t) {
 int later(int time, int minutes) {
   const int m = time % 100 + minutes;
   return (time / 100 + m / 60) * 100 + m % 60;
-}
-
-// The next day of the calendar; a day at or past the end of its month (also
-// of a month that does not exist) is followed by the first of the next.
-std::string next_day(const std::string& d) {
-  int y = dates::year(d), m = dates::month(d), day = dates::day(d);
-  if (day < dates::days_in_month(y, m)) return digits(y, 4) + digits(m, 2) + digits(day + 1, 2);
-  if (m >= 12) return digits(y + 1, 4) + "0101";
-  return digits(y, 4) + digits(m < 1 ? 1 : m + 1, 2) + "01";
 }
 
 int weekday_of(const std::string& d) {
@@ -146,8 +142,8 @@ void days_of(Request& req, File& citas, const Record& prof, int interval, const 
     req.line("\"" + day + "\":[");
     day_slots(req, prof, interval, weekday, day, booked);
     req.line("]");
-    if (!(day < r.last) || dates::year(day) > 9999) break;
-    day = next_day(day);
+    if (!(day < r.last)) break;
+    day = dates::next_day(day);  // both days are on the calendar (check_range)
     weekday = weekday % 7 + 1;
     req.line(",");
   }
@@ -159,6 +155,20 @@ void check_step(Request& req) {
   if (blank_step(req.field("PASO", 1))) req.fail("KQ-1", "NO TIENE DEFINIDO UN PASO", kIdentifier);
 }
 
+// A range walked day by day (its first day before its last): both days on
+// the calendar and no more days than a range of days may hold.
+void check_range(Request& req, const Range& r) {
+  if (!(r.first < r.last)) return;
+  switch (item_bounds::day_range(r.first, r.last)) {
+    case item_bounds::DayRange::Within:
+      return;
+    case item_bounds::DayRange::NoSuchDate:
+      req.fail("KQ-1", dates::valid_date(r.first) ? "FECHA FINAL NO VALIDA" : "FECHA INICIAL NO VALIDA", kIdentifier);
+    case item_bounds::DayRange::TooLong:
+      req.fail("KQ-1", "RANGO DE FECHAS MAYOR A " + std::to_string(item_bounds::kMostDays) + " DIAS", kIdentifier);
+  }
+}
+
 void work(Request& req) {
   if (req.field("PASO", 1) != "1") return req.end_list();
   Range r;
@@ -167,6 +177,7 @@ void work(Request& req) {
   r.attends = req.field("ATIENDE", 1);
   const std::string dia = req.field("DIA", 1);
   r.weekday = dia >= "1" && dia <= "7" ? dia[0] - '0' : weekday_of(r.first);
+  check_range(req, r);
 
   req.line("{\"PROFESIONALES\":[");
   File profesionales(req, rec::ARCHIVO_PROFESIONALES, req.company_name(rec::ARCHIVO_PROFESIONALES.default_name));

@@ -4,7 +4,8 @@
 //
 // The folios (HISTORIA-CLINICA) from "date-from" to "date-to" are read
 // first, then the notes (EVOLUCION-HISTORIA) of the period, in the note
-// file of each year from the first date's to the last date's; the notes
+// file of each year from the first date's to the last date's (a hundred
+// years at most: the files are named by two digits); the notes
 // alone when no folio is dated from "date-from" on, "08" when neither is.
 // A folio passes the unit filter at either of its two units, a note at its
 // one; both the professional filter ("0000000099" all).  Every slot of the
@@ -18,6 +19,7 @@
 // ranges left out unless "keep-all" is "S"), the total, a blank closing
 // element and "]}".  ARCHIVO-NUMERACION's error answers carry
 // "record-morbidity-ident".
+#include <algorithm>
 #include <deque>
 
 #include "endpoints/shared/morbidity-kit.h"
@@ -109,8 +111,12 @@ void work(Request& req) {
   NameField cases_name = names.tally;
   cases_name.replace_first(".TMP", ".HOS");
 
+  // The note files are named by the years' last two digits: a hundred years
+  // read each of them once, and a later year would read one again (whose
+  // cases are all counted already).
   const int first_year = static_cast<int>(text_to_unsigned_whole(f.from.substr(0, 4)).to_int());
-  const int last_year = std::max(first_year, static_cast<int>(text_to_unsigned_whole(f.to.substr(0, 4)).to_int()));
+  const int last_year = std::min(
+      first_year + 99, std::max(first_year, static_cast<int>(text_to_unsigned_whole(f.to.substr(0, 4)).to_int())));
   File folios(req, rec::HISTORIA_CLINICA, req.data_name(rec::HISTORIA_CLINICA.default_name));
   File notes(req, rec::EVOLUCION_HISTORIA, note_file_name(req, first_year));
   File pacientes(req, rec::ARCHIVO_PACIENTES, req.company_name("\\CONTROL\\KQ-PACIE.DAT"));

@@ -159,7 +159,10 @@ void work(Request& req) {
 
   // The start date's month, whose file must be there, then every later
   // month up to the end date's (or the current one, when the end lies
-  // beyond it) whose file is there.
+  // beyond it) whose file is there.  The files are named by the month and
+  // the year's last two digits: a hundred years of months read each of them
+  // once, and a later month would read one again (its changes are in the
+  // work file already).
   int year = static_cast<int>(read_unsigned(start.data(), 4, 0).to_int());
   int month = static_cast<int>(read_unsigned(start.data() + 4, 2, 0).to_int());
   const long long last =
@@ -170,7 +173,7 @@ void work(Request& req) {
     collect(req, audit, temporal);
     audit.close();
   }
-  for (;;) {
+  for (int months = 1; months < 100 * 12; ++months) {
     if (++month > 12) month = 1, ++year;
     if (year * 100LL + month > last) break;
     File audit(req, rec::ARCHIVO_AUD, patient_audit::file_name(req, month, year));

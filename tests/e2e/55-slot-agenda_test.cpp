@@ -4,15 +4,21 @@
 // answer as one JSON document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "records/archivo-citas.h"
 #include "records/archivo-profesionales.h"
 #include "records/extension-profesionales.h"
 #include "tests/e2e/agenda_support.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 #include "vocabulary/fixed.h"
 
@@ -100,9 +106,58 @@ TEST_F(SlotAgenda, TheStepIsTestedBeforeTheSession) {
   for (const char* step : {"", " "})
     expect_error_page(agenda_of("00", "20240410", "20240410", "3", "2", step, "999999999999999XXXXXXXXXXXXXX"),
                       "KQ-1", "NO TIENE DEFINIDO UN PASO", "professional-slot-agenda");
-  Response other = agenda_of("00", "20240410", "20240410", "3", "2", "2");
-  EXPECT_EQ(filled_lines_of(other.body), std::vector<std::string>{});
-  EXPECT_EQ(other.status, 200) << other.body;
+  // Any other step, "0" too, is the list of no line, whatever the range.
+  for (const char* step : {"2", "0"}) {
+    Response other = agenda_of("00", "20240101", "99999999", "3", "2", step);
+    EXPECT_EQ(filled_lines_of(other.body), std::vector<std::string>{}) << step;
+    EXPECT_EQ(other.status, 200) << other.body;
+  }
+}
+
+TEST_F(SlotAgenda, ARangeOfDaysIsCheckedBeforeItsLines) {
+  std::vector<Shift> week;
+  for (int d = 1; d <= 7; ++d) week.push_back({d, 1, "0700", "0700"});
+  write_records(kProfessionals, rec::ARCHIVO_PROFESIONALES, {professional("0000000101", "2", 20, week)});
+  lay({});
+  struct Case {
+    const char* first;
+    const char* last;
+    const char* refusal;  // nullptr: answered, with these days
+    size_t days = 0;
+    const char* first_day = "";
+    const char* last_day = "";
+  };
+  const char* kLong = "RANGO DE FECHAS MAYOR A 366 DIAS";
+  const Case cases[] = {
+      {"20240101", "99999999", "FECHA FINAL NO VALIDA"},
+      {"20240101", "20240231", "FECHA FINAL NO VALIDA"},
+      {"20240101", "20241301", "FECHA FINAL NO VALIDA"},
+      {"20240231", "20240301", "FECHA INICIAL NO VALIDA"},
+      {"20241399", "20250101", "FECHA INICIAL NO VALIDA"},
+      {"", "20240105", "FECHA INICIAL NO VALIDA"},
+      {"00000000", "20240105", "FECHA INICIAL NO VALIDA"},
+      // 366 days, both counted: a leap year, and a plain one with the next
+      // first of January.
+      {"20240101", "20241231", nullptr, 366, "20240101", "20241231"},
+      {"20240101", "20250101", kLong},
+      {"20230101", "20240101", nullptr, 366, "20230101", "20240101"},
+      {"20230101", "20240102", kLong},
+      {"00010101", "99991231", kLong},
+      // A first day not before the last is walked no further.
+      {"99999999", "20240101", nullptr, 1, "99999999", "99999999"},
+      {"20240410", "00000000", nullptr, 1, "20240410", "20240410"},
+  };
+  for (const Case& k : cases) {
+    Response r = agenda_of("00", k.first, k.last, "1");
+    if (k.refusal) {
+      expect_error_page(r, "KQ-1", k.refusal, "professional-slot-agenda");
+      continue;
+    }
+    const auto& days = parsed(r)["0000000101"];
+    ASSERT_EQ(days.size(), k.days) << k.first << " " << k.last;
+    EXPECT_EQ(days.begin()->first, k.first_day);
+    EXPECT_EQ(days.rbegin()->first, k.last_day);
+  }
 }
 
 TEST_F(SlotAgenda, ShiftsSlotsAndBookings) {
@@ -173,9 +228,9 @@ TEST_F(SlotAgenda, DaysFollowTheCalendarAndTheWeekday) {
       // A weekday outside 1 to 7 is the first day's own.
       {"20240410", "20240411", "9", {{"20240410", "0900"}, {"20240411", "1000"}}},
       {"20240410", "20240410", " ", {{"20240410", "0900"}}},
-      // A day that is not on the calendar steps to the next month.
-      {"20240231", "20240301", "6", {{"20240231", "1200"}, {"20240301", "1300"}}},
-      {"20241399", "20250101", "1", {{"20241399", "0700"}, {"20250101", "0800"}}},
+      // A first day not before the last is that day alone, as it stands.
+      {"20240231", "20240231", "6", {{"20240231", "1200"}}},
+      {"20240410", "", "3", {{"20240410", "0900"}}},
   };
   for (const Case& k : cases) {
     Agenda a = parsed(agenda_of("00", k.first, k.last, k.weekday));
@@ -227,6 +282,91 @@ TEST_F(SlotAgenda, TheAgendaFileAndTheFilesOpenedUnread) {
   remove_file(demo::Writer::company(rec::EXTENSION_PROFESIONALES.default_name));
   expect_error_page(agenda_of("00", "20240410", "20240410"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHPROF2.DAT",
                     "professional-slot-agenda");
+}
+
+
+// The request of a clerk's typo, an end date of no day, beside a clerk's
+// save: both in the host together (a gather), the agenda refused before any
+// line, the save answered and kept, the host's memory as it was.
+class SlotAgendaBeside : public SlotAgenda {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", kDemoClock}}}); }
+
+ protected:
+  static Fields issue_form(std::string_view last) {
+    return {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "1"})},
+            {"ATIENDE", "1"},
+            {"DIA", "1"},
+            {"FECHAINICIAL", "20240101"},
+            {"FECHAFINAL", std::string(last)},
+            {"PASO", "1"}};
+  }
+  // The host's anonymous resident memory in kB (its heaps, no file's pages).
+  long resident_kb() const {
+    std::ifstream status("/proc/" + std::to_string(host().pid()) + "/status");
+    std::string key;
+    long kb = -1;
+    while (status >> key)
+      if (key == "RssAnon:") status >> kb;
+    return kb;
+  }
+  // A sanitized host (IPS_E2E_BUILD) keeps what its allocator freed a while.
+  static bool sanitized() {
+    const char* other = std::getenv("IPS_E2E_BUILD");
+    return other && *other;
+  }
+};
+
+TEST_F(SlotAgendaBeside, AnEndDateOfNoDayIsRefusedBesideAClerksSave) {
+  write_records(kProfessionals, rec::ARCHIVO_PROFESIONALES, {professional("0000000101", "1", 20, {})});
+  lay({{.professional = "0000000101", .date = "20240410", .hour = "0800"}});
+  const std::string key(agenda::record({.professional = "0000000101", .date = "20240410", .hour = "0800"}).get(c::LLAVE));
+  const long before = resident_kb();
+  ASSERT_GT(before, 0);
+  const std::vector<Response> answers = post_each_at_once(
+      host(), {{"professional-slot-agenda", issue_form("99999999")},
+               {"appointment-list-update",
+                {{"datosh", datosh({kSession, kCompany, "PIECE0001", "00", "000000010120240410", "", "", "2", "3", key})}}}});
+  expect_error_page(answers[0], "KQ-1", "FECHA FINAL NO VALIDA", "professional-slot-agenda");
+  EXPECT_EQ(lines_of(answers[1].body), std::vector<std::string>{"\"PROCESO TERMINADO\""}) << answers[1].body;
+  EXPECT_EQ(records_in(agenda::file("00"), rec::ARCHIVO_CITAS)[0].str(c::ESTADO), "C");
+  EXPECT_LT(resident_kb() - before, 16 * 1024) << "kB before: " << before;
+}
+
+TEST_F(SlotAgendaBeside, TheLongestRangeGoesOutWithoutTheHostsMemory) {
+  // Twelve professionals of the type, sixteen slots a day: some 12 MB of
+  // answer for the 366 days, which goes on into a file past its first 4 MB.
+  std::vector<std::string> staff;
+  for (int n = 1; n <= 12; ++n) staff.push_back(professional(("00000001" + digits(n, 2)).c_str(), "1", 20, {}));
+  write_records(kProfessionals, rec::ARCHIVO_PROFESIONALES, staff);
+  lay({});
+  const long before = resident_kb();
+  ASSERT_GT(before, 0);
+  std::atomic<bool> done{false};
+  std::atomic<long> most{before};
+  std::thread watch([&] {
+    while (!done) {
+      most = std::max(most.load(), resident_kb());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  Response r = host().post("professional-slot-agenda", issue_form("20241231"));
+  done = true;
+  watch.join();
+  ASSERT_EQ(r.status, 200);
+  const Agenda a = parsed(r);
+  ASSERT_EQ(a.size(), 12u);
+  for (const auto& [code, days] : a) {
+    EXPECT_EQ(days.size(), 366u) << code;
+    EXPECT_EQ(days.rbegin()->first, "20241231");
+    EXPECT_EQ(days.rbegin()->second.size(), 16u);
+  }
+  if (!sanitized()) {
+    EXPECT_LT(most - before, 64 * 1024) << "kB before: " << before;
+  }
+  // A day more is refused.
+  expect_error_page(host().post("professional-slot-agenda", issue_form("20250101")), "KQ-1",
+                    "RANGO DE FECHAS MAYOR A 366 DIAS", "professional-slot-agenda");
 }
 
 }  // namespace

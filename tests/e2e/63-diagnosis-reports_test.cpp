@@ -179,6 +179,20 @@ TEST_F(DiagnosisReports, RecordReportFiltersAndItsRefusals) {
   EXPECT_NE(e.datosrecibidos.find("KQ-HCEVO25.S17"), std::string::npos) << e.datosrecibidos;
 }
 
+TEST_F(DiagnosisReports, RecordReportOverCenturiesReadsEachNoteFileOnce) {
+  lay_folios({{.patient = P1, .number = "000001", .date = "20251220", .diagnoses = {"J00 "}}});
+  lay_notes("25", {{.patient = P2, .number = "000002", .date = "20251223", .diagnoses = {"A09X"}}});
+  lay_notes("26", {{.patient = P3, .number = "000003", .date = "20260105", .diagnoses = {"A09X", "J00 "}}});
+  // The note files are named by two digits of the year: a range of more
+  // than a hundred years counts what the century of its first year does.
+  const Response narrow = call("record-diagnosis-report", record("20251201", "20260131"));
+  ASSERT_EQ(narrow.status, 200);
+  ASSERT_EQ(s(parse(narrow)["LISTADO"][0]["TOTAL_LN"]), seven(2));
+  for (const char* from : {"19251201", "00251201"})
+    for (const char* to : {"20260131", "99991231"})
+      EXPECT_EQ(call("record-diagnosis-report", record(from, to)).body, narrow.body) << from << " " << to;
+}
+
 TEST_F(DiagnosisReports, RecordAgeGroupsOfFoliosAndNotes) {
   struct Case {
     const char* age;

@@ -529,6 +529,27 @@ TEST_F(PatientChangeAudit, FieldsThatDifferAcrossTwoMonths) {
   EXPECT_EQ(list[11]["PACI"], b(15));
 }
 
+TEST_F(PatientChangeAudit, AStartCenturiesBackReadsEachMonthsFileOnce) {
+  Record before = current_patient();
+  before.put(pa::_1ER_APEL, "PERES");
+  write_records(name("1223"), rec::ARCHIVO_AUD, {change("20231230", "090500", "OPE1", '8', before)});
+  write_records(name("0124"), rec::ARCHIVO_AUD, {change("20240102", "070000", "OPE3", '8', before)});
+  // The files are named by the month and two digits of the year: a start a
+  // century or more back reads what the months since it name, each once.
+  struct Case {
+    const char* start;
+    const char* near;  // the start of the same files' months without the centuries
+    const char* end;
+  };
+  const Case cases[] = {{"19231230", "20231230", "20240103"}, {"18231230", "20231230", "99999999"},
+                        {"00231201", "20231201", "20240131"}};
+  for (const Case& k : cases) {
+    const Response want = report("*", "******", k.near, k.end);
+    ASSERT_EQ(json::parse(latin1_to_utf8(want.body))["BASEDATOS"].size(), 3u) << want.body;
+    EXPECT_EQ(report("*", "******", k.start, k.end).body, want.body) << k.start;
+  }
+}
+
 TEST_F(PatientChangeAudit, FiltersAndEmptyAnswers) {
   Record before = current_patient();
   before.put(pa::_1ER_APEL, "PERES");
