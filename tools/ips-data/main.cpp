@@ -616,16 +616,20 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
     if (!store_writable(root) || !store_opens(root)) return kNotDone;
     return ips::demo::build(root, replace) == 0 ? kDone : kNotDone;
   }
-  if (cmd == "backup") return backup(root, args[0], program);
+  if (cmd == "backup") return holder_records_journal(root) ? backup(root, args[0], program) : kNotDone;
   if (cmd == "convert") return convert(root);
   if (cmd == "list") return list(root, args);
-  if ((cmd == "remove" || cmd == "rename") && (!store_writable(root) || !changes_seen(root))) return kNotDone;
+  if ((cmd == "remove" || cmd == "rename") &&
+      (!store_writable(root) || !holder_records_journal(root) || !changes_seen(root)))
+    return kNotDone;
   if (cmd == "remove") return remove_indexed(root, args[0]);
   if (cmd == "rename") return rename_indexed(root, args[0], args[1]);
   if (cmd == "create" || cmd == "load") {
     const Layout* l = layout_or_complain(args[1]);
     if (!l) return kBadUsage;
-    if (l->org == ips::Organization::Indexed && (!store_writable(root) || !changes_seen(root))) return kNotDone;
+    if (l->org == ips::Organization::Indexed &&
+        (!store_writable(root) || !holder_records_journal(root) || !changes_seen(root)))
+      return kNotDone;
     return cmd == "create" ? create(root, args[0], *l, replace) : load(args[0], *l);
   }
   const Layout* l = nullptr;  // dump
@@ -739,6 +743,11 @@ int main(int argc, char** argv) {
     std::string why;
     if (!ips::files::check_root_files_plain(root, &why).ok()) {
       std::fprintf(stderr, "ips-data: %s; nothing was done\n", why.c_str());
+      return kNotDone;
+    }
+    // Nor one whose own files are another root's too (a hard-link copy).
+    if (!ips::files::check_root_files_one_link(root, &why).ok()) {
+      std::fprintf(stderr, "ips-data: %s\n", why.c_str());
       return kNotDone;
     }
   }
