@@ -3,13 +3,17 @@
 // original: a program started on the copy would rewrite the original's
 // lock file, fold the original's journal into the original's store and
 // rewrite its shared index, and the original would then serve the copy's
-// saves.  So the lock file (.ips-lock), the store (.ips-store), its
-// journal (-wal) and its shared index (-shm), where one is there with more
-// than one link, are refused before any program writes anything of the
-// root: the host's start (exit status 5), every ips-data command on the
-// root (exit status 1; check_root_files_one_link, store_access.h), and any
-// store opened later (one put in place), naming the file and its links.  The original is refused so too while the
-// copy's names stand.
+// saves.  So the store (.ips-store), its journal (-wal) and its shared
+// index (-shm), where one is there with more than one link, are refused
+// before any program takes or writes anything of the root: the host's
+// start (exit status 5), every ips-data command on the root but served
+// (exit status 1; check_root_files_one_link, store_access.h), and any
+// store opened later (one put in place: pair_journal), naming the file and
+// its links.  The lock file, which its owner alone writes, is refused so
+// by every take of the root (the host's start, demo, convert, create
+// --replace: RootLock::take), once it is locked and before anything of it
+// is changed; a program beside the owner only reads it.  The original is
+// refused so too while the copy's names stand.
 #pragma once
 
 #include <string>

@@ -316,19 +316,19 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
   }
   // Made (or left) by root in a root another user owns: that user's, whose
   // host takes it.
+  if (!lock_alone(fd, path, holder, error)) {
+    if (!holder->empty()) *error = "the data root " + root + " is in use by " + *holder;
+    ::close(fd);
+    return false;
+  }
   // A lock file of more than one link is another root's too (a hard-link
-  // copy): nothing of it is changed, its owner not either.
+  // copy): nothing of it is changed, its owner not either (root_links.h).
   if (!one_link(fd, "the lock file", path, error)) {
     refused_ = true;
     ::close(fd);
     return false;
   }
   if (!give_made(root, fd, error)) {
-    ::close(fd);
-    return false;
-  }
-  if (!lock_alone(fd, path, holder, error)) {
-    if (!holder->empty()) *error = "the data root " + root + " is in use by " + *holder;
     ::close(fd);
     return false;
   }

@@ -57,10 +57,7 @@ Status check_root_files_one_link(const std::string& root_in, std::string* error)
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   const int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return status::kOk;  // nothing there yet: its files are made of one link
-  const std::string lock = root + "/" + RootLock::kFileName, store = root + "/" + store::kStoreFile;
-  const Status st = one_link_at(dir, RootLock::kFileName, "the lock file", lock, error)
-                        ? check_store_files_one_link(dir, store::kStoreFile, store, error)
-                        : status::kPermanent;
+  const Status st = check_store_files_one_link(dir, store::kStoreFile, root + "/" + store::kStoreFile, error);
   ::close(dir);
   return st;
 }

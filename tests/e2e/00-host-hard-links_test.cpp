@@ -2,15 +2,19 @@
 // original's very files.  A start on the copy is refused (5), and every
 // ips-data command on it (1), naming the file of more than one link and
 // its link count, also once the copy's lock file is removed (a start would
-// make one afresh): nothing of the original changes, byte or inode.  The
-// original is refused so too while the copy stands, and serves every save
-// answered done once it is gone.
+// make one afresh); a copy whose lock file alone is a link of the
+// original's is refused by the start and every take of the root: nothing
+// of the original changes, byte or inode.  The original is refused so too
+// while the copy stands, and serves every save answered done once it is
+// gone.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
@@ -47,14 +51,15 @@ std::string loaded_lines(int count) {
   return in;
 }
 
-// What a start and the tools on `root` say of its file `name` of 2 links.
-void expect_refused(const std::string& root, const std::string& name, const std::string& dir) {
+// What a start and the tools `commands` on `root` say of its file `name`
+// of 2 links: refused, nothing made.
+void expect_refused(const std::string& root, const std::string& name, const std::string& dir,
+                    const std::vector<std::string>& commands) {
   const std::string said = root + "/" + name + " has 2 links: another name leads to this very file";
   const std::string why = failed_start({.args = {"--root", root}});
   EXPECT_TRUE(has(why, "exited with 5")) << why;
   EXPECT_TRUE(has(why, said)) << why;
-  for (const std::string& args : {std::string("list"), "dump " + kLoaded + " ARCHIVO-CIUDAD",
-                                  "load " + kLoaded + " ARCHIVO-CIUDAD", "backup '" + dir + "/copy'", std::string("demo --replace")}) {
+  for (const std::string& args : commands) {
     SCOPED_TRACE(args);
     const ToolRun r = tool(root, args, "20000   NUEVA\n");
     EXPECT_EQ(r.code, 1) << r.err;
@@ -82,24 +87,41 @@ TEST(HardLinkCopy, AStartOnItIsRefusedAndTheOriginalIsLeftAsItWas) {
   const auto before = files_of(root);
   ASSERT_TRUE(before.count(".ips-lock") && before.count(".ips-store-wal"));
 
-  // The copy's lock file is the first of its files a start takes.
+  const std::vector<std::string> every = {"list", "dump " + kLoaded + " ARCHIVO-CIUDAD",
+                                          "load " + kLoaded + " ARCHIVO-CIUDAD", "backup '" + dir + "/copy'",
+                                          "demo --replace"};
   {
-    SCOPED_TRACE("the copy, its lock file a link");
-    expect_refused(snap, ".ips-lock", dir);
+    SCOPED_TRACE("the copy");
+    expect_refused(snap, ".ips-store", dir, every);
     EXPECT_EQ(files_of(root), before);
   }
   // Removed, the lock file would be made afresh: the start looks first.
   {
     SCOPED_TRACE("the copy, its lock file removed");
     fs::remove(snap + "/.ips-lock");
-    expect_refused(snap, ".ips-store", dir);
+    expect_refused(snap, ".ips-store", dir, every);
     EXPECT_FALSE(fs::exists(snap + "/.ips-lock")) << "nothing made in the copy";
+    EXPECT_EQ(files_of(root), before);
+  }
+  // A copy of files of its own but the lock file, a link of the
+  // original's: refused by every take of the root, which would rewrite it;
+  // a command beside no owner only reads it.
+  {
+    SCOPED_TRACE("a copy whose lock file alone is the original's");
+    const std::string other = dir + "/other";
+    ASSERT_EQ(run_without_test_settings("cp -a '" + root + "' '" + other + "'").code, 0);
+    fs::remove(other + "/.ips-lock");
+    ASSERT_EQ(::link((root + "/.ips-lock").c_str(), (other + "/.ips-lock").c_str()), 0);
+    expect_refused(other, ".ips-lock", dir, {"demo --replace", "convert", "create --replace " + kLoaded + " ARCHIVO-CIUDAD"});
+    const ToolRun listed = tool(other, "list");
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    fs::remove_all(other);
     EXPECT_EQ(files_of(root), before);
   }
   // The original, while the copy's names lead to its store.
   {
     SCOPED_TRACE("the original");
-    expect_refused(root, ".ips-store", dir);
+    expect_refused(root, ".ips-store", dir, every);
     EXPECT_EQ(files_of(root), before);
   }
   fs::remove_all(snap);
