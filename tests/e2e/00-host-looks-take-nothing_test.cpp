@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -122,6 +123,7 @@ TEST(LooksTakeNothing, AStartAfterAKillIsServedAtEveryInstantOfALook) {
       EXPECT_GE(holds, 1) << "the look never closed the lock file";
       EXPECT_EQ(code, 0) << file_bytes(out);
     }
+    std::printf("%s: %d of %d starts at its holds served\n", look.args.c_str(), served, starts);
     EXPECT_GE(starts, 3) << look.args;
     EXPECT_EQ(served, starts) << look.args;
   }
