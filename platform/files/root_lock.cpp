@@ -314,8 +314,6 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
                cannot_write("the data root's folder", plain_root(root), err, true);
     return false;
   }
-  // Made (or left) by root in a root another user owns: that user's, whose
-  // host takes it.
   if (!lock_alone(fd, path, holder, error)) {
     if (!holder->empty()) *error = "the data root " + root + " is in use by " + *holder;
     ::close(fd);
@@ -328,6 +326,8 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
     ::close(fd);
     return false;
   }
+  // Made (or left) by root in a root another user owns: that user's, whose
+  // host takes it.
   if (!give_made(root, fd, error)) {
     ::close(fd);
     return false;
