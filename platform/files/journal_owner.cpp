@@ -15,8 +15,10 @@
 #include <thread>
 #include <utility>
 
+#include "platform/files/root_links.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/store_file.h"
+#include "platform/files/unrecorded_holder.h"
 
 namespace ips::files {
 namespace {
@@ -113,6 +115,7 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kOwnerTakesMs);
   std::string waiting;  // why the last look waited
   for (;;) {
+    if (Status linked = check_store_files_one_link(dir, base, path, error); !linked.ok()) return linked;
     FileIdentity journal;
     bool holds = false;
     if (!look(dir, base, store) || !look(dir, wal_name, &journal, &holds)) {
@@ -124,11 +127,14 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
     const bool named = recorded && store->inode != 0 && of.store == store->inode;
     std::string holder = owner ? std::string() : RootLock::holder(root);
     if (!owner && !holder.empty()) {
-      // Beside the owner: only the store it records, the one it serves (an
-      // owner of an earlier build records none).
-      if (!recorded || named) return status::kOk;
-      waiting = "the store " + path + " was put in the place of the one that " + holder +
-                " serves, and it has not taken it yet: nothing was done; try again in a moment";
+      // Beside the owner: only the store it records, the one it serves; an
+      // owner whose lock file records none, where its shared index is not
+      // seen open for another store (unrecorded_holder.h).
+      int pid = 0;
+      if (named || (!recorded && !index_in_use_by_another_store(dir, base, *store, &pid))) return status::kOk;
+      waiting = !recorded ? unrecorded_holder_words(root, holder, true)
+                          : "the store " + path + " was put in the place of the one that " + holder +
+                                " serves, and it has not taken it yet: nothing was done; try again in a moment";
     } else if (store->inode == 0) {
       if (journal.inode == 0) return status::kOk;  // a store to be made: recorded once made (note_journal)
       *error = "the journal " + path + "-wal stands in the data root without its store " + path +

@@ -17,7 +17,9 @@
 
 #include "platform/files/file_owner.h"
 #include "platform/files/file_stamps.h"
+#include "platform/files/lock_looks.h"
 #include "platform/files/plain_open.h"
+#include "platform/files/root_links.h"
 #include "platform/files/store_file.h"
 
 namespace ips::files {
@@ -99,19 +101,18 @@ Held& held() {
   return *h;
 }
 
-// The range of the store that a host holds (hold_store).  SQLite's Unix
-// layer locks the bytes 0x40000000 to 0x400001ff of a database (its
-// pending and reserved bytes and the 510 shared ones after them), wherever
-// the file ends, and nothing else of it (a store in WAL mode has its other
-// locks on -shm); the largest store it writes ends below 2^48 (2^32 pages
-// of 64 KB).  The range starts at 2^62, far past both (a lock may lie past
-// a file's end), and runs over as many bytes as the holder's pid and one:
-// a look that finds it reads the pid from its length, as the lock file
-// that would say it may be gone.  Taken as an open file's lock (OFD), not
-// a process's: no close of another descriptor of the store (SQLite's own)
-// lets go of it, and it goes when the program ends, however it ends.
-constexpr off_t kStoreHoldStart = off_t{1} << 62;
-constexpr off_t kMostPid = off_t{1} << 22;  // PID_MAX_LIMIT of a 64-bit system
+// The range of the store that a host holds (hold_store): its hold
+// (lock_looks.h).  SQLite's Unix layer locks the bytes 0x40000000 to
+// 0x400001ff of a database (its pending and reserved bytes and the 510
+// shared ones after them), wherever the file ends, and nothing else of it
+// (a store in WAL mode has its other locks on -shm); the largest store it
+// writes ends below 2^48 (2^32 pages of 64 KB).  The hold starts at 2^62,
+// far past both (a lock may lie past a file's end), and its length tells
+// the holder's pid, as the lock file that would say it may be gone.  Taken
+// as an open file's lock (OFD), not a process's: no close of another
+// descriptor of the store (SQLite's own) lets go of it, and it goes when
+// the program ends, however it ends.  The lock file is held so as well,
+// beside its flock: the looks at who holds the root take nothing.
 
 // The descriptors of stores opened here, by the file's device and inode and
 // whether for holds (read and write) or looks (read only).  None is ever
@@ -150,31 +151,17 @@ int store_fd(const std::string& path, bool hold) {
 // Whether another open file than `fd`'s holds the store's range: *holder
 // then names it as hold_store says it.
 bool range_held(int fd, std::string* holder) {
-  struct flock would{};
-  would.l_type = F_WRLCK;
-  would.l_whence = SEEK_SET;
-  would.l_start = kStoreHoldStart;  // the byte every hold covers
-  would.l_len = 1;
-  if (::fcntl(fd, F_OFD_GETLK, &would) != 0 || would.l_type == F_UNLCK) return false;
-  const off_t pid = would.l_len - 1;
-  *holder = would.l_start == kStoreHoldStart && pid > 0 && pid <= kMostPid ? "ips-host, pid " + std::to_string(pid)
-                                                                            : "ips-host, its pid not known";
+  long pid = 0;
+  if (!hold_held(fd, &pid)) return false;
+  *holder = pid > 0 ? "ips-host, pid " + std::to_string(pid) : "ips-host, its pid not known";
   return true;
 }
 
-// The range of the store held through `fd` let go.
-void let_go_of_range(int fd) {
-  struct flock off{};
-  off.l_type = F_UNLCK;
-  off.l_whence = SEEK_SET;
-  off.l_start = kStoreHoldStart;
-  off.l_len = 0;  // to the end
-  (void)::fcntl(fd, F_OFD_SETLK, &off);
-}
-
 // "1234 ips-host\n" -> "ips-host, pid 1234".  The owner writes it a moment
-// after it took the lock: wait a little for it.
-std::string owner_of(int fd) {
+// after it took the lock: wait a little for it, and, where the hold of the
+// lock file told the holder's pid (`pid`, 0 none), for the line of that pid.
+std::string owner_of(int fd, long pid = 0) {
+  std::string said;
   for (int attempt = 0; attempt < 50; ++attempt) {
     char buf[256];
     ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
@@ -184,26 +171,71 @@ std::string owner_of(int fd) {
       if (end != std::string::npos) {
         text.resize(end);
         size_t blank = text.find(' ');
-        if (blank == std::string::npos) return "pid " + text;
-        return text.substr(blank + 1) + ", pid " + text.substr(0, blank);
+        const std::string written = text.substr(0, blank);
+        said = blank == std::string::npos ? "pid " + text : text.substr(blank + 1) + ", pid " + written;
+        if (pid == 0 || written == std::to_string(pid)) return said;
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return "a process that did not say its pid";
+  if (pid > 0) return "a program, pid " + std::to_string(pid);
+  return said.empty() ? "a process that did not say its pid" : said;
+}
+
+// Who holds the lock file open on `fd`: "" when nobody does.  Looked at
+// without taking anything (lock_looks.h): the hold of an owner of this
+// build, else the flock of one of an earlier build as the system's table
+// tells it.  Only where that table cannot tell is a shared flock taken,
+// for a moment, which a take waits out (RootLock::take).
+std::string holder_of_lock_file(int fd) {
+  long pid = 0;
+  if (hold_held(fd, &pid)) return owner_of(fd, pid);
+  switch (flock_held(fd, &pid)) {
+    case Flocked::kFree: return "";
+    case Flocked::kHeld: return owner_of(fd);
+    case Flocked::kCannotTell: break;
+  }
+  if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+    (void)::flock(fd, LOCK_UN);
+    return "";
+  }
+  return errno == EWOULDBLOCK ? owner_of(fd) : "";
 }
 
 // Who holds the lock file under the name of `root`'s: "" when nobody does
 // (nor when the name holds no plain file).
 std::string lock_file_holder(const std::string& root) {
-  std::string not_plain, who;
+  std::string not_plain;
   int fd = open_plain(lock_path(root), O_RDONLY | O_CLOEXEC, 0, &not_plain);
-  if (fd < 0) return who;
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) who = owner_of(fd);
-  }
-  ::close(fd);  // and with it the shared lock, when it was taken
+  if (fd < 0) return "";
+  const std::string who = holder_of_lock_file(fd);
+  ::close(fd);
   return who;
+}
+
+// The lock file open on `fd` locked for this program (flock, as every build
+// takes it): false with *holder where another holds it, or *error where it
+// cannot be locked.  A look of an earlier build, or one of this build where
+// the system's table of locks cannot tell (holder_of_lock_file), holds it
+// shared for a moment: where no holder of this build holds it (its hold),
+// the lock is tried again for three seconds, so that a start beside a look
+// is never refused, and an owner of an earlier build still is.
+bool lock_alone(int fd, const std::string& path, std::string* holder, std::string* error) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    long pid = 0;
+    if (e != EWOULDBLOCK) {
+      *error = "cannot lock " + path + ": " + std::strerror(e);
+      return false;
+    }
+    if (hold_held(fd, &pid) || std::chrono::steady_clock::now() >= until) {
+      *holder = owner_of(fd, pid);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 }  // namespace
@@ -211,11 +243,11 @@ std::string lock_file_holder(const std::string& root) {
 RootLock::~RootLock() {
   // The descriptors stay open (store_fds): only the ranges are let go.
   if (store_fd_ >= 0) {
-    let_go_of_range(store_fd_);
+    let_go_of_hold(store_fd_);
     std::lock_guard<std::mutex> l(held().m);
     auto s = held().stores.find(root_);
     if (s != held().stores.end()) {
-      for (int fd : s->second) let_go_of_range(fd);
+      for (int fd : s->second) let_go_of_hold(fd);
       held().stores.erase(s);
     }
   }
@@ -282,20 +314,21 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
                cannot_write("the data root's folder", plain_root(root), err, true);
     return false;
   }
-  // Made (or left) by root in a root another user owns: that user's, whose
-  // host takes it.
-  if (!give_made(root, fd, error)) {
+  if (!lock_alone(fd, path, holder, error)) {
+    if (!holder->empty()) *error = "the data root " + root + " is in use by " + *holder;
     ::close(fd);
     return false;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int e = errno;
-    if (e == EWOULDBLOCK) {
-      *holder = owner_of(fd);
-      *error = "the data root " + root + " is in use by " + *holder;
-    } else {
-      *error = "cannot lock " + path + ": " + std::strerror(e);
-    }
+  // A lock file of more than one link is another root's too (a hard-link
+  // copy): nothing of it is changed, its owner not either (root_links.h).
+  if (!one_link(fd, "the lock file", path, error)) {
+    refused_ = true;
+    ::close(fd);
+    return false;
+  }
+  // Made (or left) by root in a root another user owns: that user's, whose
+  // host takes it.
+  if (!give_made(root, fd, error)) {
     ::close(fd);
     return false;
   }
@@ -306,6 +339,13 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
   const std::string text = lock_text(first, StampsFile{}, journal);
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
     *error = "cannot write the lock file " + path + ": " + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  // Held as well by the hold that the looks see (lock_looks.h), once its
+  // first line names this program.
+  if (!take_hold(fd)) {
+    *error = "cannot lock " + path + ": " + std::strerror(errno);
     ::close(fd);
     return false;
   }
@@ -397,14 +437,9 @@ bool hold_range(const std::string& root_, int* held_fd, std::string* holder, std
     *error = "cannot open the store " + path + " to hold it: " + std::strerror(errno);
     return false;
   }
-  struct flock hold{};
-  hold.l_type = F_WRLCK;
-  hold.l_whence = SEEK_SET;
-  hold.l_start = kStoreHoldStart;
-  hold.l_len = ::getpid() + 1;
   // A holder that ends between the refusal and the look is tried again.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (::fcntl(fd, F_OFD_SETLK, &hold) == 0) {
+    if (take_hold(fd)) {
       *held_fd = fd;
       return true;
     }
@@ -482,6 +517,8 @@ void RootLock::look_at_name(std::string* said) {
     } else if (!give_made(root_, fd, &why)) {
     } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       why = "cannot lock the file made: " + std::string(std::strerror(errno));
+    } else if (!take_hold(fd)) {
+      why = "cannot hold the file made: " + std::string(std::strerror(errno));
     } else {
       std::lock_guard<std::mutex> l(held().m);
       auto f = held().files.find(root_);
@@ -527,8 +564,7 @@ RootLock::Says RootLock::holder_says(const std::string& root, std::string* holde
   int fd = open_plain(lock_path(root), O_RDONLY | O_CLOEXEC, 0, &not_plain);
   if (fd < 0) return Says::kNobody;
   Says says = Says::kNobody;
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    *holder = owner_of(fd);
+  if (!(*holder = holder_of_lock_file(fd)).empty()) {
     says = Says::kNothing;
     char buf[256];
     const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
@@ -542,7 +578,7 @@ RootLock::Says RootLock::holder_says(const std::string& root, std::string* holde
       *file = StampsFile{m, d, i};
     }
   }
-  ::close(fd);  // and with it the shared lock, when it was taken
+  ::close(fd);
   return says;
 }
 

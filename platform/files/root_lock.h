@@ -2,8 +2,10 @@
 // ips-data while it lays a demo or replaces a file.  Record locks are held
 // per process, so two hosts on one root could hand one number out twice.
 // The lock is a lock file in the root (".ips-lock"), held locked (flock) for
-// as long as its owner runs; the system lets go of it when the owner ends,
-// however it ends.  The file names its owner ("1234 ips-host") and, on a
+// as long as its owner runs, and held as well by a lock of a range of it far
+// past its end (lock_looks.h), which every look at who holds the root asks
+// the system about without taking anything; the system lets go of both
+// when the owner ends, however it ends.  The file names its owner ("1234 ips-host") and, on a
 // second line, the change stamps the owner goes by ("stamps " and the mark,
 // device and inode of that stamps file, each in 16 hex digits, zeros while
 // it maps none: file_stamps.h), so that a program beside it commits only
@@ -52,7 +54,10 @@ class RootLock {
   // the lock file, or make it in the root's folder (*error then names the
   // file or folder, its owner and mode, and the user), or because something
   // other than a plain file stands at its name (a FIFO, a folder:
-  // plain_open.h; *error says what).
+  // plain_open.h; *error says what), or because it has more than one link
+  // (root_links.h: nothing of it was changed).  A lock file held shared for
+  // a moment by a look of an earlier build is waited for, three seconds at
+  // most, where no holder of this build holds it.
   bool refused() const { return refused_; }
 
   // Who holds the root now: "ips-host, pid 1234", or "" when nobody does

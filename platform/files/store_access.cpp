@@ -9,6 +9,7 @@
 
 #include "platform/files/file_stamps.h"
 #include "platform/files/plain_open.h"
+#include "platform/files/root_links.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/store_file.h"
 
@@ -49,6 +50,16 @@ Status check_root_files_plain(const std::string& root_in, std::string* error) {
   for (const char* name : {RootLock::kFileName, kStampsFile})
     if (not_plain_at(root + "/" + name, error)) return status::kNoPermission;
   return store::not_plain_store_at(root + "/" + store::kStoreFile, error) ? status::kNoPermission : status::kOk;
+}
+
+Status check_root_files_one_link(const std::string& root_in, std::string* error) {
+  std::string root = root_in;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  const int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return status::kOk;  // nothing there yet: its files are made of one link
+  const Status st = check_store_files_one_link(dir, store::kStoreFile, root + "/" + store::kStoreFile, error);
+  ::close(dir);
+  return st;
 }
 
 void give_back_root_files(const std::string& root_in, std::vector<std::string>* given,

@@ -28,6 +28,13 @@ Status check_store_writable(const std::string& root, std::string* error);
 // Looked at by path (stat) alone, nothing opened.
 Status check_root_files_plain(const std::string& root, std::string* error);
 
+// "00" when the store, its journal and shared index, where they are there,
+// have one link each; "30" with *error naming the first of more
+// (root_links.h).  Looked at by path alone, before a program takes or
+// opens anything there (the lock file is looked at where it is taken:
+// RootLock::take).
+Status check_root_files_one_link(const std::string& root, std::string* error);
+
 // Run as root on a root that another user owns (file_owner.h): the root's
 // own files that root owns (the store, its journal and shared index, the
 // change stamps, the lock file: left so by an older build run as root, or

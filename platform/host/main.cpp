@@ -449,6 +449,8 @@ int main(int argc, char** argv) {
   // The root's own files are plain files: a FIFO at one would hold an open
   // (plain_open.h), so anything else there is refused before any is opened.
   if (!ips::files::check_root_files_plain(root, &error).ok()) return fail(kRootNotServed, error);
+  // Nor one whose own files are another root's too (a hard-link copy).
+  if (!ips::files::check_root_files_one_link(root, &error).ok()) return fail(kRootNotServed, error);
 
   // One host per data root.
   ips::files::RootLock root_lock;

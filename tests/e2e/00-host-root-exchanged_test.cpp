@@ -135,7 +135,12 @@ TEST(RootExchanged, AgainAndAgainUnderLoadsAndClerksLosesNothingAnsweredDoneAndR
     EXPECT_FALSE(has(host.log(), "could not be synced to disk")) << host.log();
     EXPECT_EQ(file_bytes(removals), "") << "journals of other stores taken off their names";
 
-    // The root is served again by the next start.
+    // The root is served again by the next start, its lock file its own
+    // again (the rounds linked it into every folder laid, and a take
+    // refuses a lock file of more than one link: root_links.h).
+    const std::string lock = root + "/" + files::RootLock::kFileName;
+    fs::copy_file(lock, lock + ".own");
+    fs::rename(lock + ".own", lock);
     host.restart();
     EXPECT_EQ(host.post("city-code-lookup", {{"datosh", datosh({kSession, kCompany, "01", "11001", "0000"})}}).body,
               "00|BOGOTA              |S");

@@ -157,6 +157,14 @@ TEST_F(IpsData, BesideTheRootsOwnerTheToolNeverFoldsOrRemovesTheJournal) {
         ips::files::StoreStamps::map(root, store_st, /*may_make=*/true, /*owner=*/true, nullptr, &error);
     ASSERT_TRUE(stamps) << error;
     ips::files::RootLock::say_stamps(root, {stamps->mark(), stamps->device(), stamps->inode()});
+    // And records the store whose journal stands beside it, as a host of
+    // this build does: beside an owner that records none the tool changes
+    // and copies nothing.
+    struct stat wal_st;
+    ASSERT_EQ(::stat(wal.c_str(), &wal_st), 0);
+    ASSERT_TRUE(ips::files::RootLock::say_journal_of(
+        root, {ips::files::RootLock::JournalOf::kRecorded, store_st.st_ino, wal_st.st_ino}, &error))
+        << error;
     const std::string loaded = "05001   MEDELLIN\n";
     for (const std::string& args : {std::string("dump ") + kCities + " ARCHIVO-CIUDAD",
                                     std::string("load ") + kCities + " ARCHIVO-CIUDAD",

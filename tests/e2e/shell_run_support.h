@@ -18,6 +18,15 @@ extern char** environ;
 
 namespace ips::test {
 
+// The shell's words that run a command without the tests' own IPS_
+// variables: "env -u IPS_... " (or "env ").
+inline std::string env_without_test_settings() {
+  std::string words = "env";
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "IPS_", 4) == 0) words += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
+  return words + " ";
+}
+
 // `command` run by the shell with `input` on its standard input, `env`
 // ("NAME=VALUE ...") added to its environment: its exit code (-1 when it
 // did not exit, the shell's 128 + N for a command killed by signal N) and
@@ -26,11 +35,8 @@ inline ToolRun run_without_test_settings(const std::string& command, const std::
                                          const std::string& env = "") {
   const std::string dir = make_temp_folder("ips-shell-run");
   std::ofstream(dir + "/in", std::ios::binary) << input;
-  std::string unset;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "IPS_", 4) == 0) unset += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
   const int st = std::system(
-      ("env" + unset + " " + env + " " + command + " > " + dir + "/out 2> " + dir + "/err < " + dir + "/in").c_str());
+      (env_without_test_settings() + env + " " + command + " > " + dir + "/out 2> " + dir + "/err < " + dir + "/in").c_str());
   ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
   std::filesystem::remove_all(dir);
   return r;

@@ -143,7 +143,11 @@ TEST_F(JournalOwner, AJournalIsOpenedBesideTheStoreOnlyWhereItIsThatStoresOwn) {
       // The store before, its journal beside it, then the store of the case.
       lay(store, 4096);
       const uint64_t before = inode_of(store);
-      ASSERT_EQ(::link(store.c_str(), (root + "/let-go").c_str()), 0);
+      // Kept alive under another name where another takes its name (a
+      // store of one link: one of more is refused, root_links.h).
+      if (c.store != Store::kTheFirst) {
+        ASSERT_EQ(::link(store.c_str(), (root + "/let-go").c_str()), 0);
+      }
       if (c.wal != kNoWal) lay(wal, static_cast<size_t>(c.wal));
       lay(root + "/other-wal", kFrame);
       if (c.store == Store::kNone) {
@@ -314,7 +318,11 @@ void shared_index_in_use(const std::string& root, bool put_in_place, int tries) 
     const std::string store = root + "/" + store::kStoreFile;
     const std::string lock = root + "/" + RootLock::kFileName;
     make_store(store);
-    ASSERT_EQ(::link(store.c_str(), (root + "/let-go").c_str()), 0);
+    // Kept alive under another name once another takes its name (a store
+    // of one link: one of more is refused, root_links.h).
+    if (put_in_place) {
+      ASSERT_EQ(::link(store.c_str(), (root + "/let-go").c_str()), 0);
+    }
     std::ofstream(lock, std::ios::binary) << kOtherHost << kStamps;
     Reader reader(store);
     ASSERT_TRUE(reader.reading());

@@ -13,6 +13,7 @@
 #include "platform/files/plain_open.h"
 #include "platform/files/status_meaning.h"
 #include "platform/files/store_access.h"
+#include "platform/files/unrecorded_holder.h"
 #include "platform/files/windows_name.h"
 
 namespace ips::data {
@@ -194,6 +195,16 @@ bool root_reached(const std::string& root) {
   const std::string why = ips::files::cannot_pass("the data root", root);
   if (why.empty()) return true;
   std::fprintf(stderr, "ips-data: %s; nothing was changed\n", why.c_str());
+  return false;
+}
+
+// Whether a change or a copy of the root's store may be made beside the
+// program that holds the root; else says why, in one line, and the way out
+// (restart the host).
+bool holder_records_journal(const std::string& root) {
+  std::string why;
+  if (!ips::files::holder_records_no_journal(root, &why)) return true;
+  std::fprintf(stderr, "ips-data: %s\n", why.c_str());
   return false;
 }
 

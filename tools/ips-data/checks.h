@@ -59,5 +59,9 @@ bool changes_seen(const std::string& root);
 bool store_opens(const std::string& root);
 bool store_writable(const std::string& root);
 bool root_reached(const std::string& root);
+// Whether a change or a copy of the root's store may be made beside the
+// program that holds the root: not where its lock file records no journal
+// beside its store (unrecorded_holder.h).
+bool holder_records_journal(const std::string& root);
 
 }  // namespace ips::data

@@ -97,7 +97,13 @@ constexpr const char* kUsage =
     "that a program killed as it made them left half made\n"
     "(.ips-stamps.making-PID-N), once their maker is gone; every\n"
     "change is refused beside a host of another build: restart the host after\n"
-    "an upgrade, then run the tools.  A load of more than a thousand records\n"
+    "an upgrade, then run the tools.  Beside a host whose lock file records no\n"
+    "journal beside its store (an earlier build's, or its record cut), load,\n"
+    "create, remove, rename and backup refuse in one line, saying to restart\n"
+    "it.  Every command but served refuses a root whose store, journal or\n"
+    "shared index has more than one link (a hard-link copy, cp -al), and\n"
+    "demo, convert and create --replace one whose lock file has, naming it\n"
+    "and its links.  A load of more than a thousand records\n"
     "commits them a thousand at a time; a commit that fails stops it there,\n"
     "and it says which lines it loaded.\n"
     "Run as root on a root another user owns (the host's user), every command\n"
@@ -152,8 +158,8 @@ constexpr const char* kUsage =
     "holds the lock file under its name; it prints nothing and exits 0 where\n"
     "none does, and exits 1 where it cannot tell (a store or lock file this\n"
     "user may not read).  It opens nothing but to look, and makes, takes and\n"
-    "changes nothing (make clean and make demo ask it before they remove a\n"
-    "demo root).\n"
+    "changes nothing, so that a host that starts meanwhile is never refused\n"
+    "for it (make clean and make demo ask it before they remove a demo root).\n"
     "\n"
     "Exit status: 0 done; 1 done in part or not at all (the messages say what;\n"
     "a root on a network or FUSE file system among them); 2 the command line is\n"
@@ -616,16 +622,20 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
     if (!store_writable(root) || !store_opens(root)) return kNotDone;
     return ips::demo::build(root, replace) == 0 ? kDone : kNotDone;
   }
-  if (cmd == "backup") return backup(root, args[0], program);
+  if (cmd == "backup") return holder_records_journal(root) ? backup(root, args[0], program) : kNotDone;
   if (cmd == "convert") return convert(root);
   if (cmd == "list") return list(root, args);
-  if ((cmd == "remove" || cmd == "rename") && (!store_writable(root) || !changes_seen(root))) return kNotDone;
+  if ((cmd == "remove" || cmd == "rename") &&
+      (!store_writable(root) || !holder_records_journal(root) || !changes_seen(root)))
+    return kNotDone;
   if (cmd == "remove") return remove_indexed(root, args[0]);
   if (cmd == "rename") return rename_indexed(root, args[0], args[1]);
   if (cmd == "create" || cmd == "load") {
     const Layout* l = layout_or_complain(args[1]);
     if (!l) return kBadUsage;
-    if (l->org == ips::Organization::Indexed && (!store_writable(root) || !changes_seen(root))) return kNotDone;
+    if (l->org == ips::Organization::Indexed &&
+        (!store_writable(root) || (!replace && !holder_records_journal(root)) || !changes_seen(root)))
+      return kNotDone;
     return cmd == "create" ? create(root, args[0], *l, replace) : load(args[0], *l);
   }
   const Layout* l = nullptr;  // dump
@@ -739,6 +749,11 @@ int main(int argc, char** argv) {
     std::string why;
     if (!ips::files::check_root_files_plain(root, &why).ok()) {
       std::fprintf(stderr, "ips-data: %s; nothing was done\n", why.c_str());
+      return kNotDone;
+    }
+    // Nor one whose own files are another root's too (a hard-link copy).
+    if (!ips::files::check_root_files_one_link(root, &why).ok()) {
+      std::fprintf(stderr, "ips-data: %s\n", why.c_str());
       return kNotDone;
     }
   }

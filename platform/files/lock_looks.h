@@ -1,0 +1,44 @@
+// The holds of a root's own files, and the looks at them that take nothing.
+//
+// A holder (the owner of a root: root_lock.h) holds a range of its file far
+// past the file's end as a lock of its open file (OFD): 2^62 and on, over
+// as many bytes as its pid and one, so that a look reads the pid from the
+// range's length.  No program writes a file there, and SQLite's own locks
+// lie far below (root_lock.cpp).  A look asks the system whether another
+// open file holds that range (F_OFD_GETLK), which takes nothing: a start
+// beside a look never meets the look's own lock, as it would meet a shared
+// flock taken for a moment (flock has no way to ask).
+//
+// An owner of an earlier build held the lock file by flock alone: the
+// system's table of locks (/proc/locks) tells whether a process holds that
+// file so, without taking anything either.
+#pragma once
+
+#include <sys/types.h>
+
+namespace ips::files {
+
+// Where every hold starts.
+inline constexpr off_t kHoldStart = off_t{1} << 62;
+
+// Takes the hold of the file open on `fd` (for writing) for this process:
+// false, with errno, where another open file holds it, or it cannot be
+// taken.  It goes with the last descriptor of that open file, however the
+// program ends.
+bool take_hold(int fd);
+// The hold taken through `fd` let go.
+void let_go_of_hold(int fd);
+// Whether another open file than `fd`'s holds the file's range: *pid the
+// holder's pid as its range tells it (0 where the range tells none).
+bool hold_held(int fd, long* pid);
+
+// Whether a process holds the file open on `fd` locked for itself by flock
+// (LOCK_EX), as the system's table of locks tells it: kHeld (*pid the
+// holder's pid there, 0 where it shows none), kFree, or kCannotTell (no
+// table to read, or a lock there of a file of the same inode number on a
+// device numbered otherwise than fstat numbers this one's, as some file
+// systems number theirs).
+enum class Flocked { kFree, kHeld, kCannotTell };
+Flocked flock_held(int fd, long* pid);
+
+}  // namespace ips::files

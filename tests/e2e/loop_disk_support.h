@@ -1,0 +1,63 @@
+// A data root on a file system of another kind: a loop disk made by mkfs
+// in a file beside the root and mounted over it, the root's files copied
+// onto it.  Unmounted, and the file removed, at its end.  Only root may
+// mount one: mount() says why not elsewhere, for the test to skip.
+#pragma once
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "tests/e2e/shell_run_support.h"
+
+namespace ips::test {
+
+class RootOnLoopDisk {
+ public:
+  explicit RootOnLoopDisk(std::string root) : root_(std::move(root)), aside_(root_ + ".aside"), image_(root_ + ".img") {}
+  ~RootOnLoopDisk() {
+    if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
+    std::error_code ec;
+    std::filesystem::remove_all(aside_, ec);
+    std::filesystem::remove(image_, ec);
+  }
+  RootOnLoopDisk(const RootOnLoopDisk&) = delete;
+  RootOnLoopDisk& operator=(const RootOnLoopDisk&) = delete;
+
+  // A disk of `type` ("ext2", "ext4": mkfs.TYPE) of 64 MB: false, with
+  // *why, where it cannot be made or mounted.
+  bool mount(const std::string& type, std::string* why) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) {
+      *why = "the tests do not run as root";
+      return false;
+    }
+    std::error_code ec;
+    fs::copy(root_, aside_, fs::copy_options::recursive, ec);
+    if (ec) {
+      *why = ec.message();
+      return false;
+    }
+    const ToolRun made = run_without_test_settings("truncate -s 64M " + image_ + " && mkfs." + type + " -q -F " + image_);
+    const ToolRun mounted = made.code == 0 ? run_without_test_settings("mount -o loop " + image_ + " " + root_) : ToolRun{};
+    if (mounted.code != 0) {
+      *why = "a loop disk of " + type + ": " + made.err + mounted.err;
+      return false;
+    }
+    mounted_ = true;
+    fs::remove(root_ + "/lost+found", ec);
+    fs::copy(aside_, root_, fs::copy_options::recursive, ec);
+    if (ec) *why = ec.message();
+    return !ec;
+  }
+
+ private:
+  std::string root_, aside_, image_;
+  bool mounted_ = false;
+};
+
+}  // namespace ips::test
