@@ -38,9 +38,12 @@ TEST(AnswerSpill, PastTheBoundOfFilesOpenNoFileIsMade) {
 // the spills and the file of the answers together: a write past it is
 // refused (the spill takes nothing more), and the room comes back as they go.
 TEST(AnswerSpill, TheTemporaryFilesHoldNoMoreThanTheirRoom) {
-  const AnswerLimits was = answer_limits();
+  struct PutBack {
+    AnswerLimits was = answer_limits();
+    ~PutBack() { set_answer_limits(was); }
+  } put_back;
   const uint64_t before = spilled_bytes();
-  set_answer_limits({was.one_answer, before + 1024 * 1024});
+  set_answer_limits({put_back.was.one_answer, before + 1024 * 1024});
   {
     std::unique_ptr<AnswerSpill> a = AnswerSpill::make();
     ASSERT_TRUE(a);
@@ -65,7 +68,6 @@ TEST(AnswerSpill, TheTemporaryFilesHoldNoMoreThanTheirRoom) {
     EXPECT_EQ(a->read(0, back.data(), back.size()), 0u);
   }
   EXPECT_EQ(spilled_bytes(), before);
-  set_answer_limits(was);
 }
 
 TEST(AnswerSpill, WithoutABoundAnyNumberIsMade) {
