@@ -63,6 +63,9 @@ void Request::set_cnv(std::string_view name, std::string_view value) {
   } else {
     try {
       state->set_conversion(n, as_in_area(value, sizeof(block_.cnv_value)));
+    } catch (const web::RequestState::AnswerRefused& refused) {
+      web::tell_refusal(block_.ecb, *state->refusal());
+      throw WebCallFailed{IPS_WHERE, refused.what()};
     } catch (const std::bad_alloc&) {
       throw WebCallFailed{IPS_WHERE, "no memory"};
     } catch (const std::exception& e) {
@@ -189,6 +192,9 @@ void Request::line(std::string_view text) {
   if (!state) throw WebCallFailed{IPS_WHERE, "the block is bound to no request"};
   try {
     state->add_repeat("datosrecibidos", text);
+  } catch (const web::RequestState::AnswerRefused& refused) {
+    web::tell_refusal(block_.ecb, *state->refusal());
+    throw WebCallFailed{IPS_WHERE, refused.what()};
   } catch (const std::bad_alloc&) {
     throw WebCallFailed{IPS_WHERE, "no memory"};
   } catch (const std::exception& e) {

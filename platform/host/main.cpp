@@ -503,6 +503,8 @@ int main(int argc, char** argv) {
   config.giving_way = room.giving_way;
   // The answers that go out from their temporary file: the reserve's room.
   ips::web::AnswerSpill::set_most_open(config.threads);
+  ips::web::set_answer_limits({static_cast<uint64_t>(number_setting("answer-limit")),
+                               static_cast<uint64_t>(number_setting("spill-limit"))});
 
   log_line(std::string("ips-host ") + ips::kVersion + ": data root " + root + "; modules " + modules_dir +
            (default_modules ? " (the default)" : "") + "; pages " + pages_dir +

@@ -25,6 +25,7 @@
 #include "platform/files/journal_flush.h"
 #include "platform/host/connection_room.h"
 #include "platform/host/log_text.h"
+#include "platform/host/server_head.h"
 #include "platform/web/answer_spill.h"
 #include "platform/web/web_state.h"
 
@@ -86,47 +87,6 @@ Server::Request::~Request() {
 }
 
 namespace {
-
-// An answer taken for the request: its application status, its HTTP status,
-// and no other answer after it.
-int answer_taken(IPS_ECB* ecb, Server::Request* r, int http_status) {
-  r->app_status = application_status(web::state_of(ecb));
-  r->sent = true;
-  r->status = http_status;
-  ecb->dwHttpStatusCode = http_status;
-  return 0;
-}
-
-int send_response(IPS_ECB* ecb, int http_status, const char* content_type, const void* body,
-                  size_t length) {
-  if (!ecb || !ecb->ConnID) return -1;
-  auto* r = static_cast<Server::Request*>(ecb->ConnID);
-  if (r->sent || http_status < 100 || http_status > 599 || (length > 0 && !body)) return -1;
-  try {
-    r->content_type = content_type && *content_type ? content_type : "text/html";
-    r->response.assign(static_cast<const char*>(body), length);
-  } catch (...) {
-    return -1;
-  }
-  return answer_taken(ecb, r, http_status);
-}
-
-int send_response_source(IPS_ECB* ecb, int http_status, const char* content_type, uint64_t length, void* source,
-                         size_t (*next)(void*, uint64_t, char*, size_t), void (*release)(void*)) {
-  auto* r = ecb && ecb->ConnID ? static_cast<Server::Request*>(ecb->ConnID) : nullptr;
-  if (!r || r->sent || http_status < 100 || http_status > 599 || !next || !release) {
-    if (release) release(source);
-    return -1;
-  }
-  try {
-    r->content_type = content_type && *content_type ? content_type : "text/html";
-    r->source = new Server::Request::Source{source, next, release, length};
-  } catch (...) {
-    release(source);
-    return -1;
-  }
-  return answer_taken(ecb, r, http_status);
-}
 
 // The Link of a connection (Server::Link), set when it started.
 Server::Link* link_of(MHD_Connection* c) {
@@ -299,7 +259,8 @@ struct Callbacks {
   static MHD_Result queue(MHD_Connection* c, Server::Request* r, int status, const std::string& content_type,
                           MHD_Response* resp) {
     MHD_add_response_header(resp, MHD_HTTP_HEADER_CONTENT_TYPE, content_type.c_str());
-    if (r->server->stopping_.load()) MHD_add_response_header(resp, MHD_HTTP_HEADER_CONNECTION, "close");
+    if (r->server->stopping_.load() || r->close_after)
+      MHD_add_response_header(resp, MHD_HTTP_HEADER_CONNECTION, "close");
     if (status == MHD_HTTP_METHOD_NOT_ALLOWED) MHD_add_response_header(resp, MHD_HTTP_HEADER_ALLOW, "GET, POST");
     MHD_Result ok = MHD_queue_response(c, static_cast<unsigned>(status), resp);
     MHD_destroy_response(resp);
@@ -323,7 +284,7 @@ struct Callbacks {
   }
 
   static MHD_Result on_request(void* cls, MHD_Connection* c, const char* /*url*/, const char* method,
-                               const char*, const char* upload_data, size_t* upload_data_size,
+                               const char* version, const char* upload_data, size_t* upload_data_size,
                                void** con_cls) {
     Server* server = static_cast<Server*>(cls);
     auto* r = static_cast<Server::Request*>(*con_cls);
@@ -344,7 +305,7 @@ struct Callbacks {
           r->link->headers_ns.store(steady_ns());
         }
         if (!advance_on_link(r, Server::Link::kHeaders, Server::Link::kBody)) return not_run(c, r, method);
-        MHD_Result result = first_call(server, c, r, method);
+        MHD_Result result = first_call(server, c, r, method, version);
         // Answered before its body (the web server reads no more of it): it
         // goes out whole.
         if (r->answered && !r->whole) {
@@ -393,7 +354,7 @@ struct Callbacks {
   // The module's name is read from the path as the client wrote it, before
   // any %-decoding: a name is plain letters, digits and "-", nothing else.
   static MHD_Result first_call(Server* server, MHD_Connection* c, Server::Request* r,
-                               const char* method) {
+                               const char* method, const char* version) {
     r->headers_seen = true;
     r->method = method ? method : "";
     r->client = client_of(c);
@@ -407,6 +368,13 @@ struct Callbacks {
       return MHD_NO;
     }
     r->counted = true;
+    // A head whose message's end or host another reader may see otherwise:
+    // refused, and its connection closed after the answer (RFC 9112 6.3).
+    if (const HeadFault fault = head_fault(c, version ? version : ""); fault.status) {
+      r->close_after = true;
+      r->note = fault.message;
+      return text(c, r, fault.status, fault.message);
+    }
     if (r->method != "GET" && r->method != "POST")
       return text(c, r, MHD_HTTP_METHOD_NOT_ALLOWED, "method not allowed");
     if (path.empty() || path[0] != '/') return text(c, r, MHD_HTTP_NOT_FOUND, "not found");
@@ -461,6 +429,7 @@ struct Callbacks {
     ecb.lpszPagesDir = server->config_.pages_dir.c_str();
     ecb.SendResponse = send_response;
     ecb.SendResponseSource = send_response_source;
+    ecb.RefuseAnswer = refuse_answer;
 
     int result = 0;
     bool threw = false;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files/journal_flush.h"
+#include "platform/web/ips_ecb.h"
 
 namespace ips::host {
 
@@ -39,6 +40,7 @@ struct Server::Request {
   const Module* module = nullptr;
   std::string body;
   bool too_large = false;
+  bool close_after = false;      // its connection is closed after its answer (a faulty head)
   int answered = 0;              // the HTTP status queued, 0 before
   bool send_bound = false;       // its connection's timeout is send-timeout while its answer goes out
 
@@ -82,6 +84,12 @@ struct Server::Request {
 
   ~Request();
 };
+
+// The answer calls of a module's IPS_ECB (server_answers.cpp).
+int send_response(IPS_ECB* ecb, int http_status, const char* content_type, const void* body, size_t length);
+int send_response_source(IPS_ECB* ecb, int http_status, const char* content_type, uint64_t length, void* source,
+                         size_t (*next)(void*, uint64_t, char*, size_t), void (*release)(void*));
+int refuse_answer(IPS_ECB* ecb, int http_status, const char* message, const char* why);
 
 // The running requests, in shards that each worker thread keeps to itself:
 // a request's start, naming and end take a lock that only its own thread

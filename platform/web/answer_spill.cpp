@@ -20,6 +20,30 @@ constexpr size_t kWriteFrom = 256 * 1024;
 std::atomic<size_t> g_most_open{0};
 std::atomic<size_t> g_open{0};  // spills with their file open
 
+std::atomic<uint64_t> g_one_answer{AnswerLimits{}.one_answer};
+std::atomic<uint64_t> g_spill_room{AnswerLimits{}.spill_room};
+std::atomic<uint64_t> g_spilled{0};  // bytes the temporary files hold, or are about to
+
+// Room for `bytes` more in the temporary files, or false (*why says so)
+// when they would pass spill_room.  Taken before the write, so that the
+// files never hold more, however many answers write at once.
+bool take_room(uint64_t bytes, std::string* why) {
+  const uint64_t most = g_spill_room.load(std::memory_order_relaxed);
+  uint64_t now = g_spilled.load(std::memory_order_relaxed);
+  do {
+    if (bytes > most || now > most - bytes) {
+      *why = "the temporary files of the answers hold their limit (spill-limit, " + std::to_string(most) +
+             " bytes)";
+      return false;
+    }
+  } while (!g_spilled.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
+  return true;
+}
+
+void give_room(uint64_t bytes) {
+  if (bytes) g_spilled.fetch_sub(bytes, std::memory_order_relaxed);
+}
+
 // A place among the spills open, or false when the bound is reached.
 bool take_place() {
   const size_t most = g_most_open.load(std::memory_order_relaxed);
@@ -93,6 +117,17 @@ bool write_at(int fd, uint64_t at, const char* p, size_t n) {
 
 }  // namespace
 
+void set_answer_limits(const AnswerLimits& limits) {
+  g_one_answer.store(limits.one_answer, std::memory_order_relaxed);
+  g_spill_room.store(limits.spill_room, std::memory_order_relaxed);
+}
+
+AnswerLimits answer_limits() {
+  return {g_one_answer.load(std::memory_order_relaxed), g_spill_room.load(std::memory_order_relaxed)};
+}
+
+uint64_t spilled_bytes() { return g_spilled.load(std::memory_order_relaxed); }
+
 void AnswerSpill::set_most_open(size_t most) { g_most_open.store(most, std::memory_order_relaxed); }
 
 std::unique_ptr<AnswerSpill> AnswerSpill::make() {
@@ -109,49 +144,34 @@ std::unique_ptr<AnswerSpill> AnswerSpill::make() {
 }
 
 AnswerSpill::~AnswerSpill() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    give_place();
-  }
+  ::close(fd_);
+  give_place();
+  give_room(written_);
 }
 
 bool AnswerSpill::append(std::string_view text) {
+  if (!why_.empty()) return false;
   buffer_.append(text);
   size_ += text.size();
-  if (fd_ >= 0 && buffer_.size() >= kWriteFrom) return flush();
+  if (buffer_.size() >= kWriteFrom) return flush();
   return true;
 }
 
+// The room is taken before the write; a write that fails (a full disk)
+// keeps it until the spill goes, as the bytes it may have left in the file.
 bool AnswerSpill::flush() {
-  if (write_all(fd_, buffer_.data(), buffer_.size())) {
-    written_ += buffer_.size();
-    buffer_.clear();
-    return true;
-  }
-  // A short write may have left part of the bytes in the file: only the
-  // bytes counted in `written_` are taken back.
-  return to_memory();
-}
-
-bool AnswerSpill::to_memory() {
-  std::string all;
-  try {
-    all.resize(static_cast<size_t>(written_));
-  } catch (...) {
+  if (!take_room(buffer_.size(), &why_)) return false;
+  written_ += buffer_.size();
+  if (!write_all(fd_, buffer_.data(), buffer_.size())) {
+    why_ = std::string("writing the temporary file of the answer: ") + std::strerror(errno);
     return false;
   }
-  if (!read_all(fd_, 0, all.data(), all.size())) return false;
-  all += buffer_;
-  buffer_.swap(all);
-  ::close(fd_);
-  give_place();
-  fd_ = -1;
-  written_ = 0;
+  buffer_.clear();
   return true;
 }
 
 size_t AnswerSpill::read(uint64_t at, char* out, size_t room) const {
-  if (at >= size_ || room == 0) return 0;
+  if (at >= size_ || room == 0 || !why_.empty()) return 0;
   size_t done = 0;
   if (at < written_) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(room, written_ - at));
@@ -194,6 +214,7 @@ FileOfAnswers& file_of_answers() {
 }
 
 bool take_block(uint32_t* block, std::string* why) {
+  if (!take_room(AnswerFile::kBlock, why)) return false;
   FileOfAnswers& f = file_of_answers();
   std::lock_guard lock(f.m);
   if (f.fd.load(std::memory_order_relaxed) < 0) {
@@ -201,6 +222,7 @@ bool take_block(uint32_t* block, std::string* why) {
     const int fd = unnamed_file(folder);
     if (fd < 0) {
       *why = "no temporary file can be made in " + folder + ": " + std::strerror(errno);
+      give_room(AnswerFile::kBlock);
       return false;
     }
     f.fd.store(fd, std::memory_order_release);
@@ -230,6 +252,7 @@ void give_blocks(const uint32_t* blocks, size_t count) {
                 static_cast<off_t>(j - i) * static_cast<off_t>(AnswerFile::kBlock));
     i = j;
   }
+  give_room(uint64_t{count} * AnswerFile::kBlock);
   std::lock_guard lock(f.m);
   f.taken -= count;
   if (f.taken == 0) {

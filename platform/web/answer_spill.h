@@ -1,7 +1,12 @@
 // The lines of a long list answer kept in an unlinked temporary file of the
-// request, so that an answer of any size holds a bounded amount of memory
-// while it is made and while it goes out.  The file has no name: it goes
-// with its last holder, also when the process is killed.
+// request, so that an answer holds a bounded amount of memory while it is
+// made and while it goes out.  The file has no name: it goes with its last
+// holder, also when the process is killed.
+//
+// The temporary files of the answers (the spills of the answers being made
+// and the file of the answers waiting for their clients) hold at most
+// spill_room() bytes together: a write past them is refused, as one that
+// meets a full disk is, and never goes on in memory.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +17,17 @@
 #include <vector>
 
 namespace ips::web {
+
+// The limits of the answers (the host's settings answer-limit and
+// spill-limit; these defaults where no host sets them).
+struct AnswerLimits {
+  uint64_t one_answer = uint64_t{1} << 30;  // the bytes of one answer
+  uint64_t spill_room = uint64_t{4} << 30;  // the temporary files' bytes together
+};
+void set_answer_limits(const AnswerLimits& limits);
+AnswerLimits answer_limits();
+// The bytes the temporary files of the answers hold now (for tests).
+uint64_t spilled_bytes();
 
 class AnswerSpill {
  public:
@@ -26,10 +42,11 @@ class AnswerSpill {
   AnswerSpill(const AnswerSpill&) = delete;
   AnswerSpill& operator=(const AnswerSpill&) = delete;
 
-  // Appends bytes.  When the file cannot take them (a full disk), what it
-  // holds is read back and the spill goes on in memory; false only when that
-  // too fails (the bytes before are lost).
+  // Appends bytes.  False, with why(), when the file cannot take them (the
+  // temporary files' room is taken, a full disk): the answer is lost then,
+  // and the spill takes no more.
   bool append(std::string_view text);
+  const std::string& why() const { return why_; }
   // The bytes appended so far.
   uint64_t size() const { return size_; }
   // Up to `room` bytes from `at` on; how many (0 past the end or when the
@@ -39,12 +56,12 @@ class AnswerSpill {
  private:
   AnswerSpill() = default;
   bool flush();
-  bool to_memory();
 
-  int fd_ = -1;            // -1 once the spill is in memory
-  std::string buffer_;     // bytes after the file's (all of them once in memory)
-  uint64_t written_ = 0;   // bytes in the file
+  int fd_ = -1;
+  std::string buffer_;     // bytes after the file's
+  uint64_t written_ = 0;   // bytes in the file, counted in the room of the spills
   uint64_t size_ = 0;
+  std::string why_;        // why the file took no more
 };
 
 // The answers that wait for their clients past the host's room for answers
@@ -94,7 +111,8 @@ class AnswerFile {
    public:
     Writer();
     // False, with why(), when the file cannot take them (no file can be
-    // made, a full disk): nothing of the answer is kept then.
+    // made, the temporary files' room is taken, a full disk): nothing of
+    // the answer is kept then.
     bool append(std::string_view text);
     // The answer with every byte appended; nullptr, with why(), when its
     // last block cannot be written.

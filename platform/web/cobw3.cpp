@@ -29,11 +29,16 @@ const char* reason_of(int code) {
     case kNoTemplate: return "the page template cannot be read";
     case kCannotSend: return "the request offers no way to answer";
     case kNoMemory: return "no memory";
+    case kAnswerRefused: return "the answer was refused";
     default: return "failed";
   }
 }
 
 constexpr const char* kContentType = "text/html; charset=ISO-8859-1";
+
+bool takes_refusals(const IPS_ECB* ecb) {
+  return ecb->cbSize >= offsetof(IPS_ECB, RefuseAnswer) + sizeof(ecb->RefuseAnswer) && ecb->RefuseAnswer != nullptr;
+}
 
 // A fixed-width area without its trailing blanks (and NUL bytes, which a
 // block cleared to zeros leaves after a name that was not padded).
@@ -167,6 +172,17 @@ void release_state(IPS_ECB* ecb) {
   ecb->lpWebState = nullptr;
 }
 
+void tell_refusal(IPS_ECB* ecb, RequestState::Refusal& r) {
+  if (r.told || !ecb) return;
+  r.told = true;
+  if (takes_refusals(ecb)) {
+    ecb->RefuseAnswer(ecb, r.http_status, r.message.c_str(), r.why.c_str());
+  } else if (ecb->SendResponse) {
+    const std::string text = r.message + "\n";
+    ecb->SendResponse(ecb, r.http_status, "text/plain; charset=ISO-8859-1", text.data(), text.size());
+  }
+}
+
 int COBW3_INIT(WebBlock* block) {
   if (!block || !block->ecb) return failed(block, kNotBound);
   try {
@@ -206,6 +222,12 @@ int COBW3_GET_REQUEST_INFO(WebBlock* block) {
 
 namespace {
 
+// A refused answer: the call fails with the refusal's words.
+int refused(WebBlock* b, RequestState::Refusal& r) {
+  tell_refusal(b->ecb, r);
+  return failed(b, kAnswerRefused, r.message.c_str());
+}
+
 // A conversion or a repeat: a named value for the template, the name given.
 int set_named_value(WebBlock* block, void (RequestState::*set)(std::string_view, std::string_view)) {
   if (!block) return kNotBound;
@@ -216,6 +238,8 @@ int set_named_value(WebBlock* block, void (RequestState::*set)(std::string_view,
   try {
     (state->*set)(name, significant(block->cnv_value, sizeof block->cnv_value));
     return done(block);
+  } catch (const RequestState::AnswerRefused&) {
+    return refused(block, *state->refusal());
   } catch (...) {
     return failed_on_exception(block);
   }
@@ -251,6 +275,7 @@ int COBW3_PUT_HTML(WebBlock* block) {
   IPS_ECB* ecb = block->ecb;
   RequestState* state = state_of(ecb);
   if (!state) return failed(block, kNotBound);
+  if (RequestState::Refusal* r = state->refusal()) return refused(block, *r);
   if (!ecb->SendResponse) return failed(block, kCannotSend);
   if (!ecb->lpszPagesDir || !*ecb->lpszPagesDir) return failed(block, kNoTemplate);
   try {

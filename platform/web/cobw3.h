@@ -40,6 +40,7 @@ inline constexpr int kNoTemplate = 3;      // the page template does not exist o
 inline constexpr int kCannotSend = 4;      // the request offers no way to answer
 inline constexpr int kNoMemory = 5;        // an allocation failed
 inline constexpr int kFailed = 6;          // anything else went wrong inside the call
+inline constexpr int kAnswerRefused = 7;   // the answer passes the host's limits: refused, and the host answers so
 
 // Why the last call of this thread failed, in words ("" after a call that
 // was done): what the runtime's error report names beside the statement.

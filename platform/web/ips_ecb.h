@@ -37,6 +37,12 @@ struct IPS_ECB {
   int (*SendResponseSource)(IPS_ECB* ecb, int http_status, const char* content_type, uint64_t length,
                             void* source, size_t (*next)(void* source, uint64_t at, char* out, size_t room),
                             void (*release)(void* source));
+  /* Refuses the request's answer (one past the host's limits, made by the
+   * web interface library as the module fills it): the host answers
+   * `http_status` and the line `message` in place of anything the module
+   * sends after, and logs `why`.  NULL: the refusal goes out through
+   * SendResponse as plain text. */
+  int (*RefuseAnswer)(IPS_ECB* ecb, int http_status, const char* message, const char* why);
 };
 
 typedef struct HSE_VERSION_INFO {

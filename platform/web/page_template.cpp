@@ -276,14 +276,43 @@ RequestState::Conversion& RequestState::named(std::string_view name, bool repeat
   return conversions_.back();
 }
 
+void RequestState::refuse(int http_status, std::string message, std::string why) {
+  refusal_ = {http_status, std::move(message), std::move(why)};
+  // The answer's memory and its file go back at once, not at the request's end.
+  std::vector<Conversion>().swap(conversions_);
+  last_named_ = 0;
+  bytes_ = 0;
+  throw AnswerRefused(refusal_);
+}
+
+void RequestState::check_room(uint64_t more) {
+  if (refusal_.http_status) throw AnswerRefused(refusal_);
+  const uint64_t limit = answer_limits().one_answer;
+  if (more > limit || bytes_ > limit - more)
+    refuse(500,
+           "the answer would pass the limit of one answer (answer-limit, " + std::to_string(limit) +
+               " bytes): it is not sent; ask for less",
+           "its answer passed answer-limit (" + std::to_string(limit) + " bytes) while it was made: refused");
+}
+
+void RequestState::refuse_unkept(const std::string& why) {
+  refuse(503, "the answer could not be kept while it was made: the host's temporary room is full; try again later",
+         "its answer could not be kept while it was made: " + why);
+}
+
 void RequestState::set_conversion(std::string_view name, std::string_view value) {
+  if (refusal_.http_status) throw AnswerRefused(refusal_);
   Conversion& c = named(name, false);
+  bytes_ -= c.bytes;  // replaced whole
+  c.bytes = 0;
+  check_room(value.size());
   c.set = true;
   c.first.assign(value);
   std::string().swap(c.lines);
   c.repeated = false;
   c.bytes = value.size();
   c.spill.reset();
+  bytes_ += c.bytes;
 }
 
 namespace {
@@ -292,19 +321,22 @@ constexpr size_t kFirstRoom = 16 * 1024;
 }  // namespace
 
 void RequestState::add_repeat(std::string_view name, std::string_view value) {
+  if (refusal_.http_status) throw AnswerRefused(refusal_);
   Conversion& c = named(name, true);
   if (!c.repeated) {
     c.set = false;
     c.first.clear();
     c.lines.clear();
     c.repeated = true;
+    bytes_ -= c.bytes;
     c.bytes = 0;
     c.spill.reset();
   }
   const bool first = !c.set;
+  check_room(value.size() + (first ? 0 : 1));
   if (c.spill) {
     if (!c.spill->append("\n") || !c.spill->append(value))
-      throw std::runtime_error("the answer's temporary file cannot be read back");
+      refuse_unkept(c.spill->why());
   } else {
     // The occurrences go on in one buffer: no room of its own per line.
     if (first) {
@@ -317,6 +349,7 @@ void RequestState::add_repeat(std::string_view name, std::string_view value) {
     c.set = true;
   }
   c.bytes += value.size() + (first ? 0 : 1);
+  bytes_ += value.size() + (first ? 0 : 1);
   if (!c.spill && c.bytes >= kSpillFrom) spill_out(c);
 }
 
@@ -326,7 +359,8 @@ void RequestState::add_repeat(std::string_view name, std::string_view value) {
 void RequestState::spill_out(Conversion& c) {
   std::shared_ptr<AnswerSpill> spill = AnswerSpill::make();
   if (!spill) return;
-  if (!spill->append(c.lines)) return;
+  if (!spill->append(c.lines))
+    refuse_unkept(spill->why());
   std::string().swap(c.lines);
   c.spill = std::move(spill);
 }

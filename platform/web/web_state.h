@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -99,9 +100,29 @@ class RequestState {
   // The occurrences of a repeat past kSpillFrom bytes go on into a
   // temporary file of the request (AnswerSpill): the same answer in bounded
   // memory, still replaced whole by a plain value (the error page).
+  // A value that would take the answer past the limit of one answer
+  // (AnswerLimits::one_answer), or that the temporary file cannot take,
+  // refuses the answer: AnswerRefused is thrown, the answer's values are
+  // let go at once (their memory and their file), and every later value
+  // and the page are refused the same (refusal()).
   static constexpr uint64_t kSpillFrom = 4u << 20;
   void set_conversion(std::string_view name, std::string_view value);
   void add_repeat(std::string_view name, std::string_view value);
+  // Why the answer was refused: what the client is answered (an HTTP
+  // status and a line of text) and, for the log, why.
+  struct Refusal {
+    int http_status = 0;
+    std::string message;
+    std::string why;
+    bool told = false;  // the host has it (cobw3.cpp)
+  };
+  struct AnswerRefused : std::runtime_error {
+    explicit AnswerRefused(const Refusal& r) : std::runtime_error(r.why), refusal(r) {}
+    Refusal refusal;
+  };
+  // The refusal, or nullptr while the answer is not refused.
+  const Refusal* refusal() const { return refusal_.http_status ? &refusal_ : nullptr; }
+  Refusal* refusal() { return refusal_.http_status ? &refusal_ : nullptr; }
   // The value of a conversion (the first occurrence of a repeat), or
   // nullptr when the request has not set it.
   const std::string* conversion(std::string_view name) const;
@@ -151,15 +172,26 @@ class RequestState {
   Conversion* find(std::string_view lower_name);
   const Conversion* find(std::string_view lower_name) const;
   Conversion& named(std::string_view name, bool repeated);
-  static void spill_out(Conversion& c);
+  void spill_out(Conversion& c);
+  // Throws the refusal when one was made, or when `more` bytes would take
+  // the answer past its limit.
+  void check_room(uint64_t more);
+  [[noreturn]] void refuse(int http_status, std::string message, std::string why);
+  // Refused for its temporary file, which could take no more (why).
+  [[noreturn]] void refuse_unkept(const std::string& why);
 
   FormFields fields_;
   std::vector<Conversion> conversions_;
   size_t last_named_ = 0;  // where named() found the last name
+  uint64_t bytes_ = 0;     // of every conversion's value or occurrences
+  Refusal refusal_;
 };
 
 // The state bound to a request by COBW3_INIT, or nullptr.
 RequestState* state_of(const IPS_ECB* ecb);
+// Tells the request's host of its refusal, once: the host answers it in
+// place of anything the program sends after.
+void tell_refusal(IPS_ECB* ecb, RequestState::Refusal& refusal);
 // Releases what COBW3_INIT created when the program did not call COBW3_FREE
 // (the host calls it after every request).
 void release_state(IPS_ECB* ecb);

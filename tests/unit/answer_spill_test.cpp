@@ -34,6 +34,42 @@ TEST(AnswerSpill, PastTheBoundOfFilesOpenNoFileIsMade) {
   EXPECT_EQ(AnswerSpill::make(), nullptr);
 }
 
+// The temporary files of the answers hold at most the room they are given,
+// the spills and the file of the answers together: a write past it is
+// refused (the spill takes nothing more), and the room comes back as they go.
+TEST(AnswerSpill, TheTemporaryFilesHoldNoMoreThanTheirRoom) {
+  struct PutBack {
+    AnswerLimits was = answer_limits();
+    ~PutBack() { set_answer_limits(was); }
+  } put_back;
+  const uint64_t before = spilled_bytes();
+  set_answer_limits({put_back.was.one_answer, before + 1024 * 1024});
+  {
+    std::unique_ptr<AnswerSpill> a = AnswerSpill::make();
+    ASSERT_TRUE(a);
+    const std::string text(300 * 1024, 'x');
+    ASSERT_TRUE(a->append(text)) << a->why();
+    ASSERT_TRUE(a->append(text)) << a->why();
+    EXPECT_EQ(spilled_bytes(), before + 600 * 1024);
+    {
+      // The answers waiting take whole blocks of what is left.
+      AnswerFile::Writer w;
+      EXPECT_TRUE(w.append(std::string(6 * AnswerFile::kBlock, 'w'))) << w.why();
+      EXPECT_FALSE(w.append(std::string(AnswerFile::kBlock, 'w')));
+      EXPECT_EQ(w.why(), "the temporary files of the answers hold their limit (spill-limit, " +
+                             std::to_string(before + 1024 * 1024) + " bytes)");
+    }
+    EXPECT_EQ(spilled_bytes(), before + 600 * 1024) << "the refused answer's blocks are given back";
+    ASSERT_TRUE(a->append(text)) << a->why();
+    EXPECT_FALSE(a->append(text));
+    EXPECT_FALSE(a->why().empty());
+    EXPECT_FALSE(a->append("more")) << "a spill refused takes nothing more";
+    std::string back(10, '\0');
+    EXPECT_EQ(a->read(0, back.data(), back.size()), 0u);
+  }
+  EXPECT_EQ(spilled_bytes(), before);
+}
+
 TEST(AnswerSpill, WithoutABoundAnyNumberIsMade) {
   std::vector<std::unique_ptr<AnswerSpill>> spills;
   for (int i = 0; i < 40; ++i) {

@@ -561,6 +561,116 @@ TEST_F(WebCalls, AnswerPastAFewMegabytesGoesOnFromATemporaryFile) {
   else ::unsetenv("TMPDIR");
 }
 
+// Puts back the answers' limits at the end of the test.
+struct Limits {
+  explicit Limits(AnswerLimits limits) : was(answer_limits()) { set_answer_limits(limits); }
+  ~Limits() { set_answer_limits(was); }
+  AnswerLimits was;
+};
+
+// A value that would take the answer past the limit of one answer refuses
+// it: the host is told once (500 and a line that names the limit), the
+// answer's values and its temporary file go at once, and every later call
+// of the request fails the same, the page included (nothing else is sent).
+// Up to the limit, the answer is made as ever.
+TEST_F(WebCalls, AnAnswerPastItsLimitIsRefusedAsItIsMade) {
+  const std::string tmp = pages.dir() + "/tmp";
+  fs::create_directories(tmp);
+  const char* was = std::getenv("TMPDIR");
+  const std::string old_tmpdir = was ? was : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string line(999, 'x');  // 1,000 bytes a line with its line end
+  for (uint64_t limit : {uint64_t{100} * 1000 - 1, RequestState::kSpillFrom + 300 * 1024}) {
+    Limits limits({limit, uint64_t{1} << 30});
+    Request r(pages.path());
+    ASSERT_EQ(r.init(), 0);
+    ASSERT_EQ(r.cnv("statuscode", "00"), 0);  // 2 bytes
+    uint64_t bytes = 2;
+    int rc = 0;
+    while (rc == 0) {
+      rc = r.repeat("datosrecibidos", line);
+      if (rc == 0) bytes += line.size() + (bytes > 2 ? 1 : 0);
+      ASSERT_LE(bytes, limit);
+    }
+    EXPECT_GT(bytes + line.size() + 1, limit) << "refused only past the limit";
+    EXPECT_EQ(rc, kAnswerRefused);
+    EXPECT_EQ(r.block.status, kAnswerRefused);
+    const std::string message = "the answer would pass the limit of one answer (answer-limit, " +
+                                std::to_string(limit) + " bytes): it is not sent; ask for less";
+    EXPECT_EQ(last_failure_reason(), message);
+    EXPECT_EQ(r.sent.calls, 1);
+    EXPECT_EQ(r.sent.status, 500);
+    EXPECT_EQ(r.sent.content_type, "text/plain; charset=ISO-8859-1");
+    EXPECT_EQ(r.sent.body, message + "\n");
+    EXPECT_EQ(state_of(&r.ecb)->conversion("datosrecibidos"), nullptr) << "its lines are let go";
+    EXPECT_EQ(unnamed_files_in(tmp), 0) << "and its file";
+    // The error page after it, and the page: refused, nothing more sent.
+    EXPECT_EQ(r.cnv("statuscode", "99"), kAnswerRefused);
+    EXPECT_EQ(r.repeat("datosrecibidos", "x"), kAnswerRefused);
+    EXPECT_EQ(r.send("..\\PAGINAS\\RECIBIDOSPLANO.ASPX"), kAnswerRefused);
+    EXPECT_EQ(r.sent.calls, 1);
+  }
+  {
+    // Exactly at the limit: answered whole.
+    Limits limits({2 + 10 * 1000 - 1, uint64_t{1} << 30});
+    Request r(pages.path());
+    ASSERT_EQ(r.init(), 0);
+    ASSERT_EQ(r.cnv("statuscode", "00"), 0);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(r.repeat("datosrecibidos", line), 0) << i;
+    // A plain value replaces what the name held: it counts once.
+    ASSERT_EQ(r.cnv("statuscode", "01"), 0);
+    ASSERT_EQ(r.send("..\\PAGINAS\\RECIBIDOSLISTADO.ASPX"), 0);
+    EXPECT_EQ(r.sent.status, 200);
+    EXPECT_EQ(r.sent.body.size(), 10u * 1000 - 1);
+  }
+  if (was) ::setenv("TMPDIR", old_tmpdir.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+}
+
+int g_refusals = 0;
+int keep_refusal(IPS_ECB* ecb, int status, const char* message, const char* why) {
+  ++g_refusals;
+  auto* sent = static_cast<Sent*>(ecb->ConnID);
+  sent->status = status;
+  sent->body = std::string(message) + "|" + why;
+  return 0;
+}
+
+// A list whose temporary file can take no more (the temporary files' room
+// taken) is refused 503, through the host's own refusal where it has one.
+TEST_F(WebCalls, AListItsTemporaryFileCannotTakeIsRefused) {
+  const std::string tmp = pages.dir() + "/tmp";
+  fs::create_directories(tmp);
+  const char* was = std::getenv("TMPDIR");
+  const std::string old_tmpdir = was ? was : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  Limits limits({uint64_t{1} << 30, RequestState::kSpillFrom + 512 * 1024});
+  g_refusals = 0;
+  {
+    Request r(pages.path());
+    r.ecb.RefuseAnswer = keep_refusal;
+    ASSERT_EQ(r.init(), 0);
+    const std::string line(999, 'y');
+    int rc = 0;
+    for (int i = 0; rc == 0 && i < 100000; ++i) rc = r.repeat("datosrecibidos", line);
+    EXPECT_EQ(rc, kAnswerRefused);
+    EXPECT_EQ(g_refusals, 1);
+    EXPECT_EQ(r.sent.calls, 0) << "the host's refusal in place of an answer";
+    EXPECT_EQ(r.sent.status, 503);
+    EXPECT_EQ(r.sent.body,
+              "the answer could not be kept while it was made: the host's temporary room is full; try again "
+              "later|its answer could not be kept while it was made: the temporary files of the answers hold "
+              "their limit (spill-limit, " +
+                  std::to_string(RequestState::kSpillFrom + 512 * 1024) + " bytes)");
+    EXPECT_EQ(unnamed_files_in(tmp), 0);
+    EXPECT_EQ(r.send("..\\PAGINAS\\RECIBIDOSLISTADO.ASPX"), kAnswerRefused);
+    EXPECT_EQ(g_refusals, 1);
+  }
+  EXPECT_EQ(spilled_bytes(), 0u) << "the room of its file is given back";
+  if (was) ::setenv("TMPDIR", old_tmpdir.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+}
+
 // A page is looked at again at most once a second: a change shows within a
 // second, and the pages of the requests in between come from what was read.
 // That the second answer comes from what was read shows only when it comes
