@@ -38,6 +38,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/held_tool_support.h"
+#include "tests/e2e/loop_disk_support.h"
 #include "tests/e2e/host_fixture.h"
 #include "tests/e2e/other_user_support.h"
 #include "tests/e2e/small_tmpfs_support.h"
@@ -375,47 +376,6 @@ TEST(ChangesBesideTheHost, OnAFullDiskStampsWithoutRoomAreNeverTouched) {
   EXPECT_EQ(s.city("08001").substr(0, 16), "00|BARRANQUILLA ");
   EXPECT_EQ(s.host.stop(), 0) << s.host.log();
 }
-
-// The served root on a loop disk of its own with a file system of `type`
-// (made by mkfs.TYPE in a file of the tests' temp folder), what the root
-// held copied onto it; unmounted at its end.
-class RootOnLoopDisk {
- public:
-  explicit RootOnLoopDisk(std::string root) : root_(std::move(root)), aside_(root_ + ".aside"), image_(root_ + ".img") {}
-  ~RootOnLoopDisk() {
-    if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
-    std::error_code ec;
-    fs::remove_all(aside_, ec);
-    fs::remove(image_, ec);
-  }
-  bool mount(const std::string& type, std::string* why) {
-    if (::geteuid() != 0) {
-      *why = "the tests do not run as root";
-      return false;
-    }
-    std::error_code ec;
-    fs::copy(root_, aside_, fs::copy_options::recursive, ec);
-    if (ec) {
-      *why = ec.message();
-      return false;
-    }
-    const ToolRun made = run("truncate -s 64M " + image_ + " && mkfs." + type + " -q -F " + image_);
-    const ToolRun mounted = made.code == 0 ? run("mount -o loop " + image_ + " " + root_) : ToolRun{};
-    if (mounted.code != 0) {
-      *why = "a loop disk of " + type + ": " + made.err + mounted.err;
-      return false;
-    }
-    mounted_ = true;
-    fs::remove(root_ + "/lost+found", ec);
-    fs::copy(aside_, root_, fs::copy_options::recursive, ec);
-    if (ec) *why = ec.message();
-    return !ec;
-  }
-
- private:
-  std::string root_, aside_, image_;
-  bool mounted_ = false;
-};
 
 // Whether the file at `path` has a hole among its bytes.
 bool has_hole(const std::string& path) {
