@@ -90,7 +90,7 @@ thread_local bool t_ask_once = false;
 
 bool begin_write_once(Connection* c) {
   t_ask_once = true;
-  const bool locked = c && c->begin_write() == SQLITE_OK;
+  const bool locked = c && c->run(Connection::kBeginWrite) == SQLITE_DONE;
   t_ask_once = false;
   return locked;
 }
@@ -199,13 +199,20 @@ namespace {
 // Makes the store's tables unless they are there, in one transaction: in a
 // database that holds no table yet, never beside another program's tables.
 Status make_tables(sqlite3* db, const std::string& path, std::string* error) {
-  if (begin_write(db) != SQLITE_OK) return sql_failure(db, "cannot make the store " + path, error);
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return sql_failure(db, "cannot make the store " + path, error);
   bool empty = false;
   if (const Status known = check_layout(db, path, &empty, error); !known.ok()) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return known;
   }
   int rc = SQLITE_OK;
+  // A store that holds its tables is not written: its mark is renewed only
+  // where the tables are made (store_mark.h), so that an open writes nothing.
+  if (empty && (rc = mark_where_journal_begins(db)) != SQLITE_OK) {
+    *error = "cannot make the store " + path + ": " + sqlite3_errstr(rc);
+    return status::kPermanent;
+  }
   if (empty) {
     rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
