@@ -112,6 +112,7 @@ bool journal_held(int dir, const std::string& wal_name, const std::string& path,
   // store in WAL mode are the store's and the shared index's), so this
   // look is closed at its end.
   const int fd = ::openat(dir, wal_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return true;  // removed since the look (a program's close): it holds nothing
   const bool read = fd >= 0 && read_journal(fd, held);
   const int err = errno;
   if (fd >= 0) ::close(fd);
