@@ -22,7 +22,10 @@
 // - a journal without its store: refused, its way out putting the store back.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -75,6 +78,10 @@ struct Served {
     }
     if (skipped.empty()) host.restart();
   }
+  // The host stopped before its root's disk goes.
+  ~Served() {
+    if (host.running()) host.stop();
+  }
   void load(int first, int count) {
     const ToolRun r = tool(root, "load " + kLoaded + " " + kLoadedLayout, load_lines(first, count));
     EXPECT_EQ(r.code, 0) << r.err;
@@ -126,6 +133,19 @@ void expect_served_holding(const std::string& root, int before, int after) {
 }
 
 const bool kDisks[] = {false, true};
+
+uint64_t inode_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_ino) : 0;
+}
+
+// Whether rsync is installed; where it is not, its cases are left out,
+// saying so.
+bool rsync_here() {
+  static const bool here = run_without_test_settings("rsync --version").code == 0;
+  if (!here) std::printf("rsync is not installed (scripts/install-deps.sh test installs it): its case is left out\n");
+  return here;
+}
 std::string disk_name(bool ext4) { return ext4 ? "on ext4" : "on tmpfs"; }
 
 // A backup taken after the first load, the second load, the kill, then the
@@ -157,7 +177,10 @@ TEST(JournalByContent, ABackupCopiedOverACrashedRootIsRefusedThenServedWholeOnce
       std::string how = way.how;
       how.replace(how.find("FROM"), 4, backup + "/" + files::store::kStoreFile);
       while (how.find("TO") != std::string::npos) how.replace(how.find("TO"), 2, s.store);
+      const uint64_t inode = fs::exists(s.store) ? inode_of(s.store) : 0;
       sh(how);
+      std::printf("%s, %s: the store's inode number %s\n", way.what, disk_name(ext4).c_str(),
+                  inode_of(s.store) == inode ? "is the one before" : "is another");
       ASSERT_FALSE(start_on(s.root).empty()) << "served beside the journal of the store it replaced";
       // A safety copy of the refused root, elsewhere: refused as well.
       const std::string copy = s.spare + "/safety";
@@ -216,14 +239,10 @@ TEST(JournalByContent, AStoppedRootCopiedOverAnOlderCopyLeftWithAJournalIsRefuse
       {"cp -a SRC/.", "cp -a SRC/. DST/"},
       {"tar", "tar -C SRC -cf - . | tar -C DST -xf -"},
   };
-  const bool have_rsync = run_without_test_settings("rsync --version").code == 0;
   for (const bool ext4 : kDisks)
     for (const auto& way : ways) {
       SCOPED_TRACE(std::string(way.what) + ", " + disk_name(ext4));
-      if (std::string(way.what) == "rsync -a" && !have_rsync) {
-        std::printf("rsync is not installed (scripts/install-deps.sh test installs it): its case is left out\n");
-        continue;
-      }
+      if (std::string(way.what) == "rsync -a" && !rsync_here()) continue;
       // The source: a demo root loaded, stopped.  Its older copy, the
       // served root of the case: loaded, killed.
       Served older(ext4);
@@ -290,7 +309,6 @@ TEST(JournalByContent, ALoadAloneKilledAfterItsCommitOnAStoreMovedInIsServedWith
 // A root copied whole after a crash, its journal and lock file with it: the
 // copy is served with every save answered done, as the root itself is.
 TEST(JournalByContent, ARootCopiedWholeAfterACrashIsServedWithEverySaveAnsweredDone) {
-  const bool have_rsync = run_without_test_settings("rsync --version").code == 0;
   const struct {
     const char* what;
     const char* how;
@@ -303,7 +321,7 @@ TEST(JournalByContent, ARootCopiedWholeAfterACrashIsServedWithEverySaveAnsweredD
   for (const bool ext4 : kDisks)
     for (const auto& way : ways) {
       SCOPED_TRACE(std::string(way.what) + ", " + disk_name(ext4));
-      if (std::string(way.what) == "rsync -a" && !have_rsync) continue;
+      if (std::string(way.what) == "rsync -a" && !rsync_here()) continue;
       Served s(ext4);
       if (!s.skipped.empty()) GTEST_SKIP() << s.skipped;
       s.load(0, kBefore);
