@@ -11,8 +11,9 @@ serve=(build-essential cmake pkg-config ninja-build lld libsqlite3-dev libmicroh
 # gives tests/fast-clock.sh its fast clock; bindfs mounts the FUSE file
 # system of the tests of a root on a share; sudo runs, as the root's owner,
 # the backup command that root's refused backup offers; gdb holds the host's
-# start at a chosen step while a stop signal is sent.
-test=(libgtest-dev libgmock-dev nlohmann-json3-dev faketime python3 bindfs sudo gdb)
+# start at a chosen step while a stop signal is sent; rsync copies a root
+# over an older copy of it as an operator's restore does.
+test=(libgtest-dev libgmock-dev nlohmann-json3-dev faketime python3 bindfs sudo gdb rsync)
 bench=(libbenchmark-dev wrk gnucobol3 sqlite3)
 [ $# -eq 0 ] && set -- serve test bench
 packages=("${serve[@]}")

@@ -29,6 +29,7 @@
 #include "platform/files/plain_open.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/root_store.h"
+#include "platform/files/store_mark.h"
 #include "platform/files/unsynced_store.h"
 #include "platform/files/wal_writes.h"
 
@@ -145,6 +146,10 @@ Copied copy_indexed(const fs::path& from, const fs::path& to, bool fold, const s
   // The copy names its files below the root, from a store laid before too.
   std::string why;
   if (!store::name_files_below_root(dst, &why)) return done(false, why, sqlite3_extended_errcode(dst));
+  // A mark of its own, so that no journal of the source, nor of any other
+  // copy of it, is ever taken as this copy's (store_mark.h).
+  if (root && renew_mark(dst) != SQLITE_OK)
+    return done(false, std::string("marking the copy: ") + sqlite3_errmsg(dst), sqlite3_extended_errcode(dst));
   // Its last close folds what the naming left in a journal into the file.
   const int closed = sqlite3_close(dst);
   dst = nullptr;

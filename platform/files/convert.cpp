@@ -23,6 +23,7 @@
 #include "platform/files/plain_open.h"
 #include "platform/files/root_store.h"
 #include "platform/files/store_access.h"
+#include "platform/files/store_mark.h"
 
 namespace ips::files {
 namespace {
@@ -110,6 +111,13 @@ bool exec(sqlite3* db, const std::string& sql, const std::string& what, std::str
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) == SQLITE_OK) return true;
   *error = what + ": " + (msg ? msg : sqlite3_errmsg(db));
   sqlite3_free(msg);
+  return false;
+}
+
+// The store's mark renewed in the transaction open on `db` (store_mark.h).
+bool marked(sqlite3* db, std::string* error) {
+  if (renew_mark(db) == SQLITE_OK) return true;
+  *error = std::string("cannot mark the store: ") + sqlite3_errmsg(db);
   return false;
 }
 
@@ -366,9 +374,14 @@ bool remove_converted(const std::string& root, const std::string& store_path, co
   }
   fold_at_close(db, false);
   sqlite3_busy_timeout(db, 5000);
-  if (!exec(db, std::string("DELETE FROM ips_meta WHERE name = '") + kLeftToRemove + "'", "cannot note the removals done",
-            error))
+  // Through SQLite's own files: the store's mark renewed in the same
+  // transaction, as every write of the store's that may begin its journal.
+  if (!exec(db, "BEGIN IMMEDIATE", "cannot note the removals done", error) || !marked(db, error) ||
+      !exec(db, std::string("DELETE FROM ips_meta WHERE name = '") + kLeftToRemove + "'; COMMIT",
+            "cannot note the removals done", error)) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+  }
   said->push_back("removed the " + std::to_string(removed) + " files of the older layout with their journals" +
                   (had_log ? std::string(", and the commit log ") + kCommitLogFolder : std::string()));
   return true;
@@ -518,7 +531,7 @@ ConvertOutcome convert_root(const std::string& root_in, std::vector<std::string>
             "PRAGMA page_size = " + std::to_string(store::kPageSize) +
                 "; PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA cache_size = -65536;",
             "cannot set up " + building, error) ||
-      !exec(db, "BEGIN IMMEDIATE", "cannot begin the store", error) ||
+      !exec(db, "BEGIN IMMEDIATE", "cannot begin the store", error) || !marked(db, error) ||
       !exec(db, store::kSchema, "cannot make the store's tables", error) ||
       !exec(db, std::string("INSERT INTO ips_meta VALUES ('layout', '") + store::kLayoutVersion + "')",
             "cannot make the store's tables", error))

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/files/journal_proof.h"
 #include "platform/files/root_links.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/store_file.h"
@@ -27,16 +29,12 @@ using Clock = std::chrono::steady_clock;
 
 // A file of the root's folder `dir` as SQLite's open would take it (links
 // followed): its identity, or none (0s) where nothing is there.  False, with
-// errno, when the look fails otherwise.  `frames`, where given: whether the
-// file is long enough to hold a frame of a journal past its header (32
-// bytes, then a frame's 24 and a page of 512 at least): a journal without
-// one holds nothing of any store.
-bool look(int dir, const std::string& name, FileIdentity* id, bool* frames = nullptr) {
+// errno, when the look fails otherwise.
+bool look(int dir, const std::string& name, FileIdentity* id) {
   struct stat st;
   *id = {};
   if (::fstatat(dir, name.c_str(), &st, 0) == 0) {
     *id = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-    if (frames) *frames = st.st_size >= 32 + 24 + 512;
     return true;
   }
   return errno == ENOENT;
@@ -106,6 +104,94 @@ bool index_in_use_by_another_store(int dir, const std::string& base, const FileI
 
 std::string inode_text(uint64_t inode) { return "inode " + std::to_string(inode); }
 
+// What the journal `wal_name` of the folder `dir` holds, read as SQLite's
+// recovery reads it (journal_proof.h): false, with *error, where it cannot
+// be read.
+bool journal_held(int dir, const std::string& wal_name, const std::string& path, JournalHeld* held,
+                  std::string* error) {
+  *held = {};
+  // Not SQLite's: SQLite takes no lock of a journal file (its locks of a
+  // store in WAL mode are the store's and the shared index's), so this
+  // look is closed at its end.
+  const int fd = ::openat(dir, wal_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return true;  // removed since the look (a program's close): it holds nothing
+  const bool read = fd >= 0 && read_journal(fd, held);
+  const int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (!read) *error = "cannot read the journal " + path + "-wal: " + std::strerror(err);
+  return read;
+}
+
+// The first 100 bytes of the store `base` of `dir` (zeros past its end),
+// through a descriptor kept open (kept_fd): false, with *error, where it
+// cannot be read.
+bool store_header(int dir, const std::string& base, const std::string& path, std::array<unsigned char, 100>* out,
+                  std::string* error) {
+  out->fill(0);
+  const int fd = kept_fd(dir, base);
+  ssize_t n = -1;
+  if (fd >= 0)
+    while ((n = ::pread(fd, out->data(), out->size(), 0)) < 0 && errno == EINTR) {
+    }
+  if (n >= 0) return true;
+  *error = "cannot read the store " + path + ": " + std::strerror(fd < 0 ? EINVAL : errno);
+  return false;
+}
+
+// Whether the journal `wal_name` continues the store `base` by what the two
+// hold (journal_proof.h): 1 where it does, 0 where it does not (*held what
+// it holds), -1 with *error where a file cannot be read.  The store's header
+// is read before the journal and after it, again until both reads agree: a
+// program alone beside (another ips-data) may fold the journal into the
+// store and begin it anew meanwhile, and a page 1 read first is then still
+// in the journal read after it, or is the base of the journal begun anew.
+int journal_continues(int dir, const std::string& base, const std::string& wal_name, const std::string& path,
+                      JournalHeld* held, std::string* error) {
+  for (int tries = 1;; ++tries) {
+    std::array<unsigned char, 100> before, after;
+    if (!store_header(dir, base, path, &before, error) || !journal_held(dir, wal_name, path, held, error) ||
+        !store_header(dir, base, path, &after, error))
+      return -1;
+    if (before == after || tries == 20) return continues(*held, before) ? 1 : 0;
+  }
+}
+
+// The refusal of a journal that does not continue the store beside it, by
+// what the two files hold, and its way out.  `of` the lock file's record.
+std::string not_this_stores(const std::string& path, const JournalHeld& held, const RootLock::JournalOf& of,
+                            const FileIdentity& store, const FileIdentity& journal) {
+  std::string why;
+  if (!held.marked) {
+    why = "the journal's first commit carries no mark of the store it was written for (a journal of an earlier "
+          "build, or of another program): where an earlier build served this root until it ended without a stop, "
+          "start that build once and stop it, which folds the journal in, then start this one; else, ";
+  } else {
+    why = "the journal began on the store marked " + std::to_string(held.base) +
+          ", and the store under the name is neither that store nor holds a page the journal folded into it" +
+          (of.kind == RootLock::JournalOf::kRecorded && of.store != 0 && of.store != store.inode &&
+                   (of.journal == 0 || of.journal == journal.inode)
+               ? " (the data root's lock file records it as the journal of the file that was under the store's "
+                 "name before, " + inode_text(of.store) + ", not of this one, " + inode_text(store.inode) + ")"
+               : std::string()) +
+          ": the store is not opened beside them, nor are they folded into it; ";
+  }
+  return "the journal " + path + "-wal and the shared index " + path + "-shm beside the store " + path +
+         " were written for another store, not for this one: " + why +
+         "to serve the store as it stands, stop every program on the root, move the journal and the shared index "
+         "aside (they hold " + held_text(held) +
+         " saved into that other store since its last fold: keep them), then start again";
+}
+
+// The refusal of a journal that stands without its store, and its way out:
+// never one that makes a new store beside it.
+std::string without_its_store(const std::string& path, const JournalHeld& held) {
+  return "the journal " + path + "-wal stands in the data root without its store " + path + " (it holds " +
+         held_text(held) +
+         " saved into that store since its last fold): no store is made beside it; put the store it was written "
+         "for back under its name, where it was, then start again (the journal is folded into it); where that "
+         "store is lost, restore the data root from a backup (ips-data backup) with the journal moved aside";
+}
+
 }  // namespace
 
 Status pair_journal(const std::string& root, int dir, const std::string& base, bool owner, FileIdentity* store,
@@ -117,8 +203,7 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
   for (;;) {
     if (Status linked = check_store_files_one_link(dir, base, path, error); !linked.ok()) return linked;
     FileIdentity journal;
-    bool holds = false;
-    if (!look(dir, base, store) || !look(dir, wal_name, &journal, &holds)) {
+    if (!look(dir, base, store) || !look(dir, wal_name, &journal)) {
       *error = "cannot look at the store " + path + " and its journal: " + std::strerror(errno);
       return status::kPermanent;
     }
@@ -129,7 +214,8 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
     if (!owner && !holder.empty()) {
       // Beside the owner: only the store it records, the one it serves; an
       // owner whose lock file records none, where its shared index is not
-      // seen open for another store (unrecorded_holder.h).
+      // seen open for another store (unrecorded_holder.h).  The owner proved
+      // its journal the store's when it opened it (below).
       int pid = 0;
       if (named || (!recorded && !index_in_use_by_another_store(dir, base, *store, &pid))) return status::kOk;
       waiting = !recorded ? unrecorded_holder_words(root, holder, true)
@@ -137,24 +223,13 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
                                 " serves, and it has not taken it yet: nothing was done; try again in a moment";
     } else if (store->inode == 0) {
       if (journal.inode == 0) return status::kOk;  // a store to be made: recorded once made (note_journal)
-      *error = "the journal " + path + "-wal stands in the data root without its store " + path +
-               ": no store is made beside it; move it aside (it holds what was saved into the store it was "
-               "written for), then try again";
+      JournalHeld held;
+      if (!journal_held(dir, wal_name, path, &held, error)) return status::kPermanent;
+      *error = without_its_store(path, held);
       return status::kPermanent;
-    } else if (named) {
-      return status::kOk;
     } else {
       int pid = 0;
-      const bool other_has_it = index_in_use_by_another_store(dir, base, *store, &pid);
-      if (journal.inode != 0 && holds && recorded && (of.journal == 0 || of.journal == journal.inode)) {
-        *error = "the journal " + path + "-wal and the shared index " + path + "-shm beside the store " + path +
-                 " were written for another store (the file that was under the store's name before, " +
-                 inode_text(of.store) + "), not for this one (" + inode_text(store->inode) +
-                 "): the store is not opened beside them, nor are they folded into it; to serve the store as it "
-                 "stands, stop every program on the root, move them aside (they hold what was saved into that "
-                 "other store since its last fold), then start again";
-        return status::kPermanent;
-      }
+      const bool other_has_it = !named && index_in_use_by_another_store(dir, base, *store, &pid);
       // The host holds the store under the name (root_lock.h) whatever
       // became of the lock file's name: the journal is the one it serves.
       if (other_has_it && !owner && RootLock::store_held(root, &holder)) return status::kOk;
@@ -165,14 +240,19 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
                   "store's: the store is not opened beside it; stop that program, or wait for it to let go, then "
                   "try again";
       } else {
-        // No journal, or one that came with the store (neither is the one
-        // recorded), or a lock file that records none (an earlier build's):
-        // the store's own, recorded by the owner before SQLite makes a
-        // journal beside it.  A program alone records nothing: its journal
-        // is folded in and removed at its end, and one that a kill left
-        // is not the one recorded, so it came with the store.
-        if (owner && !RootLock::say_journal_of(root, {RootLock::JournalOf::kRecorded, store->inode, journal.inode},
-                                               error))
+        // No journal, or one that holds no commit, or one that continues
+        // the store by what the two files hold (journal_proof.h): the
+        // store's own, whatever the record or the files' inode numbers say.
+        // The owner records it before SQLite makes a journal beside it.
+        JournalHeld held;
+        const int proved = journal.inode == 0 ? 1 : journal_continues(dir, base, wal_name, path, &held, error);
+        if (proved < 0) return status::kPermanent;
+        if (proved == 0) {
+          *error = not_this_stores(path, held, of, *store, journal);
+          return status::kPermanent;
+        }
+        if (owner && !named &&
+            !RootLock::say_journal_of(root, {RootLock::JournalOf::kRecorded, store->inode, journal.inode}, error))
           return status::kPermanent;
         return status::kOk;
       }

@@ -1,29 +1,31 @@
 // Which store the journal and the shared index under their names beside a
 // root's store belong to.  SQLite pairs a store with its journal
 // (.ips-store-wal) and shared index (.ips-store-shm) by name alone: a store
-// put in the place of another (a backup's moved over the served one) would
-// be opened beside the journal of the one it replaced, which then is folded
-// into it, or read and written as its own.  So the root's lock file records
-// the store whose journal stands under the names (RootLock::journal_of), and
-// every program compares that record with the store under the name before
-// SQLite opens it:
+// put in the place of another (a backup's moved or copied over the served
+// one, a whole root copied over an older copy of it) would be opened beside
+// the journal of the one it replaced, which then is folded into it, or read
+// and written as its own.  No name nor inode number tells them apart (cp
+// writes into the file under the name; a file system gives a freed inode
+// number to the next file made).  So a program opens a store beside a
+// journal that holds commits only where what the two files hold shows that
+// the journal continues that store's content: the store is the one the
+// journal began on, or a fold of part of the journal reached it (the marks
+// of store_mark.h, read by journal_proof.h).  Where nothing shows it, the
+// store is not opened: the start, or the command, is refused, naming both
+// files, why, and the way out, which keeps the journal (moved aside) and
+// says what it holds.  A journal without its store is refused too: no store
+// is made beside it.
 //
-// - the program that owns the root (the host, ips-data demo or convert)
-//   records the store under the name before SQLite makes a journal beside
-//   it, and its journal once made; for it and for a program alone on the
-//   root, a journal that stands there is the store's own when the record
-//   names that store, or when it came with it (neither the store nor the
-//   journal the ones recorded, and no other program has the shared index
-//   open); a journal recorded as another store's is never opened: the
-//   start, or the command, is refused, naming both files and the way out;
-// - a program beside the owner (ips-data beside a host) opens only the
-//   store that the record names, the one the owner serves: a store put in
-//   place that the owner has not taken yet is waited for, a few seconds at
-//   most, then refused, saying so.
-//
-// The record is synced to disk before the store is opened, so that a start
-// after a crash or a power cut just after a store was put in place never
-// folds the old store's journal into the new one.
+// The root's lock file records the store whose journal stands under the
+// names (RootLock::journal_of), which the owner (the host, ips-data demo or
+// convert) writes, synced, before SQLite makes a journal beside a store it
+// opens, and once the journal is made.  It serves a program beside the
+// owner (ips-data beside a host), which opens only the store that the
+// record names, the one the owner serves and proved its journal's when it
+// opened it: a store put in place that the owner has not taken yet is
+// waited for, a few seconds at most, then refused, saying so.  Another
+// program with the shared index open that does not have this store open
+// refuses the owner too (its journal is in use for another store).
 #pragma once
 
 #include <string>

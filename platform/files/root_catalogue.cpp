@@ -322,7 +322,7 @@ Status Store::remove_file(const std::string& name, std::string* error, bool* rem
   // The file is removed as the transaction finds it: one removed or renamed
   // since the catalogue was read is not there to remove.
   int named = -1;
-  if (sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+  if (begin_write(c->db) == SQLITE_OK) {
     if (st = stamps_hold(under, true, error); !st.ok()) return kept_from(std::move(c), writer, stamp, store, st);
     named = still_named(c->db, e->id, name);
     pause_before_change();  // a test's second pause: the write lock held
@@ -357,7 +357,7 @@ std::shared_ptr<FileEntry> Store::make_file(const std::string& name, const std::
   sqlite3_stmt* s = nullptr;
   const std::string keys = encode_keys(spec.keys);
   const std::string below = stored_path(name, path);
-  int rc = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  int rc = begin_write(c->db);
   if (rc == SQLITE_OK && !stamps_hold(under, true, error).ok()) {
     sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
     writer.unlock();
@@ -421,7 +421,7 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   stamp.before_commit();
   store.before_commit();
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  int rc = begin_write(c->db);
   if (rc == SQLITE_OK) {
     if (st = stamps_hold(under, true, error); !st.ok()) return kept_from(std::move(c), writer, stamp, store, st);
   }

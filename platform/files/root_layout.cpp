@@ -130,6 +130,11 @@ int Connection::run(Stmt s) {
   return rc;
 }
 
+int Connection::begin_write() {
+  const int rc = run(kBeginWrite);
+  return rc == SQLITE_DONE ? mark_where_journal_begins(db) : rc;
+}
+
 void Connection::roll_back() {
   if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -198,7 +198,7 @@ Status Session::begin_direct(std::string* error) {
   Status st;
   Connection* c = conn(&st, error);
   if (!c) return st;
-  if (sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (begin_write(c->db) != SQLITE_OK) {
     *error = std::string("beginning a write: ") + sqlite3_errmsg(c->db);
     return status::kPermanent;
   }
@@ -373,7 +373,7 @@ Status Session::committed(std::vector<FileStamp>& stamps, std::string* error) {
 }
 
 Status Session::apply(Connection& c, std::string* error) {
-  if (c.run(Connection::kBeginWrite) != SQLITE_DONE) {
+  if (c.begin_write() != SQLITE_OK) {
     *error = std::string("beginning the commit: ") + sqlite3_errmsg(c.db);
     return status::kPermanent;
   }

@@ -207,6 +207,12 @@ Status make_tables(sqlite3* db, const std::string& path, std::string* error) {
     return known;
   }
   int rc = SQLITE_OK;
+  // A store that holds its tables is not written: its mark is renewed only
+  // where the tables are made (store_mark.h), so that an open writes nothing.
+  if (empty && (rc = mark_where_journal_begins(db)) != SQLITE_OK) {
+    *error = "cannot make the store " + path + ": " + sqlite3_errstr(rc);
+    return status::kPermanent;
+  }
   if (empty) {
     rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)

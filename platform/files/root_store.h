@@ -55,6 +55,7 @@
 #include "platform/files/file_types.h"
 #include "platform/files/kept_reads.h"
 #include "platform/files/store_file.h"
+#include "platform/files/store_mark.h"
 
 namespace ips::files {
 class JournalFlush;
@@ -200,6 +201,10 @@ struct Connection {
   // The statement `s`, which binds nothing, run once: SQLite's answer
   // (SQLITE_ERROR when it cannot be prepared).
   int run(Stmt s);
+  // A write transaction begun, the store's mark renewed where its journal
+  // begins anew (store_mark.h): SQLITE_OK, or SQLite's failure.  Every
+  // write of the root's store begins through it or begin_write.
+  int begin_write();
   // The transaction open on it, if any, rolled back.
   void roll_back();
   sqlite3_stmt* take_walk(int how);  // a seek statement of its own

@@ -46,6 +46,9 @@ constexpr int kWriteGatheredOp = 0x49505301;
 // The file control of the main file that tells the files it has open
 // (open_files).
 constexpr int kOpenFilesOp = 0x49505302;
+// The file control of the main file that tells whether its journal holds
+// frames not folded into it (journal_folded).
+constexpr int kJournalFoldedOp = 0x49505303;
 
 std::atomic<uint64_t> g_asked{0};
 std::atomic<uint64_t> g_written{0};
@@ -63,6 +66,7 @@ struct DbFile {
   sqlite3_file* real;
   JournalFile* journal;
   FileIdentity store;  // the file SQLite's open took, by its descriptor
+  const volatile void* index;  // the first region of its shared index, once mapped
 };
 
 struct JournalFile {
@@ -280,6 +284,23 @@ int d_file_control(sqlite3_file* f, int op, void* arg) {
     DbFile* d = reinterpret_cast<DbFile*>(f);
     return d->journal ? flush(d->journal) : SQLITE_OK;
   }
+  if (op == kJournalFoldedOp) {
+    // SQLite's shared index: its header's mxFrame (byte 16 of the first
+    // copy), the checkpoint information's nBackfill (byte 96), both in the
+    // machine's order.  Under SQLite's write lock mxFrame stays put, and a
+    // fold can only raise nBackfill to it.
+    DbFile* d = reinterpret_cast<DbFile*>(f);
+    if (!d->index) {
+      *static_cast<int*>(arg) = -1;
+      return SQLITE_OK;
+    }
+    const volatile unsigned char* at = static_cast<const volatile unsigned char*>(d->index);
+    uint32_t frames = 0, folded = 0;
+    std::memcpy(&frames, const_cast<const unsigned char*>(at + 16), 4);
+    std::memcpy(&folded, const_cast<const unsigned char*>(at + 96), 4);
+    *static_cast<int*>(arg) = frames == folded ? 1 : 0;
+    return SQLITE_OK;
+  }
   if (op == kOpenFilesOp) {
     DbFile* d = reinterpret_cast<DbFile*>(f);
     OpenFiles* out = static_cast<OpenFiles*>(arg);
@@ -320,7 +341,8 @@ int d_shm_map(sqlite3_file* f, int region, int size, int extend, void volatile**
   // this layer, by the file its first region maps.
   SeenOpens seen;
   const int rc = real_of(f)->pMethods->xShmMap(real_of(f), region, size, extend, out);
-  const DbFile* d = reinterpret_cast<DbFile*>(f);
+  DbFile* d = reinterpret_cast<DbFile*>(f);
+  if (region == 0 && rc == SQLITE_OK && *out) d->index = *out;
   FileIdentity index;
   const bool opened = seen.last_opened("-shm", &index.device, &index.inode);
   if (!opened && region == 0 && rc == SQLITE_OK && *out) index = mapped_file(*out);
@@ -348,6 +370,7 @@ void d_shm_barrier(sqlite3_file* f) {
 }
 int d_shm_unmap(sqlite3_file* f, int remove) {
   flush_journal(f);
+  reinterpret_cast<DbFile*>(f)->index = nullptr;
   return real_of(f)->pMethods->xShmUnmap(real_of(f), remove);
 }
 int d_fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
@@ -393,6 +416,7 @@ int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
     DbFile* d = reinterpret_cast<DbFile*>(f);
     d->real = real;
     d->journal = nullptr;
+    d->index = nullptr;
     // The descriptor SQLite's layer looked at last is the one it keeps (it
     // may take up one that a connection closed left open), else the open's.
     if (!seen.last_looked_at(&d->store.device, &d->store.inode))
@@ -449,6 +473,16 @@ OpenFiles open_files(sqlite3* db) {
     return out;
   sqlite3_file_control(db, "main", kOpenFilesOp, &out);
   return out;
+}
+
+int journal_folded(sqlite3* db) {
+  sqlite3_file* main = nullptr;
+  int folded = -1;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &main) != SQLITE_OK || !main ||
+      main->pMethods != &kDbMethods)
+    return -2;
+  if (sqlite3_file_control(db, "main", kJournalFoldedOp, &folded) != SQLITE_OK) return -1;
+  return folded;
 }
 
 sqlite3_vfs* layer_below_gathering() {

@@ -47,6 +47,15 @@ struct OpenFiles {
 };
 OpenFiles open_files(sqlite3* db);
 
+// Whether the journal of the connection's store holds no frame that is not
+// folded into the store (SQLite's shared index tells it; a journal not made
+// yet holds none), read under SQLite's write lock: 1 where it holds none,
+// so that the transaction's frames begin a new journal when SQLite can
+// restart it, 0 where it holds some, -1 where it cannot be told (no shared
+// index mapped: a store not in WAL mode, or not read yet), -2 for a
+// connection of another layer (a work file's own store).
+int journal_folded(sqlite3* db);
+
 // The layer below the gathering one (SQLite's Unix files, or the test store
 // of unsynced writes), for other files that must reach the disk as the
 // store does.

@@ -38,6 +38,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/held_tool_support.h"
+#include "tests/e2e/loop_disk_support.h"
 #include "tests/e2e/host_fixture.h"
 #include "tests/e2e/loop_disk_support.h"
 #include "tests/e2e/other_user_support.h"

@@ -15,6 +15,7 @@
 #include "platform/common/settings.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/root_lock.h"
+#include "platform/files/store_mark.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/store_support.h"
 #include "tests/e2e/file_text_support.h"
@@ -136,8 +137,12 @@ TEST_F(IpsData, BesideTheRootsOwnerTheToolNeverFoldsOrRemovesTheJournal) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; INSERT INTO ips_meta VALUES ('left', 'in the journal')",
-                           nullptr, nullptr, nullptr),
+    // Written as the root's programs write, the store's mark renewed
+    // (store_mark.h): the journal left is the store's own.
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(ips::files::renew_mark(db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO ips_meta VALUES ('left', 'in the journal'); COMMIT", nullptr, nullptr,
+                           nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_close(db);

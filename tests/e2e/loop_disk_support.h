@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "tests/e2e/file_text_support.h"
 #include "tests/e2e/shell_run_support.h"
 
 namespace ips::test {

@@ -226,7 +226,12 @@ inline void make_unable_to_grow(const std::string& root, uint64_t limit) {
        ") INSERT INTO test_fill SELECT i, randomblob(1000) FROM k");
   exec("PRAGMA wal_checkpoint(TRUNCATE)");
   exec("PRAGMA wal_autocheckpoint = 0");
+  // Written as the root's programs write, the store's mark renewed in the
+  // journal's first commit (store_mark.h): the journal left is the store's.
+  exec("BEGIN IMMEDIATE");
+  EXPECT_EQ(files::renew_mark(db), SQLITE_OK) << sqlite3_errmsg(db);
   exec("UPDATE test_fill SET n = n + 1");
+  exec("COMMIT");
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_close(db);
   struct stat file {}, journal {};

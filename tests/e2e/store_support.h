@@ -95,7 +95,7 @@ inline std::string name_of(std::string_view windows_name) {
 // transaction: it never folds the journal into the store at its close.
 class Db {
  public:
-  explicit Db(const std::string& root, bool write) {
+  explicit Db(const std::string& root, bool write) : write_(write) {
     const std::string path = root + "/" + files::store::kStoreFile;
     if (sqlite3_open_v2(path.c_str(), &db_, write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK) {
@@ -115,15 +115,30 @@ class Db {
   const std::string& error() const { return error_; }
   sqlite3* get() { return db_; }
 
-  // Runs `sql`: "" when it went through, else why not.
+  // Runs `sql`: "" when it went through, else why not.  A write renews the
+  // store's mark first in its transaction, as every write of the root's
+  // programs does (store_mark.h), so that a journal it begins is the
+  // store's to every program: `sql` that begins with BEGIN IMMEDIATE is run
+  // so, and on a connection opened to write, any other outside a
+  // transaction in one of its own.
   std::string exec(const std::string& sql) {
     if (!db_) return error_;
+    const std::string begin = "BEGIN IMMEDIATE";
+    const bool begins = sql.compare(0, begin.size(), begin) == 0;
+    const bool own = !begins && write_ && sqlite3_get_autocommit(db_) && sql.compare(0, 5, "BEGIN") != 0 &&
+                     sql.compare(0, 6, "PRAGMA") != 0;
+    std::string rest = begins ? sql.substr(begin.size()) : sql;
+    if (own) rest += "; COMMIT";
     char* why = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &why) == SQLITE_OK) return "";
-    std::string out = why ? why : sqlite3_errmsg(db_);
-    sqlite3_free(why);
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return out + " (" + sql.substr(0, 200) + ")";
+    if (((begins || own) && (sqlite3_exec(db_, begin.c_str(), nullptr, nullptr, &why) != SQLITE_OK ||
+                             files::renew_mark(db_) != SQLITE_OK)) ||
+        sqlite3_exec(db_, rest.c_str(), nullptr, nullptr, &why) != SQLITE_OK) {
+      std::string out = why ? why : sqlite3_errmsg(db_);
+      sqlite3_free(why);
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return out + " (" + sql.substr(0, 200) + ")";
+    }
+    return "";
   }
 
   // The first column of each row of `sql`, as text.
@@ -141,6 +156,7 @@ class Db {
 
  private:
   sqlite3* db_ = nullptr;
+  bool write_ = false;
   std::string error_;
 };
 

@@ -35,6 +35,12 @@ std::vector<std::string> stored(const std::string& root, const std::string& sql)
   if (sqlite3_open_v2((root + "/" + store::kStoreFile).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db, 5000);
+    // A write renews the store's mark as the root's programs do
+    // (store_mark.h): the journal it leaves is the store's own.
+    const bool write = sql.rfind("SELECT", 0) != 0;
+    if (write &&
+        (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK || renew_mark(db) != SQLITE_OK))
+      out.push_back(std::string("failed: ") + sqlite3_errmsg(db));
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
       int rc;
@@ -47,6 +53,8 @@ std::vector<std::string> stored(const std::string& root, const std::string& sql)
       out.push_back(std::string("failed: ") + sqlite3_errmsg(db));
     }
     sqlite3_finalize(s);
+    if (write && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      out.push_back(std::string("failed: ") + sqlite3_errmsg(db));
   }
   sqlite3_close(db);
   return out;

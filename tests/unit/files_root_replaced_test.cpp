@@ -72,8 +72,12 @@ class RootReplacedTest : public FilesTest {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2((other_ + "/.ips-store").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     fold_at_close(db, false);
-    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; INSERT INTO ips_meta VALUES ('in-its-journal', 'yes')",
-                           nullptr, nullptr, nullptr),
+    // Written as the root's programs write, the store's mark renewed
+    // (store_mark.h): the journal left is the store's own.
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(renew_mark(db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO ips_meta VALUES ('in-its-journal', 'yes'); COMMIT", nullptr, nullptr,
+                           nullptr),
               SQLITE_OK);
     sqlite3_close(db);
     struct stat st;

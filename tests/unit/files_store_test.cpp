@@ -205,22 +205,8 @@ TEST(StoreKillChild, Run) {
 // Runs the child, killed at its n-th change: the requests it answered done,
 // and whether it ran to its end.
 std::vector<std::string> run_killed_child(const std::string& root, long at, bool* ended) {
-  int fds[2];
-  EXPECT_EQ(::pipe(fds), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    ::setenv(kKillRoot, root.c_str(), 1);
-    ::setenv("IPS_STORE_KILL_FD", std::to_string(fds[1]).c_str(), 1);
-    ::setenv("IPS_STORE_KILL_AT", std::to_string(at).c_str(), 1);
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    ::dup2(quiet, 1);
-    ::dup2(quiet, 2);
-    ::execl("/proc/self/exe", "unit-tests", "--gtest_filter=StoreKillChild.Run", static_cast<char*>(nullptr));
-    _exit(4);
-  }
-  ::close(fds[1]);
-  return lines_of_child(fds[0], pid, "", ended);
+  return lines_of_test_child("StoreKillChild.Run", {{kKillRoot, root}, {"IPS_STORE_KILL_AT", std::to_string(at)}},
+                             "IPS_STORE_KILL_FD", ended);
 }
 
 class StoreKillTest : public FilesTest {

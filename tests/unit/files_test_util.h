@@ -2,6 +2,7 @@
 // of a small layout.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files/record_file.h"
@@ -186,6 +188,32 @@ inline std::vector<std::string> lines_of_child(int fd, pid_t pid, std::string go
   size_t from = 0;
   for (size_t nl; (nl = got.find('\n', from)) != std::string::npos; from = nl + 1) lines.push_back(got.substr(from, nl - from));
   return lines;
+}
+
+// This test program run again as a child that runs the test `filter`
+// alone, with `env` added to its environment and the number of the
+// descriptor of a pipe in `fd_variable` (its output and errors thrown
+// away): the lines it wrote to the pipe, once it ended, and whether it
+// ran to its end (else it was killed, SIGKILL).
+inline std::vector<std::string> lines_of_test_child(const std::string& filter,
+                                                    const std::vector<std::pair<std::string, std::string>>& env,
+                                                    const char* fd_variable, bool* ended) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+    ::setenv(fd_variable, std::to_string(fds[1]).c_str(), 1);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, 1);
+    ::dup2(quiet, 2);
+    const std::string only = "--gtest_filter=" + filter;
+    ::execl("/proc/self/exe", "unit-tests", only.c_str(), static_cast<char*>(nullptr));
+    _exit(4);
+  }
+  ::close(fds[1]);
+  return lines_of_child(fds[0], pid, "", ended);
 }
 
 }  // namespace ips::files::testing

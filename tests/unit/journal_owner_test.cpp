@@ -21,6 +21,8 @@
 
 #include "platform/files/root_lock.h"
 #include "platform/files/store_file.h"
+#include "platform/files/store_mark.h"
+#include "platform/files/wal_writes.h"
 
 namespace ips::files {
 namespace {
@@ -82,13 +84,79 @@ class JournalOwner : public ::testing::Test {
   int roots_ = 0;
 };
 
+// A store at `path` in WAL mode as the root's programs write it (its mark
+// renewed at each journal's first commit, store_mark.h), holding a table t,
+// closed: no journal left.
+void make_store(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, gathering_vfs()), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(begin_write(db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES (1); COMMIT", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
+// Commits `commits` rows into the store at `path` in a process of its own
+// that then ends without closing it (as a kill does): its journal is left
+// beside it with those commits, the first one carrying the store's mark
+// (`marked`) or not (as an earlier build's or another program's write).
+void leave_journal(const std::string& path, int commits, bool marked = true) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, gathering_vfs()) == SQLITE_OK &&
+              sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (int k = 0; ok && k < commits; ++k) {
+      ok = (marked ? begin_write(db) : sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) == SQLITE_OK &&
+           sqlite3_exec(db, "INSERT INTO t SELECT zeroblob(3000); COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+}
+
+// The page 1 of the `nth` frame that holds page 1 in the journal of the
+// store at `path` (0: the first): what a fold of the journal up to it leaves
+// in the store's page 1.
+std::string journal_page_one(const std::string& path, int nth) {
+  const std::string wal = text_at(path + "-wal");
+  const size_t page = (static_cast<unsigned char>(wal[8]) << 24) | (static_cast<unsigned char>(wal[9]) << 16) |
+                      (static_cast<unsigned char>(wal[10]) << 8) | static_cast<unsigned char>(wal[11]);
+  for (size_t at = 32; at + 24 + page <= wal.size(); at += 24 + page)
+    if (wal.compare(at, 4, std::string("\0\0\0\1", 4)) == 0 && nth-- == 0) return wal.substr(at + 24, page);
+  return "";
+}
+
+// Writes `bytes` at the start of the file at `path`, in place.
+void write_at_start(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
 // What pair_journal decides, by what stands beside the store and what the
-// lock file records.  The store that stood under the name before, and
-// whose journal the one laid is, stays alive under another name (as the
-// host keeps the store it let go open), so that no file made after it
-// takes its inode.
+// lock file records: the journal beside a store is opened with it only
+// where what the two files hold shows that it continues that store, whatever
+// the record or the inode numbers say.  The store that stood under the name
+// before, and whose journal the one laid is, stays alive under another name
+// (as the host keeps the store it let go open), so that no file made after
+// it takes its inode.
 TEST_F(JournalOwner, AJournalIsOpenedBesideTheStoreOnlyWhereItIsThatStoresOwn) {
   enum class Store { kNone, kTheFirst, kPutInPlace };
+  enum class Wal {
+    kNone,
+    kEmpty,
+    kShort,         // a journal one byte short of a frame
+    kNotAJournal,   // bytes that are no journal of SQLite's
+    kOfTheFirst,    // commits of the first store, marked
+    kUnmarked,      // commits of the first store that carry no mark
+  };
+  enum class Page1 { kAsMade, kFolded, kFoldedOther };  // the store's page 1: as made, a fold of the journal's
   enum class Record {
     kNoLockFile,
     kEarlier,         // a lock file of an earlier build: no journal line
@@ -98,39 +166,55 @@ TEST_F(JournalOwner, AJournalIsOpenedBesideTheStoreOnlyWhereItIsThatStoresOwn) {
     kOtherOtherWal,   // the store before, and another journal than the one beside it
   };
   enum class After { kAsLaid, kTheStoreAndItsWal };
-  constexpr long kNoWal = -1;
-  constexpr long kFrame = 32 + 24 + 512;  // a journal's header and one frame of the least page
   const std::string another = "were written for another store";
+  const std::string unmarked = "carries no mark of the store it was written for";
   const std::string alone = "stands in the data root without its store";
   const struct {
     const char* what;
     Store store;
-    long wal;  // its bytes, or kNoWal
+    Wal wal;
     Record record;
     std::string refused;  // "" when the journal is the store's own, or none is there
     After after;          // the owner's record afterwards
+    Page1 page1 = Page1::kAsMade;
   } cases[] = {
-      {"no store and no journal: a store to be made", Store::kNone, kNoWal, Record::kOtherNoWal, "", After::kAsLaid},
-      {"a journal without its store", Store::kNone, kFrame, Record::kOtherItsWal, alone, After::kAsLaid},
-      {"an empty journal without its store", Store::kNone, 0, Record::kOtherItsWal, alone, After::kAsLaid},
-      {"the record names the store", Store::kTheFirst, kFrame, Record::kTheStore, "", After::kAsLaid},
-      {"the record names the store, no journal beside it", Store::kTheFirst, kNoWal, Record::kTheStore, "",
+      {"no store and no journal: a store to be made", Store::kNone, Wal::kNone, Record::kOtherNoWal, "",
        After::kAsLaid},
-      {"a store put in place beside the journal recorded", Store::kPutInPlace, kFrame, Record::kOtherItsWal, another,
+      {"a journal without its store", Store::kNone, Wal::kOfTheFirst, Record::kOtherItsWal, alone, After::kAsLaid},
+      {"an empty journal without its store", Store::kNone, Wal::kEmpty, Record::kOtherItsWal, alone, After::kAsLaid},
+      {"the record names the store, and its journal continues it", Store::kTheFirst, Wal::kOfTheFirst,
+       Record::kTheStore, "", After::kAsLaid},
+      {"the record names the store, no journal beside it", Store::kTheFirst, Wal::kNone, Record::kTheStore, "",
        After::kAsLaid},
+      {"the store's own journal, the record naming another journal of it", Store::kTheFirst, Wal::kOfTheFirst,
+       Record::kOtherOtherWal, "", After::kAsLaid},
+      {"the store's own journal, part of it folded into the store", Store::kTheFirst, Wal::kOfTheFirst,
+       Record::kTheStore, "", After::kAsLaid, Page1::kFolded},
+      {"the store's journal, a page 1 of its mark but not of the journal in the store", Store::kTheFirst,
+       Wal::kOfTheFirst, Record::kTheStore, another, After::kAsLaid, Page1::kFoldedOther},
+      {"the record names the store, its journal carries no mark", Store::kTheFirst, Wal::kUnmarked,
+       Record::kTheStore, unmarked, After::kAsLaid},
+      {"a store put in place beside the journal recorded", Store::kPutInPlace, Wal::kOfTheFirst,
+       Record::kOtherItsWal, another, After::kAsLaid},
       {"a store put in place beside a journal of the store before, recorded before it was made", Store::kPutInPlace,
-       kFrame, Record::kOtherNoWal, another, After::kAsLaid},
-      {"a store put in place with a journal of its own (not the one recorded)", Store::kPutInPlace, kFrame,
-       Record::kOtherOtherWal, "", After::kTheStoreAndItsWal},
-      {"a store put in place once the journal before was taken off", Store::kPutInPlace, kNoWal,
+       Wal::kOfTheFirst, Record::kOtherNoWal, another, After::kAsLaid},
+      {"a store put in place beside the store before's journal, not the one recorded", Store::kPutInPlace,
+       Wal::kOfTheFirst, Record::kOtherOtherWal, another, After::kAsLaid},
+      {"a store put in place once the journal before was taken off", Store::kPutInPlace, Wal::kNone,
        Record::kOtherItsWal, "", After::kTheStoreAndItsWal},
-      {"an empty journal beside a store put in place", Store::kPutInPlace, 0, Record::kOtherItsWal, "",
+      {"an empty journal beside a store put in place", Store::kPutInPlace, Wal::kEmpty, Record::kOtherItsWal, "",
        After::kTheStoreAndItsWal},
-      {"a journal one byte short of a frame beside a store put in place", Store::kPutInPlace, kFrame - 1,
+      {"a journal one byte short of a frame beside a store put in place", Store::kPutInPlace, Wal::kShort,
        Record::kOtherNoWal, "", After::kTheStoreAndItsWal},
-      {"a lock file of an earlier build beside a journal", Store::kPutInPlace, kFrame, Record::kEarlier, "",
-       After::kTheStoreAndItsWal},
-      {"no lock file, a journal beside the store", Store::kPutInPlace, kFrame, Record::kNoLockFile, "",
+      {"bytes that are no journal beside a store put in place", Store::kPutInPlace, Wal::kNotAJournal,
+       Record::kOtherItsWal, "", After::kTheStoreAndItsWal},
+      {"a lock file of an earlier build beside the store before's journal", Store::kPutInPlace, Wal::kOfTheFirst,
+       Record::kEarlier, another, After::kAsLaid},
+      {"no lock file, the store before's journal beside the store", Store::kPutInPlace, Wal::kOfTheFirst,
+       Record::kNoLockFile, another, After::kAsLaid},
+      {"a lock file of an earlier build beside the store's own journal", Store::kTheFirst, Wal::kOfTheFirst,
+       Record::kEarlier, "", After::kTheStoreAndItsWal},
+      {"no lock file, the store's own journal", Store::kTheFirst, Wal::kOfTheFirst, Record::kNoLockFile, "",
        After::kTheStoreAndItsWal},
   };
   for (const auto& c : cases) {
@@ -141,22 +225,35 @@ TEST_F(JournalOwner, AJournalIsOpenedBesideTheStoreOnlyWhereItIsThatStoresOwn) {
       const std::string wal = store + "-wal";
       const std::string lock = root + "/" + RootLock::kFileName;
       // The store before, its journal beside it, then the store of the case.
-      lay(store, 4096);
+      make_store(store);
+      if (c.wal == Wal::kOfTheFirst || c.wal == Wal::kUnmarked) leave_journal(store, 3, c.wal == Wal::kOfTheFirst);
+      if (HasFatalFailure()) return;
+      if (c.page1 != Page1::kAsMade) {
+        std::string page = journal_page_one(store, 1);
+        ASSERT_FALSE(page.empty());
+        if (c.page1 == Page1::kFoldedOther) page[43] = static_cast<char>(page[43] + 7);  // its schema's number
+        write_at_start(store, page);
+      }
       const uint64_t before = inode_of(store);
       // Kept alive under another name where another takes its name (a
       // store of one link: one of more is refused, root_links.h).
       if (c.store != Store::kTheFirst) {
         ASSERT_EQ(::link(store.c_str(), (root + "/let-go").c_str()), 0);
       }
-      if (c.wal != kNoWal) lay(wal, static_cast<size_t>(c.wal));
-      lay(root + "/other-wal", kFrame);
+      std::error_code ec;
+      if (c.wal == Wal::kEmpty) lay(wal, 0);
+      if (c.wal == Wal::kShort) lay(wal, 32 + 24 + 512 - 1);
+      if (c.wal == Wal::kNotAJournal) lay(wal, 32 + 24 + 4096);
+      lay(root + "/other-wal", 32 + 24 + 512);
       if (c.store == Store::kNone) {
         ASSERT_EQ(::unlink(store.c_str()), 0);
       } else if (c.store == Store::kPutInPlace) {
-        lay(root + "/copy", 8192);
+        make_store(root + "/copy");
         ASSERT_EQ(::rename((root + "/copy").c_str(), store.c_str()), 0);
       }
+      fs::remove(store + "-shm", ec);
       const uint64_t there = inode_of(store), journal = inode_of(wal);
+      const uintmax_t wal_bytes = fs::exists(wal) ? fs::file_size(wal) : 0;
       J laid;
       switch (c.record) {
         case Record::kNoLockFile: break;
@@ -169,6 +266,7 @@ TEST_F(JournalOwner, AJournalIsOpenedBesideTheStoreOnlyWhereItIsThatStoresOwn) {
       if (c.record != Record::kNoLockFile)
         std::ofstream(lock, std::ios::binary) << kOtherHost << kStamps << journal_line(laid);
       const std::string text_laid = text_at(lock);
+      const std::string store_laid = text_at(store);
 
       RootLock held;
       std::string holder, error;
@@ -187,9 +285,17 @@ TEST_F(JournalOwner, AJournalIsOpenedBesideTheStoreOnlyWhereItIsThatStoresOwn) {
       } else {
         EXPECT_TRUE(st.is("30")) << st.str();
         EXPECT_NE(error.find(c.refused), std::string::npos) << error;
-        if (c.refused == another) {
-          EXPECT_NE(error.find("(the file that was under the store's name before, inode " + std::to_string(before) +
-                               "), not for this one (inode " + std::to_string(there) + ")"),
+        if (c.refused != alone) {
+          EXPECT_NE(error.find("move the journal and the shared index aside (they hold 3 commits"), std::string::npos)
+              << error;
+        } else if (c.wal == Wal::kOfTheFirst) {
+          EXPECT_NE(error.find("(it holds 3 commits"), std::string::npos) << error;
+          EXPECT_NE(error.find("put the store it was written for back under its name"), std::string::npos) << error;
+        }
+        if (c.refused == another && laid.kind == J::kRecorded && laid.store == before && before != there &&
+            laid.journal != 0 && laid.journal == journal) {
+          EXPECT_NE(error.find("records it as the journal of the file that was under the store's name before, inode " +
+                               std::to_string(before) + ", not of this one, inode " + std::to_string(there) + ")"),
                     std::string::npos)
               << error;
         }
@@ -197,12 +303,12 @@ TEST_F(JournalOwner, AJournalIsOpenedBesideTheStoreOnlyWhereItIsThatStoresOwn) {
       // Nothing of the journal or the store is touched.
       EXPECT_EQ(inode_of(store), there);
       EXPECT_EQ(inode_of(wal), journal);
-      if (c.wal != kNoWal) {
-        EXPECT_EQ(fs::file_size(wal), static_cast<uintmax_t>(c.wal));
+      if (journal != 0) {
+        EXPECT_EQ(fs::file_size(wal), wal_bytes);
       }
+      EXPECT_EQ(text_at(store), store_laid);
 
-      if (owner) {
-        // As recorded now, held and on the disk.
+      if (owner) {        // As recorded now, held and on the disk.
         J now = c.after == After::kAsLaid ? laid : J{J::kRecorded, there, journal};
         if (c.after == After::kAsLaid && c.record == Record::kNoLockFile) now = {};
         const J read = RootLock::journal_of(root);
@@ -232,8 +338,10 @@ class Reader {
       ::close(release_[1]);
       sqlite3* db = nullptr;
       sqlite3_stmt* s = nullptr;
-      const bool read = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                        sqlite3_exec(db, "INSERT INTO t VALUES (2); BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+      const bool read = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, gathering_vfs()) == SQLITE_OK &&
+                        begin_write(db) == SQLITE_OK &&
+                        sqlite3_exec(db, "INSERT INTO t VALUES (2); COMMIT; BEGIN", nullptr, nullptr, nullptr) ==
+                            SQLITE_OK &&
                         sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &s, nullptr) == SQLITE_OK &&
                         sqlite3_step(s) == SQLITE_ROW;
       const char said = read ? 'r' : 'x';
@@ -260,16 +368,6 @@ class Reader {
   int release_[2] = {-1, -1};
   bool reading_ = false;
 };
-
-// A small SQLite store in WAL mode at `path`, closed: no journal left.
-void make_store(const std::string& path) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1)", nullptr,
-                         nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
-}
 
 // Processes that take and let go of locks of files of their own, as
 // busy programs of the machine do, for as long as it lives.

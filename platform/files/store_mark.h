@@ -1,0 +1,61 @@
+// The mark of a root's store, which ties a journal to the store it
+// continues by what the two files hold, never by a name or an inode number
+// (journal_owner.h).
+//
+// Page 1 of the store holds, in two words of its header that SQLite keeps
+// for its users, the store's mark M (PRAGMA user_version, byte 60) and the
+// base B (PRAGMA application_id, byte 68): the mark the store held when its
+// journal began.  Every write transaction of the root's store begins
+// through begin_write, which, under SQLite's write lock, where the journal
+// holds no frame that is not folded into the store (then SQLite writes the
+// transaction at the start of the journal, under new salts, when it can
+// restart it), sets B to the store's mark and M to a fresh random one, in
+// that same transaction.  So the first commit of every journal carries
+// page 1 with its (B, M) before any other frame of it is valid, and every
+// fold that reaches the store's page 1 leaves there the header of a page 1
+// of that journal.  A mark renewed where no restart follows is harmless; a
+// restart without it would leave a journal that nothing ties to its store,
+// which every program refuses.  Every copy made whole (ips-data backup)
+// and every store made (convert) gets a fresh mark, so that no journal of
+// its source continues it.
+//
+// Page 1 is written into the journal only at a journal's first commit for
+// the mark (and where SQLite writes it anyway): the commits between cost
+// nothing more than a look at the shared index SQLite maps.
+#pragma once
+
+#include <cstdint>
+
+struct sqlite3;
+
+namespace ips::files {
+
+// Where page 1 of a store holds its mark and the base of its journal.
+inline constexpr int kMarkAt = 60;
+inline constexpr int kBaseAt = 68;
+
+// BEGIN IMMEDIATE on the root store's connection `db`, and its mark renewed
+// in the transaction where its journal may begin anew (above).  SQLite's
+// code: SQLITE_OK, or the failure, with no transaction left open.  On a
+// connection of another layer than the gathering one (wal_writes.h: a work
+// file's own store, its journal in memory) nothing is marked: a program
+// that writes the root's store through another layer renews its mark
+// itself (renew_mark).
+int begin_write(sqlite3* db);
+
+// The same once BEGIN IMMEDIATE is done on `db` (a statement prepared
+// once): the mark renewed where the journal may begin anew.  SQLite's code;
+// on a failure the transaction is rolled back.
+int mark_where_journal_begins(sqlite3* db);
+
+// The store's mark renewed in the write transaction open on `db`, or in one
+// of its own where none is: its base the mark it held, its mark a fresh
+// random one, never 0 nor the one it held.  SQLite's code.
+int renew_mark(sqlite3* db);
+
+// A 32-bit word of a header at `at`, in SQLite's order (big-endian).
+inline uint32_t header_word(const unsigned char* at) {
+  return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | uint32_t{at[3]};
+}
+
+}  // namespace ips::files
