@@ -208,7 +208,8 @@ Status make_tables(sqlite3* db, const std::string& path, std::string* error) {
   }
   int rc = SQLITE_OK;
   // A store that holds its tables is not written: its mark is renewed only
-  // where the tables are made (store_mark.h), so that an open writes nothing.
+  // where the tables are made (store_mark.h), so that a look's open writes
+  // nothing (the owner's renews it after, renew_mark_at_open).
   if (empty && (rc = mark_where_journal_begins(db)) != SQLITE_OK) {
     *error = "cannot make the store " + path + ": " + sqlite3_errstr(rc);
     return status::kPermanent;
@@ -526,6 +527,15 @@ std::shared_ptr<Store> Store::open_new(const std::string& root, bool replacing, 
     return nullptr;
   }
   if (fresh) sync_parent_folder(s->path_);
+  // The owner's journal begins on the store as this open leaves it
+  // (store_mark.h); a store made now was marked as its tables were made.
+  // Its commit is none of the journal's bounds' business (Store::committed
+  // looks for the store being opened here).
+  if (s->owner_ && !fresh) {
+    sqlite3_wal_hook(db, nullptr, nullptr);
+    renew_mark_at_open(db);
+    sqlite3_wal_hook(db, on_wal, s.get());
+  }
   note_journal(s->root_, s->owner_, s->identity_, s->own_journal_);
   {
     std::string why;

@@ -40,6 +40,15 @@ int renew_mark(sqlite3* db) {
   return rc;
 }
 
+void renew_mark_at_open(sqlite3* db) {
+  if (renew_mark(db) != SQLITE_OK) return;
+  // A passive fold of the journal, which holds the renewal last: once it
+  // reaches the journal's end, the next write begins a journal anew on the
+  // store that holds the fresh mark (begin_write marks it).
+  int log = 0, done = 0;
+  (void)sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+}
+
 int begin_write(sqlite3* db) {
   if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errcode(db);
   return mark_where_journal_begins(db);

@@ -53,6 +53,17 @@ int mark_where_journal_begins(sqlite3* db);
 // random one, never 0 nor the one it held.  SQLite's code.
 int renew_mark(sqlite3* db);
 
+// At the owner's open of a store that was there before (the host's start,
+// ips-data demo or convert), before its first commit of work: the mark
+// renewed in a transaction of its own, then folded into the store, so that
+// the journal its writes begin continues the store as this open left it,
+// and no copy of the store as it stood before the open (a tar or a copy of
+// the stopped root put back over the root after a crash) is ever a base of
+// that journal.  Where the store cannot be written now (a full disk) or a
+// reader keeps the fold from the end of the journal, it is served as it is:
+// the journal then goes on from the store as it stood.
+void renew_mark_at_open(sqlite3* db);
+
 // A 32-bit word of a header at `at`, in SQLite's order (big-endian).
 inline uint32_t header_word(const unsigned char* at) {
   return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | uint32_t{at[3]};

@@ -9,9 +9,9 @@
 // next file made:
 // - a backup's store copied over the crashed one by cp (cp writes into the
 //   file under the name), or by rm and cp (the freed inode given back);
-// - a tar of the root taken stopped, extracted over the crashed root: served
-//   with the journal's saves where the journal began on that very store, else
-//   refused;
+// - a tar of the root taken stopped, extracted over the crashed root:
+//   refused, whether or not the root was stopped again since (every start
+//   renews the store's mark before its journal begins);
 // - a stopped root copied over an older copy of it that a kill left with its
 //   journal, by rsync -a, cp -a SRC/. and tar;
 // - a cp -a copy of a refused root, started elsewhere;
@@ -192,12 +192,11 @@ TEST(JournalByContent, ABackupCopiedOverACrashedRootIsRefusedThenServedWholeOnce
 }
 
 // A tar of the root taken while it was stopped, extracted over the root
-// after a crash: where the journal began on the very store the tar holds (no
-// stop since the tar), that store is the journal's base and it is served
-// with every save answered done; where the root was stopped and started
-// again since, the journal began on a later store: refused, and the tar's
-// store served once it is aside.
-TEST(JournalByContent, AStoppedRootsTarOverACrashedRootIsServedOnlyWhereTheJournalBeganOnItsStore) {
+// after a crash: the journal began on the store as the start after the tar
+// left it (its mark renewed and folded in), never on the tar's, whether or
+// not the root was stopped and started again since: refused, and the tar's
+// store served once the journal is aside.
+TEST(JournalByContent, AStoppedRootsTarOverACrashedRootIsRefusedThenServedAsTheTarHoldsIt) {
   for (const bool ext4 : kDisks)
     for (const bool started_again : {false, true}) {
       SCOPED_TRACE(std::string(started_again ? "stopped and started again after the tar" : "no stop since the tar") +
@@ -217,10 +216,6 @@ TEST(JournalByContent, AStoppedRootsTarOverACrashedRootIsServedOnlyWhereTheJourn
       s.load(kBefore + kAfter / 2, kAfter / 2);
       s.crash();
       sh("tar -C " + s.root + " -xf " + tar);
-      if (!started_again) {
-        expect_served_holding(s.root, kBefore, kAfter);
-        continue;
-      }
       ASSERT_FALSE(start_on(s.root).empty());
       move_aside(s.root, s.spare + "/aside");
       expect_served_holding(s.root, kBefore, 0);
