@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
 #include "tests/e2e/small_tmpfs_support.h"
 #include "vocabulary/fixed.h"
@@ -31,15 +32,6 @@ std::string list_body(long rounds) {
   std::string fields;
   for (int i = 0; i < 100; ++i) fields += i ? ",a" : "a";
   return "fields=" + fields + "&times=" + std::to_string(rounds) + "&a=" + std::string(998, 'x');
-}
-
-long status_kb(pid_t pid, const std::string& key) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string word;
-  long kb = -1;
-  while (status >> word)
-    if (word == key + ":") status >> kb;
-  return kb;
 }
 
 // The bytes of disk that the host's files without a name in `folder` take

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
 
 namespace ips::test {
@@ -87,14 +88,7 @@ class HostLargeBlocks : public HostTest {
 
 // The host's anonymous resident memory in kB (the heaps and mappings of
 // its own, no file's pages).
-long anonymous_kb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string key;
-  long kb = -1;
-  while (status >> key)
-    if (key == "RssAnon:") status >> kb;
-  return kb;
-}
+long anonymous_kb(pid_t pid) { return status_kb(pid, "RssAnon"); }
 
 TEST_F(HostLargeBlocks, TheRoomOfLargeBodiesIsGivenBack) {
   // The sanitizer pass's host (IPS_E2E_BUILD) takes its memory from the

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
 #include "tests/e2e/small_tmpfs_support.h"
 
@@ -154,15 +155,6 @@ size_t count_of(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
-}
-
-long status_kb(pid_t pid, const std::string& key) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string word;
-  long kb = -1;
-  while (status >> word)
-    if (word == key + ":") status >> kb;
-  return kb;
 }
 
 // ---- memory ------------------------------------------------------------------

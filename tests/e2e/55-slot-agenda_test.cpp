@@ -20,6 +20,7 @@
 #include "tests/e2e/agenda_support.h"
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 #include "vocabulary/fixed.h"
 
 namespace ips::test {
@@ -302,14 +303,7 @@ class SlotAgendaBeside : public SlotAgenda {
             {"PASO", "1"}};
   }
   // The host's anonymous resident memory in kB (its heaps, no file's pages).
-  long resident_kb() const {
-    std::ifstream status("/proc/" + std::to_string(host().pid()) + "/status");
-    std::string key;
-    long kb = -1;
-    while (status >> key)
-      if (key == "RssAnon:") status >> kb;
-    return kb;
-  }
+  long resident_kb() const { return status_kb(host().pid(), "RssAnon"); }
   // A sanitized host (IPS_E2E_BUILD) keeps what its allocator freed a while.
   static bool sanitized() {
     const char* other = std::getenv("IPS_E2E_BUILD");

@@ -59,4 +59,16 @@ inline size_t occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
+// A figure in kB of the process `pid`'s /proc status ("VmRSS", "RssAnon":
+// its anonymous resident memory, its heaps and no file's pages); -1 where
+// it is not there.
+inline long status_kb(long pid, const std::string& key) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string word;
+  long kb = -1;
+  while (status >> word)
+    if (word == key + ":") status >> kb;
+  return kb;
+}
+
 }  // namespace ips::test
