@@ -234,8 +234,10 @@ std::map<std::string, std::string> root_bytes(const std::string& root) {
   return out;
 }
 
-std::string host_on(const std::string& root) { return host_program() + " --root " + root + " --listen 127.0.0.1:0"; }
-std::string convert_of(const std::string& root) { return data_program() + " --root " + root + " convert"; }
+std::string host_on(const std::string& root) {
+  return shell_word(host_program()) + " --root " + root + " --listen 127.0.0.1:0";
+}
+std::string convert_of(const std::string& root) { return shell_word(data_program()) + " --root " + root + " convert"; }
 
 class ConvertTest : public ::testing::Test {
  protected:

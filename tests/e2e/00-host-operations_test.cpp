@@ -63,7 +63,7 @@ std::vector<std::string> files_under(const std::string& root, const std::string&
 }
 
 TEST(HostCommandLine, HelpVersionAndMissingValues) {
-  const std::string host = host_program();
+  const std::string host = shell_word(host_program());
   ToolRun help = run(host + " --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_TRUE(has(help.out, "usage: ips-host")) << help.out;

@@ -24,11 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string sh_quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+std::string sh_quoted(const std::string& s) { return shell_word(s); }
 
 // The log of a host started with TZ unset over `etc_upper` laid on /etc,
 // up to its line that it listens (it is stopped then), or to its end.

@@ -50,7 +50,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string q(const std::string& s) { return "'" + s + "'"; }
+std::string q(const std::string& s) { return shell_word(s); }
 
 // ips-data with `args` (quoted by the caller), without the tests' own IPS_
 // variables (`env` adds some back).  A run killed is told as 128 + 9, the

@@ -41,7 +41,7 @@ ToolRun tool(const std::string& args, const std::string& input = "") {
   return r;
 }
 
-std::string q(const std::string& s) { return "'" + s + "'"; }
+std::string q(const std::string& s) { return shell_word(s); }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
