@@ -479,7 +479,8 @@ TEST(ChangesBesideTheHost, AnEarlierBuildsSparseStampsOnExt2AreMadeAnewWhole) {
 // The change stamps of another root, which the tool makes anew.
 std::string another_roots_stamps() {
   const std::string other = make_temp_folder("ips-other-root");
-  const ToolRun r = run(data_program() + " --root " + other + " create " + quoted(kCities) + " ARCHIVO-CIUDAD");
+  const ToolRun r =
+      run(shell_word(data_program()) + " --root " + other + " create " + quoted(kCities) + " ARCHIVO-CIUDAD");
   EXPECT_EQ(r.code, 0) << r.err;
   std::string bytes = file_bytes(other + "/" + files::kStampsFile);
   fs::remove_all(other);

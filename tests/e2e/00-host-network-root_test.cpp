@@ -61,7 +61,7 @@ ToolRun run(const std::string& command, const std::string& input = "") {
 std::string q(const std::string& s) { return shell_word(s); }
 
 ToolRun tool(const std::string& root, const std::string& args, const std::string& input = "") {
-  return run(data_program() + " --root " + q(root) + " " + args, input);
+  return run(shell_word(data_program()) + " --root " + q(root) + " " + args, input);
 }
 
 // Whether a program of that name is on the PATH.

@@ -78,7 +78,7 @@ class UnknownStore : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   ToolRun tool(const std::string& args, const std::string& input = "") {
-    return run(data_program() + " --root '" + root_ + "' " + args, input);
+    return run(shell_word(data_program()) + " --root '" + root_ + "' " + args, input);
   }
   std::string store() const { return root_ + "/" + files::store::kStoreFile; }
   // A root of this build: a file of cities in its store, its stamps beside.

@@ -29,8 +29,11 @@ inline ToolRun run_without_test_settings(const std::string& command, const std::
   std::string unset;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "IPS_", 4) == 0) unset += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
-  const int st = std::system(
-      ("env" + unset + " " + env + " " + command + " > " + dir + "/out 2> " + dir + "/err < " + dir + "/in").c_str());
+  // The command by a shell of its own under env: env would take a program's
+  // path that holds an `=` (a checkout's folder may) for a variable.
+  const int st = std::system(("env" + unset + " " + env + " sh -c " + shell_word(command) + " > " + dir + "/out 2> " +
+                              dir + "/err < " + dir + "/in")
+                                 .c_str());
   ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
   std::filesystem::remove_all(dir);
   return r;
