@@ -517,7 +517,10 @@ TEST_F(MakeDemoRoot, EveryNameIsTakenAsItWasTyped) {
   // A checkout whose folder's name the build's tools cannot take: refused
   // in one line, naming the character, before anything is installed or
   // built; nothing is made in it or beside it.  make clean still removes
-  // the build folder.
+  // the build folder.  (The demo root is named: the default one, in the
+  // checkout, holds what the checkout's name holds, and a newline there is
+  // refused first, as any DEMO_ROOT's.)
+  const std::string demo_root = area_ + "/named-demo-root";
   const struct {
     const char* what;
     std::string name, holds;
@@ -534,7 +537,7 @@ TEST_F(MakeDemoRoot, EveryNameIsTakenAsItWasTyped) {
       SCOPED_TRACE(std::string(c.what) + ": make " + goal);
       make_build();
       const auto before = listings({area_, build_});
-      const ToolRun r = make(goal, nullptr, "", checkout);
+      const ToolRun r = make(goal, &demo_root, "", checkout);
       EXPECT_EQ(r.code, 2) << r.out << r.err;
       std::string path = checkout;
       if (const size_t nl = path.find('\n'); nl != std::string::npos) path.replace(nl, 1, "\\n");
@@ -548,7 +551,7 @@ TEST_F(MakeDemoRoot, EveryNameIsTakenAsItWasTyped) {
       EXPECT_EQ(listings({area_, build_}), before);
     }
     make_build();
-    const ToolRun r = make("clean", nullptr, "", checkout);
+    const ToolRun r = make("clean", &demo_root, "", checkout);
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_FALSE(fs::exists(build_));
     fs::remove_all(checkout);

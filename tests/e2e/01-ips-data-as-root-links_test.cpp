@@ -158,8 +158,8 @@ class AsRootBesideTheOwnersNames : public ::testing::Test {
     const std::string fifo = work_ + "/pause";
     ::unlink(fifo.c_str());
     if (::mkfifo(fifo.c_str(), 0666) != 0 || ::chmod(fifo.c_str(), 0666) != 0) return false;
-    const std::string line = "exec env " + std::string(settings::kTestSwitch) + "=1 " +
-                             settings::env_name_of("test-pause-fifo") + "=" + q(fifo) + " " +
+    const std::string line = "export " + std::string(settings::kTestSwitch) + "=1 " +
+                             settings::env_name_of("test-pause-fifo") + "=" + q(fifo) + "; exec " +
                              shell_word(data_program()) + " --root " + q(root_) + " " + args + " < /dev/null > " +
                              q(work_ + "/held.out") + " 2> " + q(work_ + "/held.err");
     held_pid_ = ::fork();
