@@ -48,8 +48,9 @@ IN_BUILD = build=$$(CDPATH= cd -- "$$MAKE_IPS_BUILD" && pwd) && loads=$$build/mo
 	undeclared=$$build/undeclared-notes && tables=$$build/stamp-tables-before
 ASAN_AT = asan=$$(CDPATH= cd -- "$$MAKE_IPS_ASAN_BUILD" && pwd)
 # Ninja for a new build folder (the one the environment's variable $(1)
-# names) when it is there; a folder keeps its generator.
-generator = $$(test -f "$$$(1)/CMakeCache.txt" || ! command -v ninja >/dev/null || echo -G Ninja)
+# names) when it is there and the paths let it follow the build's headers
+# (scripts/build-names.sh --ninja); a folder keeps its generator.
+generator = $$(test -f "$$$(1)/CMakeCache.txt" || ! command -v ninja >/dev/null || bash scripts/build-names.sh --ninja "$$MAKE_IPS_CHECKOUT" "$$$(1)")
 CONFIGURE = cmake -S . -B "$$MAKE_IPS_BUILD" $(call generator,MAKE_IPS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: names deps deps-test deps-bench build test-build test test-pass asan asan-pass install serve bench-serve demo bench clean

@@ -3,14 +3,46 @@
 # installed or built: a name that the build's own tools cannot take is
 # refused in one line, naming the character and why, and nothing is made.
 #   scripts/build-names.sh CHECKOUT BUILD [BUILD...]
+#   scripts/build-names.sh --ninja CHECKOUT BUILD
 # CHECKOUT is the checkout's absolute path; each BUILD is a build folder,
-# relative to it or absolute.  Every other name a file system allows (a
+# relative to it or absolute.  With --ninja it prints "-G Ninja" where
+# Ninja can follow the build's header dependencies, and nothing where
+# CMake's default, make, is to build instead: Ninja reads the compiler's
+# lists of a source's headers (its depfiles) only in names of letters,
+# digits, spaces, bytes past ASCII and +,/_:.~(){}%=@[]!- and takes
+# a path that holds another (an apostrophe, &, *, ?, ^, a backquote) for
+# a file that is never there, so that every build would build everything
+# again; make follows them.  A path with a tab, which make cannot build
+# in, is left to Ninja.  Every other name a file system allows (a
 # space, an apostrophe, a backquote, parentheses, &, !, *, a tab, a leading
 # -, letters of any language) is taken: the Makefile hands names to its
 # scripts through the environment and CMake quotes them in its commands.
 set -euo pipefail
-checkout=${1:?usage: scripts/build-names.sh CHECKOUT BUILD [BUILD...]}
+ninja=
+if [ "${1:-}" = --ninja ]; then
+  ninja=yes
+  shift
+fi
+checkout=${1:?usage: scripts/build-names.sh [--ninja] CHECKOUT BUILD [BUILD...]}
 shift
+
+# `place` made absolute, from the checkout.
+absolute() {
+  case "$1" in
+    /*) printf '%s' "$1" ;;
+    *) printf '%s/%s' "$checkout" "$1" ;;
+  esac
+}
+
+if [ -n "$ninja" ]; then
+  for place in "$checkout" "$@"; do
+    place=$(absolute "$place")
+    [[ $place == *$'\t'* ]] && continue
+    [ -z "$(printf '%s' "$place" | LC_ALL=C tr -d 'A-Za-z0-9+,/_:.~(){}%=@\133\135! \200-\377-')" ] || exit 0
+  done
+  echo -G Ninja
+  exit 0
+fi
 
 # The character of `name` that the tools cannot take, and why, or nothing.
 refused_in() {
@@ -38,10 +70,7 @@ one_line() {
 
 for place in "$checkout" "$@"; do
   [ -n "$place" ] || continue
-  case "$place" in
-    /*) ;;
-    *) place=$checkout/$place ;;
-  esac
+  place=$(absolute "$place")
   why=$(refused_in "$place")
   [ -n "$why" ] || continue
   if [ "$place" = "$checkout" ]; then
