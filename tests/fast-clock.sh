@@ -26,14 +26,23 @@
 set -euo pipefail
 
 # The clocks' shared memory there before the run (left alone), and after
-# it: the pairs whose process has ended, removed.
+# it: the pairs whose process has ended, removed.  Only those this run's
+# programs could have made: this user's, and, run as root, those of the
+# system's users and the tests' own (uids below 1000, or 60000 and up),
+# whose hosts it ran; never an ordinary user's, whose run of its own, at
+# the same time, made it.
 clocks_before=$(ls /dev/shm 2>/dev/null | grep -E '^(faketime_shm_|sem\.faketime_sem_)[0-9]+$' || true)
 remove_ended_clocks() {
-  local name pid
+  local name pid owner
   for name in $(ls /dev/shm 2>/dev/null | grep -E '^(faketime_shm_|sem\.faketime_sem_)[0-9]+$'); do
     grep -qxF "$name" <<< "$clocks_before" && continue
     pid=${name##*_}
-    [ -d "/proc/$pid" ] || rm -f "/dev/shm/$name"
+    [ -d "/proc/$pid" ] && continue
+    owner=$(stat -c %u "/dev/shm/$name" 2>/dev/null) || continue
+    if [ "$owner" -ne "$(id -u)" ]; then
+      [ "$(id -u)" -eq 0 ] && { [ "$owner" -lt 1000 ] || [ "$owner" -ge 60000 ]; } || continue
+    fi
+    rm -f "/dev/shm/$name" 2>/dev/null || true
   done
 }
 
