@@ -26,12 +26,6 @@ DEMO_GOAL = $(firstword $(filter serve bench-serve demo,$(MAKECMDGOALS)) demo)
 LISTEN ?= 127.0.0.1:8080
 PREFIX ?= /opt/ips
 DESTDIR ?=
-# What the end-to-end tests' hosts record of the modules they loaded, and
-# what the modules note of the files and answers their tables do not declare.
-LOADS = $(abspath $(BUILD))/module-loads
-UNDECLARED = $(abspath $(BUILD))/undeclared-notes
-# The tables of change stamps in /dev/shm before a test pass.
-TABLES_BEFORE = $(abspath $(BUILD))/stamp-tables-before
 # The names that the recipes below hand to scripts and programs, through
 # the environment: each as it was typed (a `$` in a make variable is make's
 # own), never inside a shell word of a recipe, where a quote, a backquote
@@ -43,30 +37,47 @@ export MAKE_IPS_DEMO_ROOT = $(DEMO_ROOT)
 export MAKE_IPS_CHECKOUT = $(CURDIR)
 export MAKE_IPS_PREFIX = $(PREFIX)
 export MAKE_IPS_DESTDIR = $(DESTDIR)
+export MAKE_IPS_JOBS = $(JOBS)
+export MAKE_IPS_LISTEN = $(LISTEN)
+# In the build folder, by its absolute path (the tests run in it): what
+# the end-to-end tests' hosts record of the modules they loaded, what the
+# modules note of the files and answers their tables do not declare, and
+# the tables of change stamps in /dev/shm before a test pass; and the
+# sanitized build folder, by its absolute path.
+IN_BUILD = build=$$(CDPATH= cd -- "$$MAKE_IPS_BUILD" && pwd) && loads=$$build/module-loads && \
+	undeclared=$$build/undeclared-notes && tables=$$build/stamp-tables-before
+ASAN_AT = asan=$$(CDPATH= cd -- "$$MAKE_IPS_ASAN_BUILD" && pwd)
 # Ninja for a new build folder (the one the environment's variable $(1)
-# names) when it is there; a folder keeps its generator.
-generator = $$(test -f "$$$(1)/CMakeCache.txt" || ! command -v ninja >/dev/null || echo -G Ninja)
+# names) when it is there and the paths let it follow the build's headers
+# (scripts/build-names.sh --ninja); a folder keeps its generator.
+generator = $$(test -f "$$$(1)/CMakeCache.txt" || ! command -v ninja >/dev/null || bash scripts/build-names.sh --ninja "$$MAKE_IPS_CHECKOUT" "$$$(1)")
 CONFIGURE = cmake -S . -B "$$MAKE_IPS_BUILD" $(call generator,MAKE_IPS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-test deps-bench build test-build test test-pass asan asan-pass install serve bench-serve demo bench clean
+.PHONY: names deps deps-test deps-bench build test-build test test-pass asan asan-pass install serve bench-serve demo bench clean
 
-deps:
+# The checkout's and the build folders' names, before anything is installed
+# or built: one that CMake, Ninja or the linker cannot take (a double
+# quote, a newline, ...) is refused in one line (scripts/build-names.sh).
+names:
+	@bash scripts/build-names.sh "$$MAKE_IPS_CHECKOUT" "$$MAKE_IPS_BUILD" "$$MAKE_IPS_ASAN_BUILD"
+
+deps: names
 	@bash scripts/install-deps.sh serve
 
-deps-test:
+deps-test: names
 	@bash scripts/install-deps.sh serve test
 
-deps-bench:
+deps-bench: names
 	@bash scripts/install-deps.sh serve bench
 
 # What serving needs: the host, the tool, the modules.
 build: deps
 	$(CONFIGURE) -DIPS_TESTS=OFF -DIPS_BENCH=OFF
-	cmake --build "$$MAKE_IPS_BUILD" -j$(JOBS)
+	cmake --build "$$MAKE_IPS_BUILD" -j"$$MAKE_IPS_JOBS"
 
 test-build: deps-test
 	$(CONFIGURE) -DIPS_TESTS=ON
-	cmake --build "$$MAKE_IPS_BUILD" -j$(JOBS)
+	cmake --build "$$MAKE_IPS_BUILD" -j"$$MAKE_IPS_JOBS"
 
 # Every test once more with AddressSanitizer and UndefinedBehaviorSanitizer:
 # the unit tests of the platform and the frame, sanitized; and the end-to-end
@@ -74,14 +85,14 @@ test-build: deps-test
 # and modules.  Like `make test`, it leaves no table of change stamps that
 # its programs made behind (tests/stamp-tables.sh), passed or failed.
 asan: test-build
-	@bash tests/stamp-tables.sh before $(TABLES_BEFORE)
-	@$(MAKE) --no-print-directory asan-pass; rc=$$?; bash tests/stamp-tables.sh after $(TABLES_BEFORE); exit $$rc
+	@$(IN_BUILD) && bash tests/stamp-tables.sh before "$$tables"
+	@$(IN_BUILD) && { $(MAKE) --no-print-directory asan-pass; rc=$$?; bash tests/stamp-tables.sh after "$$tables"; exit $$rc; }
 
 asan-pass:
 	cmake -S . -B "$$MAKE_IPS_ASAN_BUILD" $(call generator,MAKE_IPS_ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_TESTS=ON -DIPS_E2E=OFF -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
-	cmake --build "$$MAKE_IPS_ASAN_BUILD" -j$(JOBS)
-	cd "$$MAKE_IPS_ASAN_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -L '^unit$$'
-	cd $(BUILD) && IPS_E2E_BUILD=$(abspath $(ASAN_BUILD)) ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -L '^e2e$$'
+	cmake --build "$$MAKE_IPS_ASAN_BUILD" -j"$$MAKE_IPS_JOBS"
+	cd -- "$$MAKE_IPS_ASAN_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$$MAKE_IPS_JOBS" -L '^unit$$'
+	$(ASAN_AT) && cd -- "$$MAKE_IPS_BUILD" && IPS_E2E_BUILD=$$asan ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$$MAKE_IPS_JOBS" -L '^e2e$$'
 
 # Every test, then the checks that every module listed was built and loaded
 # by some end-to-end test and that every file opened and answer given is in
@@ -91,16 +102,16 @@ asan-pass:
 # tests' own, the service user's they run programs as) are removed at the
 # end, passed or failed, once no process maps them.
 test: test-build
-	@bash tests/stamp-tables.sh before $(TABLES_BEFORE)
-	@$(MAKE) --no-print-directory test-pass; rc=$$?; bash tests/stamp-tables.sh after $(TABLES_BEFORE); exit $$rc
+	@$(IN_BUILD) && bash tests/stamp-tables.sh before "$$tables"
+	@$(IN_BUILD) && { $(MAKE) --no-print-directory test-pass; rc=$$?; bash tests/stamp-tables.sh after "$$tables"; exit $$rc; }
 
 test-pass:
-	rm -rf $(LOADS) $(UNDECLARED) && mkdir -p $(LOADS) $(UNDECLARED)
-	cd $(BUILD) && IPS_E2E_LOADS=$(LOADS) IPS_E2E_UNDECLARED=$(UNDECLARED) ctest --output-on-failure -j$(JOBS)
-	cd $(BUILD) && seed=$$(shuf -i 1-99999 -n 1) && tmp=$$(sed -n 's/^IPS_TEST_TMPDIR:PATH=//p' CMakeCache.txt) && echo "unit-tests as one process, shuffled: --gtest_shuffle --gtest_random_seed=$$seed" && TMPDIR=$${tmp:-$${TMPDIR:-/tmp}} ./unit-tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed=$$seed
-	bash tests/modules-loaded.sh $(BUILD) $(LOADS)
-	bash tests/descriptions-checked.sh $(BUILD) $(UNDECLARED)
-	bash tests/fast-clock.sh $(BUILD) $(JOBS)
+	$(IN_BUILD) && rm -rf -- "$$loads" "$$undeclared" && mkdir -p -- "$$loads" "$$undeclared"
+	$(IN_BUILD) && cd -- "$$build" && IPS_E2E_LOADS=$$loads IPS_E2E_UNDECLARED=$$undeclared ctest --output-on-failure -j"$$MAKE_IPS_JOBS"
+	cd -- "$$MAKE_IPS_BUILD" && seed=$$(shuf -i 1-99999 -n 1) && tmp=$$(sed -n 's/^IPS_TEST_TMPDIR:PATH=//p' CMakeCache.txt) && echo "unit-tests as one process, shuffled: --gtest_shuffle --gtest_random_seed=$$seed" && TMPDIR=$${tmp:-$${TMPDIR:-/tmp}} ./unit-tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed=$$seed
+	$(IN_BUILD) && bash tests/modules-loaded.sh "$$build" "$$loads"
+	$(IN_BUILD) && bash tests/descriptions-checked.sh "$$build" "$$undeclared"
+	bash tests/fast-clock.sh "$$MAKE_IPS_BUILD" "$$MAKE_IPS_JOBS"
 	$(MAKE) --no-print-directory asan-pass
 
 # Installs the build as it is (run `make build` first; as root for the
@@ -129,20 +140,20 @@ demo:
 serve: demo
 	@echo
 	@echo "Try it (README.md, \"Calling an endpoint\", has one example of each kind):"
-	@echo "  curl -s -d 'datosh=000000000012345ABCDEFGHIJKLMN|EMPRESA|01|11001|0000' http://$(LISTEN)/city-code-lookup"
+	@printf '  curl -s -d %s http://%s/city-code-lookup\n' "'datosh=000000000012345ABCDEFGHIJKLMN|EMPRESA|01|11001|0000'" "$$MAKE_IPS_LISTEN"
 	@echo
-	"$$MAKE_IPS_BUILD/ips-host" --root "$$MAKE_IPS_DEMO_ROOT" --listen "$(LISTEN)" --modules "$$MAKE_IPS_BUILD/modules" --pages "$$MAKE_IPS_CHECKOUT/pages"
+	"$$MAKE_IPS_BUILD/ips-host" --root "$$MAKE_IPS_DEMO_ROOT" --listen "$$MAKE_IPS_LISTEN" --modules "$$MAKE_IPS_BUILD/modules" --pages "$$MAKE_IPS_CHECKOUT/pages"
 
 # A host on the demo root whose modules folder also holds the fixed-page
 # module that bench/wrk-lookup.sh compares with.
 bench-serve: deps-bench demo
 	rm -rf -- "$$MAKE_IPS_BUILD/bench-modules" && mkdir -p -- "$$MAKE_IPS_BUILD/bench-modules"
-	cd "$$MAKE_IPS_BUILD" && ln -sf "$$PWD"/modules/*.so "$$PWD"/test-modules/*.so bench-modules/
-	"$$MAKE_IPS_BUILD/ips-host" --root "$$MAKE_IPS_DEMO_ROOT" --listen "$(LISTEN)" --modules "$$MAKE_IPS_BUILD/bench-modules" --pages "$$MAKE_IPS_CHECKOUT/pages"
+	cd -- "$$MAKE_IPS_BUILD" && ln -sf "$$PWD"/modules/*.so "$$PWD"/test-modules/*.so bench-modules/
+	"$$MAKE_IPS_BUILD/ips-host" --root "$$MAKE_IPS_DEMO_ROOT" --listen "$$MAKE_IPS_LISTEN" --modules "$$MAKE_IPS_BUILD/bench-modules" --pages "$$MAKE_IPS_CHECKOUT/pages"
 
 bench: deps-bench
 	$(CONFIGURE) -DIPS_BENCH=ON
-	cmake --build "$$MAKE_IPS_BUILD" -j$(JOBS)
+	cmake --build "$$MAKE_IPS_BUILD" -j"$$MAKE_IPS_JOBS"
 	@for b in "$$MAKE_IPS_BUILD"/bench-*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
 # The demo root when it is the demo's as make demo lays it (above), asked

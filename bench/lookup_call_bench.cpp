@@ -44,7 +44,7 @@ void lay_out() {
   std::string tmpl = "/tmp/lookup-call-XXXXXX";
   if (!mkdtemp(tmpl.data())) bench::die("mkdtemp");
   g_dir = tmpl;
-  const std::string cmd = beside_me("ips-data") + " --root '" + g_dir + "/root' demo > /dev/null";
+  const std::string cmd = bench::shell_word(beside_me("ips-data")) + " --root '" + g_dir + "/root' demo > /dev/null";
   if (std::system(cmd.c_str()) != 0) bench::die("ips-data demo failed");
   files::RuntimeConfig c;
   c.root = g_dir + "/root";

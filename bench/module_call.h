@@ -23,6 +23,15 @@
 
 namespace ips::bench {
 
+// `s` as one word of a command the shell runs, in single quotes: the
+// programs beside a benchmark lie in the build folder, whatever the
+// checkout's folder was named.
+inline std::string shell_word(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 [[noreturn]] inline void module_failure(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());
   std::exit(1);

@@ -26,14 +26,23 @@
 set -euo pipefail
 
 # The clocks' shared memory there before the run (left alone), and after
-# it: the pairs whose process has ended, removed.
+# it: the pairs whose process has ended, removed.  Only those this run's
+# programs could have made: this user's, and, run as root, those of the
+# system's users and the tests' own (uids below 1000, or 60000 and up),
+# whose hosts it ran; never an ordinary user's, whose run of its own, at
+# the same time, made it.
 clocks_before=$(ls /dev/shm 2>/dev/null | grep -E '^(faketime_shm_|sem\.faketime_sem_)[0-9]+$' || true)
 remove_ended_clocks() {
-  local name pid
+  local name pid owner
   for name in $(ls /dev/shm 2>/dev/null | grep -E '^(faketime_shm_|sem\.faketime_sem_)[0-9]+$'); do
     grep -qxF "$name" <<< "$clocks_before" && continue
     pid=${name##*_}
-    [ -d "/proc/$pid" ] || rm -f "/dev/shm/$name"
+    [ -d "/proc/$pid" ] && continue
+    owner=$(stat -c %u "/dev/shm/$name" 2>/dev/null) || continue
+    if [ "$owner" -ne "$(id -u)" ]; then
+      [ "$(id -u)" -eq 0 ] && { [ "$owner" -lt 1000 ] || [ "$owner" -ge 60000 ]; } || continue
+    fi
+    rm -f "/dev/shm/$name" 2>/dev/null || true
   done
 }
 
@@ -50,7 +59,7 @@ if [ "${1:-}" = "--suite" ]; then
   exit 0
 fi
 
-build=$(cd "${1:?usage: tests/fast-clock.sh BUILD [JOBS]}" && pwd)
+build=$(CDPATH= cd -- "${1:?usage: tests/fast-clock.sh BUILD [JOBS]}" && pwd)
 jobs=${2:-8}
 FAST_CLOCK_LIB=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketimeMT\.so\.1$' | head -n 1 || true)
 if [ -z "$FAST_CLOCK_LIB" ]; then
@@ -91,23 +100,25 @@ echo "a host on the fast clock logs two requests 0.3 s apart at ${seen[0]} and $
 # the requests sent again after a full disk at a file of their commit.
 filter='*AtOnce*:*Killed*:*CutByPower*:ReceiptsImportCutBeforeTheMark.*:ReceivablesLoadedAgain.*'
 filter+=':OppositePatientChangeWait.*:*/FullDiskAtAFileOfTheCommit.*'
-# One job a suite, as CTest runs them: "PROGRAM Suite.a:Suite.b LOG".
+# One job a suite, as CTest runs them: PROGRAM, Suite.a:Suite.b and LOG, each
+# ended by a NUL (the program's path is the build's: it may hold a space, a
+# tab, a quote).
 n=0
 for program in "$build"/e2e-[0-9][0-9]; do
   while read -r tests; do
     n=$((n + 1))
-    echo "$program $tests $out/$n.log"
+    printf '%s\0%s\0%s\0' "$program" "$tests" "$out/$n.log"
   done < <("$program" --gtest_list_tests --gtest_filter="$filter" |
            awk '/^[^ ]/ { s = $1; next } /^  / { t[s] = t[s] (t[s] == "" ? "" : ":") s $1 }
                 END { for (s in t) print t[s] }')
 done > "$out/jobs"
-echo "$n suites, $(cut -d' ' -f2 "$out/jobs" | tr ':' '\n' | wc -l) tests, $jobs at once"
+echo "$n suites, $(tr '\0' '\n' < "$out/jobs" | awk 'NR % 3 == 2' | tr ':' '\n' | wc -l) tests, $jobs at once"
 
-xargs -P "$jobs" -L 1 "$0" --suite < "$out/jobs" | sort -k2 > "$out/summary"
+xargs -0 -P "$jobs" -n 3 "$0" --suite < "$out/jobs" | sort -k2 > "$out/summary"
 cat "$out/summary"
 failed=$(grep -c '^FAILED' "$out/summary" || true)
 if [ "$failed" -gt 0 ]; then
-  while read -r program tests log; do
+  while IFS= read -r -d '' program && IFS= read -r -d '' tests && IFS= read -r -d '' log; do
     grep -q '^\[  FAILED  \]' "$log" || continue
     echo "---- ${program##*/} ${tests%%.*}"
     grep -A14 'Failure$' "$log" | cut -c1-240 | head -40

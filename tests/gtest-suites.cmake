@@ -21,14 +21,20 @@ foreach(line IN LISTS lines)
 endforeach()
 list(REMOVE_DUPLICATES suites)
 
+# The program's path (the checkout's folder, whatever it was named) in a
+# bracket argument whose closing bracket it does not hold.
+set(eq "=")
+while(PROGRAM MATCHES "]${eq}]" OR ENVIRONMENT MATCHES "]${eq}]")
+  string(APPEND eq "=")
+endwhile()
 set(script "# Generated from ${PROGRAM} --gtest_list_tests; do not edit.\n")
 foreach(suite IN LISTS suites)
   set(name "${PREFIX}.${suite}")
   string(APPEND script
-    "add_test([=[${name}]=] [=[${PROGRAM}]=] [=[--gtest_filter=${suite}.*]=] --gtest_color=no)\n"
+    "add_test([=[${name}]=] [${eq}[${PROGRAM}]${eq}] [=[--gtest_filter=${suite}.*]=] --gtest_color=no)\n"
     "set_tests_properties([=[${name}]=] PROPERTIES TIMEOUT ${TIMEOUT} LABELS ${LABEL}")
   if(ENVIRONMENT)
-    string(APPEND script " ENVIRONMENT [=[${ENVIRONMENT}]=]")
+    string(APPEND script " ENVIRONMENT [${eq}[${ENVIRONMENT}]${eq}]")
   endif()
   string(APPEND script ")\n")
 endforeach()

@@ -124,7 +124,7 @@ struct Tool {
   bool as_operator = false;
   std::string program = data_program();
   ToolRun operator()(const std::string& args, const std::string& input = "") const {
-    const std::string command = who + program + " --root " + root + " " + args;
+    const std::string command = who + shell_word(program) + " --root " + root + " " + args;
     return as_operator ? run_as_user(kOperator, kOperator, {kServiceGroup}, command, input) : run(command, input);
   }
 };
@@ -232,18 +232,15 @@ TEST(ChangesBesideTheHost, FromAMountNamespaceWithADevShmOfItsOwn) {
   // and a /dev/shm of the namespace's own over the machine's.
   char place[] = "/tmp/ips-other-ns-XXXXXX";
   ASSERT_NE(::mkdtemp(place), nullptr);
-  const std::string inside = "unshare -m sh -c \"mount --bind " + s.host.root() + " " + place +
-                             " && mount -t tmpfs none /dev/shm && ";
+  const std::string inside =
+      "mount --bind " + shell_word(s.host.root()) + " " + place + " && mount -t tmpfs none /dev/shm && ";
   struct InNamespace {
     std::string inside;
     std::string place;
     ToolRun operator()(const std::string& args, const std::string& input = "") const {
-      std::string escaped;
-      for (char ch : args) {
-        if (ch == '"' || ch == '\\') escaped += '\\';
-        escaped += ch;
-      }
-      return run(inside + data_program() + " --root " + place + " " + escaped + "\"", input);
+      return run(
+          "unshare -m sh -c " + shell_word(inside + shell_word(data_program()) + " --root " + place + " " + args),
+          input);
     }
   };
   const InNamespace tool{inside, place};
@@ -443,7 +440,8 @@ TEST(ChangesBesideTheHost, AnEarlierBuildsSparseStampsOnExt2AreMadeAnewWhole) {
 // The change stamps of another root, which the tool makes anew.
 std::string another_roots_stamps() {
   const std::string other = make_temp_folder("ips-other-root");
-  const ToolRun r = run(data_program() + " --root " + other + " create " + quoted(kCities) + " ARCHIVO-CIUDAD");
+  const ToolRun r =
+      run(shell_word(data_program()) + " --root " + other + " create " + quoted(kCities) + " ARCHIVO-CIUDAD");
   EXPECT_EQ(r.code, 0) << r.err;
   std::string bytes = file_bytes(other + "/" + files::kStampsFile);
   fs::remove_all(other);
@@ -985,7 +983,7 @@ TEST(ChangesBesideTheHost, ALoadRefusedAtOneOfItsCommitsStopsThereAndSaysWhatItL
   const std::string dir = make_temp_folder("ips-load-steps");
   int in[2];
   ASSERT_EQ(::pipe(in), 0);
-  const std::string line = "exec " + data_program() + " --root " + s.host.root() + " load " + file +
+  const std::string line = "exec " + shell_word(data_program()) + " --root " + s.host.root() + " load " + file +
                            " ARCHIVO-CIUDAD > " + dir + "/out 2> " + dir + "/err";
   const pid_t load = ::fork();
   if (load == 0) {

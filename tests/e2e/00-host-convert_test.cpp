@@ -234,8 +234,10 @@ std::map<std::string, std::string> root_bytes(const std::string& root) {
   return out;
 }
 
-std::string host_on(const std::string& root) { return host_program() + " --root " + root + " --listen 127.0.0.1:0"; }
-std::string convert_of(const std::string& root) { return data_program() + " --root " + root + " convert"; }
+std::string host_on(const std::string& root) {
+  return shell_word(host_program()) + " --root " + root + " --listen 127.0.0.1:0";
+}
+std::string convert_of(const std::string& root) { return shell_word(data_program()) + " --root " + root + " convert"; }
 
 class ConvertTest : public ::testing::Test {
  protected:
@@ -623,13 +625,13 @@ TEST_F(ConvertOwner, ChangesMadeAsRootBesideTheOwnersHostAreSeenByItsNextRequest
   const std::string name = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
   const std::string dir = make_temp_folder("ips-root-beside");
   std::ofstream(dir + "/cities", std::ios::binary) << "08001   BARRANQUILLA\n";
-  const int loaded = std::system((data_program() + " --root " + host.root() + " load " + name + " ARCHIVO-CIUDAD < " +
-                                  dir + "/cities > " + dir + "/out 2>&1")
+  const int loaded = std::system((shell_word(data_program()) + " --root " + host.root() + " load " + name +
+                                  " ARCHIVO-CIUDAD < " + dir + "/cities > " + dir + "/out 2>&1")
                                      .c_str());
   ASSERT_EQ(loaded, 0) << file_bytes(dir + "/out");
   EXPECT_EQ(city("08001").substr(0, 16), "00|BARRANQUILLA ") << "a city loaded beside the host";
   EXPECT_EQ(city("11001"), bogota);
-  const ToolRun removed = run(data_program() + " --root " + host.root() + " remove " + name);
+  const ToolRun removed = run(shell_word(data_program()) + " --root " + host.root() + " remove " + name);
   ASSERT_EQ(removed.code, 0) << removed.out << removed.err;
   EXPECT_NE(city("11001"), bogota) << "the file removed beside the host";
   EXPECT_EQ(host.stop(), 0) << host.log();

@@ -28,9 +28,10 @@ namespace fs = std::filesystem;
 // that name no setting).
 ToolRun describe(const std::string& args) {
   std::string dir = make_temp_folder("ips-describe");
-  int st = std::system(("env -u IPS_E2E_LOADS -u IPS_E2E_UNDECLARED -u IPS_E2E_BUILD " + host_program() +
-                        " --modules " + module_folder() + " " + args + " > " + dir + "/out 2> " + dir + "/err")
-                           .c_str());
+  int st =
+      std::system(("unset IPS_E2E_LOADS IPS_E2E_UNDECLARED IPS_E2E_BUILD; " + shell_word(host_program()) +
+                   " --modules " + shell_word(module_folder()) + " " + args + " > " + dir + "/out 2> " + dir + "/err")
+                      .c_str());
   ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
   fs::remove_all(dir);
   return r;

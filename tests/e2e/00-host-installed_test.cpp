@@ -43,11 +43,7 @@ constexpr const char* kUnit = "/etc/systemd/system/ips-host.service";
 const std::vector<std::string> kLibraries = {"libipsplatform.so", "libipsvocabulary.so", "libipsrecords.so",
                                              "libipsframe.so", "libipsvouchers.so"};
 
-std::string sh_quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+std::string sh_quoted(const std::string& s) { return shell_word(s); }
 
 // `command` run by the shell, its output and errors caught apart.
 ToolRun run(const std::string& command) {

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 ToolRun tool(const std::string& root, const std::string& args) {
-  return run_without_test_settings(data_program() + " --root '" + root + "' " + args);
+  return run_without_test_settings(shell_word(data_program()) + " --root '" + root + "' " + args);
 }
 
 const std::string kCityFile = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";

@@ -44,7 +44,7 @@ std::string city(Host& h) {
 }
 
 ToolRun tool(const std::string& root, const std::string& args) {
-  return run_without_test_settings(data_program() + " --root '" + root + "' " + args);
+  return run_without_test_settings(shell_word(data_program()) + " --root " + shell_word(root) + " " + args);
 }
 
 // `args` of ips-data on `root`, run in the background with every close of
@@ -53,9 +53,13 @@ ToolRun tool(const std::string& root, const std::string& args) {
 pid_t held_look(const std::string& root, const std::string& args, const std::string& prefix, const std::string& out) {
   std::string sanitizer = "verify_asan_link_order=0";  // a sanitized tool's runtime is not loaded first
   if (const char* a = std::getenv("ASAN_OPTIONS"); a && *a) sanitizer = std::string(a) + ":" + sanitizer;
-  const std::string command = "exec " + env_without_test_settings() + "LD_PRELOAD=" IPS_LOOK_HOLDS " LOOK_HOLDS_AT='" +
-                              prefix + "' ASAN_OPTIONS='" + sanitizer + "' " + data_program() + " --root '" + root +
-                              "' " + args + " > '" + out + "' 2>&1";
+  // The program by a shell of its own under env, which would take a path
+  // that holds an `=` for a variable (run_without_test_settings).
+  const std::string command = "exec " + env_without_test_settings() + "LD_PRELOAD=" + shell_word(IPS_LOOK_HOLDS) +
+                              " LOOK_HOLDS_AT=" + shell_word(prefix) + " ASAN_OPTIONS=" + shell_word(sanitizer) +
+                              " sh -c " + shell_word("exec " + shell_word(data_program()) + " --root " +
+                                                     shell_word(root) + " " + args) +
+                              " > " + shell_word(out) + " 2>&1";
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));

@@ -41,11 +41,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kMark = ".ips-demo-root";
 
-std::string q(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+std::string q(const std::string& s) { return shell_word(s); }
 
 void write_file(const std::string& path, const std::string& bytes, unsigned mode = 0644) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -113,12 +109,13 @@ class MakeDemoRoot : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  // A checkout at `at`: the Makefile, its script and the stand-in of
+  // A checkout at `at`: the Makefile, its scripts and the stand-in of
   // scripts/install-deps.sh.
   void lay_checkout(const std::string& at) const {
     fs::create_directories(at + "/scripts");
     fs::copy_file(std::string(IPS_SOURCE_DIR) + "/Makefile", at + "/Makefile");
-    fs::copy_file(std::string(IPS_SOURCE_DIR) + "/scripts/local-root.sh", at + "/scripts/local-root.sh");
+    for (const char* script : {"/scripts/local-root.sh", "/scripts/build-names.sh"})
+      fs::copy_file(std::string(IPS_SOURCE_DIR) + script, at + script);
     write_file(at + "/scripts/install-deps.sh", "echo \"install-deps.sh $*\" >> " + q(notes_ + "/built") + "\n");
   }
 
@@ -497,8 +494,8 @@ TEST_F(MakeDemoRoot, EveryNameIsTakenAsItWasTyped) {
   }
 
   {
-    SCOPED_TRACE("a checkout in a folder whose name holds quotes");
-    const std::string checkout = area_ + "/the \"ips\" 'co'", root = checkout + "/demo-root";
+    SCOPED_TRACE("a checkout in a folder whose name holds a space and an apostrophe");
+    const std::string checkout = area_ + "/John's ips (co) & `x`", root = checkout + "/demo-root";
     lay_checkout(checkout);
     const auto before = listing(area_, root);
     make_build();
@@ -514,6 +511,50 @@ TEST_F(MakeDemoRoot, EveryNameIsTakenAsItWasTyped) {
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_FALSE(fs::exists(root));
     EXPECT_EQ(listing(area_, root), before) << "was:\n" << shown(before) << "is:\n" << shown(listing(area_, root));
+    nothing_made();
+  }
+
+  // A checkout whose folder's name the build's tools cannot take: refused
+  // in one line, naming the character, before anything is installed or
+  // built; nothing is made in it or beside it.  make clean still removes
+  // the build folder.  (The demo root is named: the default one, in the
+  // checkout, holds what the checkout's name holds, and a newline there is
+  // refused first, as any DEMO_ROOT's.)
+  const std::string demo_root = area_ + "/named-demo-root";
+  const struct {
+    const char* what;
+    std::string name, holds;
+  } untaken[] = {
+      {"a double quote", "John's \"ips\"", "a double quote (\"): CMake's compile checks fail on it"},
+      {"a newline", "ips\nco", "a newline: Ninja's files are made of lines"},
+      {"a dollar sign", "ips$(touch MADE)", "a dollar sign ($): CMake and Ninja read it as the start of a variable"},
+      {"a semicolon", "ips;co", "a semicolon (;): CMake reads it as the end of a list's item"},
+  };
+  for (const auto& c : untaken) {
+    const std::string checkout = area_ + "/" + c.name;
+    lay_checkout(checkout);
+    for (const std::string goal : {"build", "test", "serve", "bench"}) {
+      SCOPED_TRACE(std::string(c.what) + ": make " + goal);
+      make_build();
+      const auto before = listings({area_, build_});
+      const ToolRun r = make(goal, &demo_root, "", checkout);
+      EXPECT_EQ(r.code, 2) << r.out << r.err;
+      std::string path = checkout;
+      if (const size_t nl = path.find('\n'); nl != std::string::npos) path.replace(nl, 1, "\\n");
+      EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                "the checkout's folder " + path + " cannot be built in: its path holds " + c.holds +
+                    "; clone or move the checkout to a folder whose path holds none of \" $ ; \\ # : , | < > nor a "
+                    "newline")
+          << r.err;
+      EXPECT_FALSE(built()) << file_bytes(notes_ + "/built");
+      EXPECT_FALSE(fs::exists(notes_ + "/host-args"));
+      EXPECT_EQ(listings({area_, build_}), before);
+    }
+    make_build();
+    const ToolRun r = make("clean", &demo_root, "", checkout);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(build_));
+    fs::remove_all(checkout);
     nothing_made();
   }
 }

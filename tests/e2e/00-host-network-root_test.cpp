@@ -58,10 +58,10 @@ ToolRun run(const std::string& command, const std::string& input = "") {
   return run_without_test_settings(command, input);
 }
 
-std::string q(const std::string& s) { return "'" + s + "'"; }
+std::string q(const std::string& s) { return shell_word(s); }
 
 ToolRun tool(const std::string& root, const std::string& args, const std::string& input = "") {
-  return run(data_program() + " --root " + q(root) + " " + args, input);
+  return run(shell_word(data_program()) + " --root " + q(root) + " " + args, input);
 }
 
 // Whether a program of that name is on the PATH.
@@ -250,9 +250,10 @@ TEST_F(FuseRoot, IsRefusedByTheHostAndEveryCommandOnTheRootWithNothingWrittenThe
     SCOPED_TRACE(p.what);
     // A host that served it would not end by itself: it is ended after a
     // while, which the exit code tells.
-    const ToolRun r = p.host ? run("timeout -s KILL 60 " + host_program() + " --root " + q(p.root) +
-                                   " --listen 127.0.0.1:0")
-                             : tool(p.root, p.args, p.input);
+    const ToolRun r =
+        p.host
+            ? run("timeout -s KILL 60 " + shell_word(host_program()) + " --root " + q(p.root) + " --listen 127.0.0.1:0")
+            : tool(p.root, p.args, p.input);
     EXPECT_EQ(r.code, p.host ? 5 : 1) << r.out << r.err;
     expect_refusal(r.err, p.root, p.root == root);
     EXPECT_EQ(r.out, "");
@@ -283,9 +284,10 @@ TEST_F(FuseRoot, ARootWhoseFilesLeadIntoTheMountIsRefused) {
     } programs[] = {{"the host", true, ""}, {"list", false, "list"}, {"dump", false, "dump " + kCities}};
     for (const auto& p : programs) {
       SCOPED_TRACE(p.what);
-      const ToolRun r = p.host ? run("timeout -s KILL 60 " + host_program() + " --root " + q(root) +
-                                     " --listen 127.0.0.1:0")
-                               : tool(root, p.args);
+      const ToolRun r =
+          p.host
+              ? run("timeout -s KILL 60 " + shell_word(host_program()) + " --root " + q(root) + " --listen 127.0.0.1:0")
+              : tool(root, p.args);
       EXPECT_EQ(r.code, p.host ? 5 : 1) << r.out << r.err;
       EXPECT_NE(r.err.find("the data root " + root + " has its file " + root + "/" + name +
                            " on a FUSE file system (where a link there leads)"),
@@ -350,9 +352,10 @@ TEST_F(FuseRoot, ARootWhoseFileLeadsByAChainOfLinksIntoTheMountIsRefused) {
                     {"load", false, "load " + kCities + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n"}};
     for (const auto& p : programs) {
       SCOPED_TRACE(p.what);
-      const ToolRun r = p.host ? run("timeout -s KILL 60 " + host_program() + " --root " + q(root) +
-                                     " --listen 127.0.0.1:0")
-                               : tool(root, p.args, p.input);
+      const ToolRun r =
+          p.host
+              ? run("timeout -s KILL 60 " + shell_word(host_program()) + " --root " + q(root) + " --listen 127.0.0.1:0")
+              : tool(root, p.args, p.input);
       EXPECT_EQ(r.code, p.host ? 5 : 1) << r.out << r.err;
       EXPECT_NE(r.err.find("the data root " + root + " has its file " + root + "/" + c.name + " " + c.said),
                 std::string::npos)
@@ -407,7 +410,8 @@ ToolRun make_in(const std::string& checkout, const std::string& args) {
 void copy_checkout(const std::string& checkout) {
   fs::create_directories(checkout + "/scripts");
   fs::copy_file(std::string(IPS_SOURCE_DIR) + "/Makefile", checkout + "/Makefile");
-  fs::copy_file(std::string(IPS_SOURCE_DIR) + "/scripts/local-root.sh", checkout + "/scripts/local-root.sh");
+  for (const char* script : {"/scripts/local-root.sh", "/scripts/build-names.sh"})
+    fs::copy_file(std::string(IPS_SOURCE_DIR) + script, checkout + script);
 }
 
 // make serve of a checkout on the mount: without DEMO_ROOT the demo root is

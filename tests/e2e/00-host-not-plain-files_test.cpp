@@ -44,9 +44,10 @@ ToolRun run(const std::string& command, const std::string& input = "") {
 }
 
 std::string host_on(const std::string& root) {
-  return host_program() + " --root '" + root + "' --listen 127.0.0.1:0 --modules '" + test_module_folder() + "'";
+  return shell_word(host_program()) + " --root '" + root + "' --listen 127.0.0.1:0 --modules " +
+         shell_word(test_module_folder());
 }
-std::string data_on(const std::string& root) { return data_program() + " --root '" + root + "'"; }
+std::string data_on(const std::string& root) { return shell_word(data_program()) + " --root '" + root + "'"; }
 
 const std::string kCities = "'\\\\SRV\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
 

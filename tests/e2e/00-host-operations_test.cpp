@@ -63,7 +63,7 @@ std::vector<std::string> files_under(const std::string& root, const std::string&
 }
 
 TEST(HostCommandLine, HelpVersionAndMissingValues) {
-  const std::string host = host_program();
+  const std::string host = shell_word(host_program());
   ToolRun help = run(host + " --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_TRUE(has(help.out, "usage: ips-host")) << help.out;
@@ -153,7 +153,7 @@ TEST(HostOperations, CleanStopLeavesPlainFilesThatCopyAlone) {
 
   std::string copy = ips::test::make_temp_folder("ips-copy");
   fs::copy_file(fs::path(host.root()) / ".ips-store", fs::path(copy) / ".ips-store");
-  ToolRun dump = run(data_program() + " --root " + copy + " dump '" + groups + "'");
+  ToolRun dump = run(shell_word(data_program()) + " --root " + copy + " dump '" + groups + "'");
   EXPECT_EQ(dump.code, 0) << dump.err;
   EXPECT_TRUE(has(dump.out, "81AMBULANCIA")) << dump.out.substr(0, 200);
   fs::remove_all(copy);

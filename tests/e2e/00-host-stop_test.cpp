@@ -280,8 +280,8 @@ TEST(HostStop, AStopSentJustBeforeThePortOpensEndsTheStart) {
         "gdb -q -batch -ex 'set breakpoint pending on' -ex 'handle SIGTERM nostop noprint pass' "
         "-ex 'break ips::files::RootLock::hold_store' -ex run "
         "-ex 'python import os; os.kill(gdb.selected_inferior().pid, 15)' -ex delete -ex continue --args " +
-        host_program() + " --root '" + root + "' --listen 127.0.0.1:0 --modules '" + module_folder() +
-        "' --pages '" + IPS_PAGES_DIR + "'";
+        shell_word(host_program()) + " --root '" + root + "' --listen 127.0.0.1:0 --modules " +
+        shell_word(module_folder()) + " --pages " + shell_word(IPS_PAGES_DIR);
     const ToolRun r = run_without_test_settings(command);
     const std::string& log = r.err;  // the host's, with the debugger's
     if (!has(r.out, "Breakpoint 1, ") && !has(r.out, "hit Breakpoint 1"))

@@ -214,8 +214,8 @@ ToolRun run_tool(const std::string& root, const std::string& args, const std::st
                  const std::string& input = "") {
   const std::string in = folder + "/" + tag + ".in", out = folder + "/" + tag + ".out", err = folder + "/" + tag + ".err";
   std::ofstream(in, std::ios::binary) << input;
-  const std::string cmd = data_program() + " --root '" + root + "' " + args + " < '" + in + "' > '" + out + "' 2> '" +
-                          err + "'";
+  const std::string cmd = shell_word(data_program()) + " --root '" + root + "' " + args + " < '" + in + "' > '" + out +
+                          "' 2> '" + err + "'";
   const int st = std::system(cmd.c_str());
   ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(out), file_bytes(err)};
   std::error_code ec;

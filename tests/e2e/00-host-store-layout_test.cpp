@@ -78,7 +78,7 @@ class UnknownStore : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   ToolRun tool(const std::string& args, const std::string& input = "") {
-    return run(data_program() + " --root '" + root_ + "' " + args, input);
+    return run(shell_word(data_program()) + " --root '" + root_ + "' " + args, input);
   }
   std::string store() const { return root_ + "/" + files::store::kStoreFile; }
   // A root of this build: a file of cities in its store, its stamps beside.
@@ -151,9 +151,10 @@ TEST_F(UnknownStore, IsRefusedByTheHostAndEveryCommandNamingTheLayoutsAndLeftAsI
       SCOPED_TRACE(p.what);
       // A host that served it would not end by itself: it is ended after a
       // while, which the exit code tells.
-      const ToolRun r = p.host ? run("timeout -s KILL 60 " + host_program() + " --root '" + root_ +
-                                     "' --listen 127.0.0.1:0")
-                               : tool(p.args, p.input);
+      const ToolRun r =
+          p.host
+              ? run("timeout -s KILL 60 " + shell_word(host_program()) + " --root '" + root_ + "' --listen 127.0.0.1:0")
+              : tool(p.args, p.input);
       EXPECT_EQ(r.code, p.host ? 5 : 1) << r.out << r.err;
       EXPECT_NE(r.err.find(store() + " " + s.said), std::string::npos) << r.err;
       EXPECT_NE(r.err.find("this build writes layout 1"), std::string::npos) << r.err;

@@ -87,7 +87,8 @@ TEST(StoreMovedIn, IsServedOnlyOnceTheServedOneGaveUpItsJournalAndNoSaveAnswered
       in_backup.push_back(group_code(next));
     }
     const std::string backup = make_temp_folder("ips-moved-in") + "/copia";
-    const ToolRun b = run_without_test_settings(data_program() + " --root '" + root + "' backup '" + backup + "'");
+    const ToolRun b =
+        run_without_test_settings(shell_word(data_program()) + " --root '" + root + "' backup '" + backup + "'");
     ASSERT_EQ(b.code, 0) << b.err;
     for (int i = 0; i < 20; ++i, ++next) {
       ASSERT_TRUE(saved(host, group_code(next)));
@@ -193,7 +194,8 @@ TEST(StoreMovedIn, AConnectionOpenedAcrossTheMoveIsRefusedBeforeItReadsTheOtherS
     ASSERT_TRUE(saved(host, group_code(next)));
     done.push_back(group_code(next));
   }
-  const ToolRun b = run_without_test_settings(data_program() + " --root '" + root + "' backup '" + folder + "/copia'");
+  const ToolRun b =
+      run_without_test_settings(shell_word(data_program()) + " --root '" + root + "' backup '" + folder + "/copia'");
   ASSERT_EQ(b.code, 0) << b.err;
   std::ofstream(hold) << "held\n";
   // Requests at once until one of them opens a connection of its own (a
@@ -256,7 +258,8 @@ TEST(StoreMovedIn, ASaveWhoseFlushFindsAnotherFileUnderTheNameIsAnsweredAsPerhap
     const std::string store = root + "/" + files::store::kStoreFile;
     copy_demo(root);
     ASSERT_TRUE(saved(host, group_code(0)));
-    const ToolRun b = run_without_test_settings(data_program() + " --root '" + root + "' backup '" + folder + "/copia'");
+    const ToolRun b =
+        run_without_test_settings(shell_word(data_program()) + " --root '" + root + "' backup '" + folder + "/copia'");
     ASSERT_EQ(b.code, 0) << b.err;
 
     // The save's changes written, its flush held.

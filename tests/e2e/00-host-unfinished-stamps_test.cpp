@@ -91,7 +91,7 @@ struct HeldMaker : HeldTool {
 };
 
 ToolRun tool(const std::string& root, const std::string& args) {
-  return run_without_test_settings(data_program() + " --root '" + root + "' " + args);
+  return run_without_test_settings(shell_word(data_program()) + " --root '" + root + "' " + args);
 }
 
 // The host's root emptied while it is stopped, for a first start again.

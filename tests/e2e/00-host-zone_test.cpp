@@ -24,11 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string sh_quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+std::string sh_quoted(const std::string& s) { return shell_word(s); }
 
 // The log of a host started with TZ unset over `etc_upper` laid on /etc,
 // up to its line that it listens (it is stopped then), or to its end.
@@ -37,14 +33,16 @@ std::string first_lines_without_tz(const std::string& folder, const std::string&
   fs::create_directories(root);
   fs::create_directories(work);
   lay_demo(root);
-  // A clean environment without TZ (the sanitizer pass's options kept).
+  // A clean environment without TZ (the sanitizer pass's options kept); the
+  // host run by a shell under it, as env would take a path holding an `=`
+  // for a variable.
   std::string env = "env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin";
   for (const char* v : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* s = std::getenv(v)) env += " " + sh_quoted(std::string(v) + "=" + s);
   const std::string script = "set -e\nmount -t overlay overlay -o lowerdir=/etc,upperdir=" + sh_quoted(etc_upper) +
-                             ",workdir=" + sh_quoted(work) + " /etc\nexec " + env + " " + sh_quoted(host_program()) +
-                             " --root " + sh_quoted(root) + " --listen 127.0.0.1:0 --modules " +
-                             sh_quoted(module_folder()) + "\n";
+                             ",workdir=" + sh_quoted(work) + " /etc\nexec " + env + " sh -c 'exec \"$0\" \"$@\"' " +
+                             sh_quoted(host_program()) + " --root " + sh_quoted(root) +
+                             " --listen 127.0.0.1:0 --modules " + sh_quoted(module_folder()) + "\n";
   const pid_t pid = ::fork();
   if (pid < 0) return "fork failed";
   if (pid == 0) {

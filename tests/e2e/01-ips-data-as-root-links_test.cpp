@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 
 const std::string kCities = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
 
-std::string q(const std::string& s) { return "'" + s + "'"; }
+std::string q(const std::string& s) { return shell_word(s); }
 
 // A file or folder as the tests compare it: owner, group, mode, links and
 // bytes (a folder: the names in it).
@@ -145,7 +145,7 @@ class AsRootBesideTheOwnersNames : public ::testing::Test {
     ASSERT_EQ(r.code, 0) << command << ": " << r.err;
   }
   ToolRun as_root(const std::string& args, const std::string& env = "") {
-    return run_as_user(0, 0, {}, env + data_program() + " --root " + q(root_) + " " + args);
+    return run_as_user(0, 0, {}, env + shell_word(data_program()) + " --root " + q(root_) + " " + args);
   }
   static std::string demo_clock() {
     return std::string(settings::kTestSwitch) + "=1 " + settings::env_name_of("test-clock") + "=" + kDemoClock + " ";
@@ -158,10 +158,10 @@ class AsRootBesideTheOwnersNames : public ::testing::Test {
     const std::string fifo = work_ + "/pause";
     ::unlink(fifo.c_str());
     if (::mkfifo(fifo.c_str(), 0666) != 0 || ::chmod(fifo.c_str(), 0666) != 0) return false;
-    const std::string line = "exec env " + std::string(settings::kTestSwitch) + "=1 " +
-                             settings::env_name_of("test-pause-fifo") + "=" + q(fifo) + " " + data_program() +
-                             " --root " + q(root_) + " " + args + " < /dev/null > " + q(work_ + "/held.out") +
-                             " 2> " + q(work_ + "/held.err");
+    const std::string line = "export " + std::string(settings::kTestSwitch) + "=1 " +
+                             settings::env_name_of("test-pause-fifo") + "=" + q(fifo) + "; exec " +
+                             shell_word(data_program()) + " --root " + q(root_) + " " + args + " < /dev/null > " +
+                             q(work_ + "/held.out") + " 2> " + q(work_ + "/held.err");
     held_pid_ = ::fork();
     if (held_pid_ == 0) {
       ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
@@ -222,11 +222,12 @@ TEST_F(AsRootBesideTheOwnersNames, ALinkAsTheLockFileLeadsNoProgramOutOfTheRoot)
     std::string line;
     int code;
   } programs[] = {
-      {"demo --replace", demo_clock() + data_program() + " --root " + q(root_) + " demo --replace", 1},
-      {"create --replace", data_program() + " --root " + q(root_) + " create " + kCities + " ARCHIVO-CIUDAD --replace",
-       1},
-      {"convert", data_program() + " --root " + q(root_) + " convert", 1},
-      {"the host", "timeout -s KILL 60 " + host_program() + " --root " + q(root_) + " --listen 127.0.0.1:0", 5},
+      {"demo --replace", demo_clock() + shell_word(data_program()) + " --root " + q(root_) + " demo --replace", 1},
+      {"create --replace",
+       shell_word(data_program()) + " --root " + q(root_) + " create " + kCities + " ARCHIVO-CIUDAD --replace", 1},
+      {"convert", shell_word(data_program()) + " --root " + q(root_) + " convert", 1},
+      {"the host", "timeout -s KILL 60 " + shell_word(host_program()) + " --root " + q(root_) + " --listen 127.0.0.1:0",
+       5},
   };
   HardLinksAllowed allowed;
   for (const bool hard : {false, true}) {
@@ -279,7 +280,8 @@ TEST_F(AsRootBesideTheOwnersNames, ABackupCopiesALinkOutOfTheRootAsTheLinkItIs) 
   for (const bool by_root : {true, false}) {
     SCOPED_TRACE(by_root ? "run by root" : "run by the owner");
     const std::string dest = by_root ? base_ + "/copy" : owners + "/copy";
-    const std::string line = (by_root ? data_program() : programs_->data) + " --root " + q(root_) + " backup " + q(dest);
+    const std::string line =
+        shell_word(by_root ? data_program() : programs_->data) + " --root " + q(root_) + " backup " + q(dest);
     const ToolRun r = run_as_user(by_root ? 0 : user_->uid, by_root ? 0 : user_->gid, {}, line);
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.err.find("(3 symbolic links copied as the links they are, not followed)"), std::string::npos)
@@ -347,7 +349,7 @@ TEST_F(AsRootBesideTheOwnersNames, ARootMadeInAFolderOfTheOwnersIsTheOwners) {
   fs::create_directory(owners);
   ASSERT_EQ(::chown(owners.c_str(), user_->uid, user_->gid), 0);
   const std::string root = owners + "/new/root";
-  const ToolRun r = run_as_user(0, 0, {}, demo_clock() + data_program() + " --root " + q(root) + " demo");
+  const ToolRun r = run_as_user(0, 0, {}, demo_clock() + shell_word(data_program()) + " --root " + q(root) + " demo");
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   ASSERT_TRUE(fs::exists(root + "/" + files::store::kStoreFile));
   EXPECT_EQ(not_owned_by(owners, user_->uid, user_->gid), std::vector<std::string>{});

@@ -35,11 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // `s` in single quotes, for the shell.
-std::string q(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+std::string q(const std::string& s) { return shell_word(s); }
 
 // The build installed once for this process as `make install` lays it, by
 // `cmake --install` into a DESTDIR in the tests' temp folder at the prefix

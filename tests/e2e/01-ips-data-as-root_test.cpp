@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -42,7 +43,7 @@ namespace fs = std::filesystem;
 
 const std::string kCities = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
 
-std::string q(const std::string& s) { return "'" + s + "'"; }
+std::string q(const std::string& s) { return shell_word(s); }
 
 // Every file, folder and link below `top` ("." for `top` itself): its owner,
 // group, mode and bytes (a link: its target's text), as a test compares a
@@ -100,10 +101,11 @@ class AsRootOnTheOwnersRoot : public ::testing::Test {
 
   // ips-data on `root` run by root, and by the root's owner.
   ToolRun as_root(const std::string& root, const std::string& args, const std::string& input = "") {
-    return run_as_user(0, 0, {}, data_program() + " --root " + q(root) + " " + args, input);
+    return run_as_user(0, 0, {}, shell_word(data_program()) + " --root " + q(root) + " " + args, input);
   }
   ToolRun as_owner(const std::string& root, const std::string& args, const std::string& input = "") {
-    return run_as_user(user_->uid, user_->gid, {}, programs_->data + " --root " + q(root) + " " + args, input);
+    return run_as_user(user_->uid, user_->gid, {}, shell_word(programs_->data) + " --root " + q(root) + " " + args,
+                       input);
   }
   std::vector<std::string> not_the_owners(const std::string& root) {
     return not_owned_by(root, user_->uid, user_->gid);
@@ -167,7 +169,7 @@ TEST_F(AsRootOnTheOwnersRoot, ADemoLaidIntoTheOwnersEmptyFolderIsTheOwners) {
   const ToolRun laid =
       run_as_user(0, 0, {},
                   std::string(settings::kTestSwitch) + "=1 " + settings::env_name_of("test-clock") + "=" + kDemoClock +
-                      " " + data_program() + " --root " + q(host.root()) + " demo");
+                      " " + shell_word(data_program()) + " --root " + q(host.root()) + " demo");
   ASSERT_EQ(laid.code, 0) << laid.out << laid.err;
   ASSERT_TRUE(fs::exists(host.root() + "/" + files::store::kStoreFile));
   EXPECT_EQ(not_the_owners(host.root()), std::vector<std::string>{});
@@ -281,8 +283,8 @@ TEST_F(AsRootOnTheOwnersRoot, WhatAKilledCommandLeftRootsIsGivenBackByTheNextOne
   if (HasFatalFailure()) return;
   const ToolRun refused =
       run_as_user(user_->uid, user_->gid, {},
-                  "timeout -s KILL 60 " + programs_->host + " --root " + q(root) + " --listen 127.0.0.1:0 --modules " +
-                      q(programs_->modules) + " --pages " + q(programs_->pages));
+                  "timeout -s KILL 60 " + shell_word(programs_->host) + " --root " + q(root) +
+                      " --listen 127.0.0.1:0 --modules " + q(programs_->modules) + " --pages " + q(programs_->pages));
   EXPECT_EQ(refused.code, 5) << refused.err;
   EXPECT_NE(refused.err.find("(owned by root:root"), std::string::npos) << refused.err;
 
@@ -292,11 +294,12 @@ TEST_F(AsRootOnTheOwnersRoot, WhatAKilledCommandLeftRootsIsGivenBackByTheNextOne
     const char* what;
     std::string line, input;
   } commands[] = {
-      {"list", data_program() + " --root " + q(root) + " list", ""},
-      {"dump", data_program() + " --root " + q(root) + " dump " + kCities, ""},
-      {"load", data_program() + " --root " + q(root) + " load " + kCities + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n"},
-      {"demo --replace", clock + data_program() + " --root " + q(root) + " demo --replace", ""},
-      {"backup", data_program() + " --root " + q(root) + " backup " + q(base_ + "/copy"), ""},
+      {"list", shell_word(data_program()) + " --root " + q(root) + " list", ""},
+      {"dump", shell_word(data_program()) + " --root " + q(root) + " dump " + kCities, ""},
+      {"load", shell_word(data_program()) + " --root " + q(root) + " load " + kCities + " ARCHIVO-CIUDAD",
+       "08001   BARRANQUILLA\n"},
+      {"demo --replace", clock + shell_word(data_program()) + " --root " + q(root) + " demo --replace", ""},
+      {"backup", shell_word(data_program()) + " --root " + q(root) + " backup " + q(base_ + "/copy"), ""},
   };
   for (const Command& c : commands) {
     SCOPED_TRACE(c.what);
@@ -424,12 +427,47 @@ TEST_F(AsRootOnTheOwnersRoot, ABackupIsBuiltOnlyThroughFoldersOfRootsAlone) {
   const std::string folder_rule = ": run as root, a backup is built only through folders that root alone may change";
   const std::string link_rule = " on the way to it is not root's: run as root, a backup follows only root's links";
   // Each refusal ends in the two ways out: a folder of root's alone, or the
-  // backup run as the root's owner, named, with the command that does it:
-  // this ips-data by the path it was run as, DEST by where it leads now.
-  auto ways_out = [&](const std::string& dest) {
-    return "; back up into a folder of root's alone, such as /var/backups/ips, or run the backup as the root's "
-           "owner, " + user_->name + " (`sudo -u " + user_->name + " " + data_program() + " --root " + root_ +
-           " backup " + dest + "`), into any folder " + user_->name + " may write";
+  // backup run as the root's owner, named, with the command that does it,
+  // DEST by where it leads now.  Which ips-data that command runs follows
+  // whether the owner can run the one root ran, by the path it was run as:
+  // that one where it can; where it cannot (a build in a folder of root's
+  // alone, as a checkout below /root is), the installed one, saying why.
+  // Root runs each refusal both ways, by a link to the programs: one in a
+  // folder every user may enter, to a program the owner can run; one in a
+  // folder of root's, mode 0700.
+  const std::string open_way = base_ + "/open", closed_way = base_ + "/closed";
+  fs::create_directory(open_way);
+  fs::create_directory(closed_way);
+  ASSERT_EQ(::chmod(open_way.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(closed_way.c_str(), 0700), 0);
+  fs::create_symlink(programs_->data, open_way + "/ips-data");
+  fs::create_symlink(data_program(), closed_way + "/ips-data");
+  const std::string offer =
+      "; back up into a folder of root's alone, such as /var/backups/ips, or run the backup as the "
+      "root's owner, " +
+      user_->name;
+  const struct Program {
+    const char* what;
+    std::string program;                                               // as root runs it
+    std::function<void(const std::string&, const std::string&)> says;  // of the ways out, to DEST's end
+  } programs[] = {
+      {"a program the owner can run: that one", open_way + "/ips-data",
+       [&](const std::string& ways, const std::string& dest) {
+         EXPECT_EQ(ways, offer + " (`sudo -u " + user_->name + " " + open_way + "/ips-data --root " + root_ +
+                             " backup " + dest + "`), into any folder " + user_->name + " may write");
+       }},
+      {"a program the owner cannot run: the installed one", closed_way + "/ips-data",
+       [&](const std::string& ways, const std::string& dest) {
+         EXPECT_TRUE(ways.starts_with(offer + ", ")) << ways;
+         EXPECT_NE(ways.find(user_->name + " cannot run " + closed_way + "/ips-data (the folder " + closed_way +
+                             " on the way to it is not open to " + user_->name + ")"),
+                   std::string::npos)
+             << ways;
+         EXPECT_NE(
+             ways.find("`sudo -u " + user_->name + " /opt/ips/ips-data --root " + root_ + " backup " + dest + "`"),
+             std::string::npos)
+             << ways;
+       }},
   };
   const struct Refused {
     const char* what;
@@ -460,13 +498,18 @@ TEST_F(AsRootOnTheOwnersRoot, ABackupIsBuiltOnlyThroughFoldersOfRootsAlone) {
        roots + "/copia"},
   };
   const std::map<std::string, std::string> before = tree_of(base_);
-  for (const Refused& c : refused) {
-    SCOPED_TRACE(c.what);
-    const ToolRun r = as_root(root_, "backup " + q(c.dest));
-    EXPECT_EQ(r.code, 1) << r.out << r.err;
-    EXPECT_EQ(r.err, "ips-data: backup: cannot back up into " + c.dest + ": " + c.why + ways_out(c.led_to.empty() ? c.dest : c.led_to) +
-                         (c.at_dest ? "; nothing was made at " + c.dest + "\n" : "; nothing was made\n"));
-    EXPECT_EQ(tree_of(base_), before) << "made or changed: " << r.err;
+  for (const Program& p : programs) {
+    SCOPED_TRACE(p.what);
+    for (const Refused& c : refused) {
+      SCOPED_TRACE(c.what);
+      const ToolRun r = run_as_user(0, 0, {}, shell_word(p.program) + " --root " + q(root_) + " backup " + q(c.dest));
+      EXPECT_EQ(r.code, 1) << r.out << r.err;
+      const std::string said = "ips-data: backup: cannot back up into " + c.dest + ": " + c.why;
+      const std::string made = c.at_dest ? "; nothing was made at " + c.dest + "\n" : "; nothing was made\n";
+      ASSERT_TRUE(r.err.starts_with(said) && r.err.ends_with(made)) << r.err << "\nnot\n" << said << "...\n..." << made;
+      p.says(r.err.substr(said.size(), r.err.size() - said.size() - made.size()), c.led_to.empty() ? c.dest : c.led_to);
+      EXPECT_EQ(tree_of(base_), before) << "made or changed: " << r.err;
+    }
   }
   // The second way out, as the message says it: the owner's backup into its
   // own folder.

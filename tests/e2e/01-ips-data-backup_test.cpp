@@ -50,13 +50,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string q(const std::string& s) { return "'" + s + "'"; }
+std::string q(const std::string& s) { return shell_word(s); }
 
 // ips-data with `args` (quoted by the caller), without the tests' own IPS_
 // variables (`env` adds some back).  A run killed is told as 128 + 9, the
 // shell's word for it, or -1.
 ToolRun data_tool(const std::string& args, const std::string& env = "") {
-  return run_without_test_settings(data_program() + " " + args, "", env);
+  return run_without_test_settings(shell_word(data_program()) + " " + args, "", env);
 }
 
 bool killed(const ToolRun& r) { return r.code == 128 + 9 || r.code == -1; }

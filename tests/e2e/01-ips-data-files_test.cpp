@@ -33,15 +33,15 @@ namespace {
 ToolRun tool(const std::string& args, const std::string& input = "") {
   const std::string dir = make_temp_folder("ips-data-files");
   std::ofstream(dir + "/in", std::ios::binary) << input;
-  const int st = std::system((data_program() + " " + args + " < '" + dir + "/in' > '" + dir + "/out' 2> '" + dir +
-                              "/err'")
-                                 .c_str());
+  const int st = std::system(
+      (shell_word(data_program()) + " " + args + " < '" + dir + "/in' > '" + dir + "/out' 2> '" + dir + "/err'")
+          .c_str());
   ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
   std::filesystem::remove_all(dir);
   return r;
 }
 
-std::string q(const std::string& s) { return "'" + s + "'"; }
+std::string q(const std::string& s) { return shell_word(s); }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;

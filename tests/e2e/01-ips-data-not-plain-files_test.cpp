@@ -46,8 +46,8 @@ class IpsDataNotPlain : public ::testing::Test {
   ToolRun run(const std::string& args, const std::string& input = "") {
     const std::string in = dir_ + "/in", out = dir_ + "/out", err = dir_ + "/err";
     std::ofstream(in, std::ios::binary) << input;
-    const std::string cmd = "timeout -s KILL 60 " + data_program() + " --root '" + root_ + "' " + args + " < '" + in +
-                            "' > '" + out + "' 2> '" + err + "'";
+    const std::string cmd = "timeout -s KILL 60 " + shell_word(data_program()) + " --root '" + root_ + "' " + args +
+                            " < '" + in + "' > '" + out + "' 2> '" + err + "'";
     const int st = std::system(cmd.c_str());
     return ToolRun{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(out), file_bytes(err)};
   }

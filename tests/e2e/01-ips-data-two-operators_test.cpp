@@ -31,7 +31,7 @@
 namespace ips::test {
 namespace {
 
-std::string q(const std::string& s) { return "'" + s + "'"; }
+std::string q(const std::string& s) { return shell_word(s); }
 
 // `count` cities, one a line, keys from `first` on.
 std::string cities(int count, int first = 10000) {
@@ -63,8 +63,8 @@ class Operators : public ::testing::Test {
   std::string command(const std::string& tag, const std::string& args, const std::string& input,
                       const std::string& env = "") {
     std::ofstream(dir_ + "/" + tag + ".in", std::ios::binary) << input;
-    return env + "exec " + data_program() + " --root " + q(root()) + " " + args + " < " + q(dir_ + "/" + tag + ".in") +
-           " > " + q(dir_ + "/" + tag + ".out") + " 2> " + q(dir_ + "/" + tag + ".err");
+    return env + "exec " + shell_word(data_program()) + " --root " + q(root()) + " " + args + " < " +
+           q(dir_ + "/" + tag + ".in") + " > " + q(dir_ + "/" + tag + ".out") + " 2> " + q(dir_ + "/" + tag + ".err");
   }
   ToolRun ended(const std::string& tag, int st) {
     return ToolRun{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir_ + "/" + tag + ".out"),

@@ -37,8 +37,8 @@ class IpsData : public ::testing::Test {
   ToolRun run(const std::string& args, const std::string& input = "") {
     std::string in = dir_ + "/in", out = dir_ + "/out", err = dir_ + "/err";
     std::ofstream(in, std::ios::binary) << input;
-    std::string cmd = ips::test::data_program() + " --root '" + dir_ + "/data-root' " + args + " < '" + in + "' > '" +
-                      out + "' 2> '" + err + "'";
+    std::string cmd = ips::test::shell_word(ips::test::data_program()) + " --root '" + dir_ + "/data-root' " + args +
+                      " < '" + in + "' > '" + out + "' 2> '" + err + "'";
     int st = std::system(cmd.c_str());
     ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(out), file_bytes(err)};
     return r;
@@ -200,21 +200,24 @@ TEST_F(IpsData, BackupToARelativeDestination) {
   ASSERT_EQ(run(std::string("load ") + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n").code, 0);
   std::filesystem::create_directories(dir_ + "/copies");
   for (const std::string dest : {"b3", "copies/b4", "./b5"}) {
-    ToolRun backup = shell("cd '" + dir_ + "' && " + ips::test::data_program() + " --root data-root backup " + dest);
+    ToolRun backup = shell("cd '" + dir_ + "' && " + ips::test::shell_word(ips::test::data_program()) +
+                           " --root data-root backup " + dest);
     EXPECT_EQ(backup.code, 0) << dest << ": " << backup.err;
     EXPECT_EQ(backup.err.find("not copied"), std::string::npos) << dest << ": " << backup.err;
-    ToolRun dump = shell(ips::test::data_program() + " --root '" + dir_ + "/" + dest + "' dump " + kCities);
+    ToolRun dump =
+        shell(ips::test::shell_word(ips::test::data_program()) + " --root '" + dir_ + "/" + dest + "' dump " + kCities);
     EXPECT_EQ(dump.code, 0) << dest << ": " << dump.err;
     EXPECT_EQ(dump.out.substr(0, 14), "11001   BOGOTA") << dest;
   }
-  ToolRun inside = shell("cd '" + dir_ + "/data-root' && " + ips::test::data_program() + " --root . backup b6");
+  ToolRun inside = shell("cd '" + dir_ + "/data-root' && " + ips::test::shell_word(ips::test::data_program()) +
+                         " --root . backup b6");
   EXPECT_EQ(inside.code, 1);
   EXPECT_NE(inside.err.find("cannot lie inside the data root"), std::string::npos) << inside.err;
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/data-root/b6"));
 }
 
 TEST_F(IpsData, CommandLine) {
-  const std::string tool = ips::test::data_program();
+  const std::string tool = ips::test::shell_word(ips::test::data_program());
   ToolRun help = shell(tool + " --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("usage: ips-data --root DIR create NAME LAYOUT [--replace]"), std::string::npos);
@@ -285,8 +288,9 @@ TEST_F(IpsData, DemoLaysTheDetailFileEachImportReadsOnItsDay) {
                         Case{"20211003080000", {"DetalleFE20211002.csv"}},
                         Case{"20211031080000", {"DetalleFE20211030.csv"}}}) {
     const std::string root = dir_ + "/root-" + c.clock;
-    ToolRun demo = shell(std::string(ips::settings::kTestSwitch) + "=1 " + ips::settings::env_name_of("test-clock") +
-                         "=" + c.clock + " " + ips::test::data_program() + " --root '" + root + "' demo");
+    ToolRun demo =
+        shell(std::string(ips::settings::kTestSwitch) + "=1 " + ips::settings::env_name_of("test-clock") + "=" +
+              c.clock + " " + ips::test::shell_word(ips::test::data_program()) + " --root '" + root + "' demo");
     ASSERT_EQ(demo.code, 0) << demo.err;
     std::set<std::string> laid;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
@@ -310,7 +314,9 @@ using ips::test::kSession;
 
 ToolRun tool(const std::string& args) {
   std::string dir = ips::test::make_temp_folder("ips-data-run");
-  int st = std::system((ips::test::data_program() + " " + args + " < /dev/null > " + dir + "/out 2> " + dir + "/err").c_str());
+  int st = std::system((ips::test::shell_word(ips::test::data_program()) + " " + args + " < /dev/null > " + dir +
+                        "/out 2> " + dir + "/err")
+                           .c_str());
   std::ifstream o(dir + "/out", std::ios::binary), e(dir + "/err", std::ios::binary);
   ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, std::string(std::istreambuf_iterator<char>(o), {}),
             std::string(std::istreambuf_iterator<char>(e), {})};

@@ -21,7 +21,7 @@ namespace ips::test {
 
 void lay_demo(const std::string& root) {
   std::string cmd = std::string(settings::kTestSwitch) + "=1 " + settings::env_name_of("test-clock") + "=" +
-                    kDemoClock + " " + data_program() + " --root '" + root + "' demo > /dev/null";
+                    kDemoClock + " " + shell_word(data_program()) + " --root '" + root + "' demo > /dev/null";
   if (std::system(cmd.c_str()) != 0) throw std::runtime_error("ips-data demo failed on " + root);
 }
 

@@ -37,9 +37,11 @@ class HeldTool {
       if (::mkfifo(fifos.back().c_str(), 0600) != 0) return;
     }
     std::ofstream(dir_ + "/in", std::ios::binary) << input;
-    const std::string line = "exec env IPS_TEST_SETTINGS=1 " + settings::env_name_of(fifo_setting) + "=" + fifo +
-                             " " + data_program() + " --root '" + root + "' " + args + " < " + dir_ + "/in > " +
-                             dir_ + "/out 2> " + dir_ + "/err";
+    // Its settings exported by the shell: env would take a program's path
+    // that holds an `=` for one more variable.
+    const std::string line = "export IPS_TEST_SETTINGS=1 " + settings::env_name_of(fifo_setting) + "=" + fifo +
+                             "; exec " + shell_word(data_program()) + " --root '" + root + "' " + args + " < " + dir_ +
+                             "/in > " + dir_ + "/out 2> " + dir_ + "/err";
     pid_ = ::fork();
     if (pid_ == 0) {
       ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));

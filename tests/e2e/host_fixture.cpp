@@ -153,6 +153,12 @@ std::string under_test(const char* built, const char* in_build) {
 
 }  // namespace
 
+std::string shell_word(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 const std::string& host_program() {
   static const std::string p = under_test(IPS_HOST_BIN, "ips-host");
   return p;

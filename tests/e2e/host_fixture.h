@@ -49,6 +49,11 @@ const std::string& data_program();        // ips-data
 const std::string& module_folder();       // the deliverables
 const std::string& test_module_folder();  // the modules of the host's own tests
 
+// `s` as one word of a command that the shell runs, in single quotes: the
+// paths above (and the checkout's) hold whatever the folder of the clone
+// was named, a space, an apostrophe, a `$`.
+std::string shell_word(const std::string& s);
+
 // Where those programs are for another user of the machine, run by a test
 // run as root (a host serving a root given to the service's user, an
 // operator's ips-data run by a member of the service's group), and what

@@ -7,7 +7,7 @@
 //   std::string why;
 //   const auto programs = programs_for_user(uid, gid, {group}, &why);
 //   if (!programs) GTEST_SKIP() << why;
-//   ToolRun r = run_as_user(uid, gid, {group}, programs->data + " --root " + root + " list");
+//   ToolRun r = run_as_user(uid, gid, {group}, shell_word(programs->data) + " --root " + root + " list");
 #pragma once
 
 #include <sys/types.h>

@@ -35,8 +35,11 @@ inline ToolRun run_without_test_settings(const std::string& command, const std::
                                          const std::string& env = "") {
   const std::string dir = make_temp_folder("ips-shell-run");
   std::ofstream(dir + "/in", std::ios::binary) << input;
-  const int st = std::system(
-      (env_without_test_settings() + env + " " + command + " > " + dir + "/out 2> " + dir + "/err < " + dir + "/in").c_str());
+  // The command by a shell of its own under env: env would take a program's
+  // path that holds an `=` (a checkout's folder may) for a variable.
+  const int st = std::system((env_without_test_settings() + env + " sh -c " + shell_word(command) + " > " + dir +
+                              "/out 2> " + dir + "/err < " + dir + "/in")
+                                 .c_str());
   ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
   std::filesystem::remove_all(dir);
   return r;
