@@ -55,7 +55,7 @@ pid_t held_look(const std::string& root, const std::string& args, const std::str
   if (const char* a = std::getenv("ASAN_OPTIONS"); a && *a) sanitizer = std::string(a) + ":" + sanitizer;
   // The program by a shell of its own under env, which would take a path
   // that holds an `=` for a variable (run_without_test_settings).
-  const std::string command = "exec " + env_without_test_settings() + "LD_PRELOAD=" + shell_word(IPS_LOOK_HOLDS) +
+  const std::string command = "exec " + env_without_test_settings() + "LD_PRELOAD=" + shell_word(preload_entry(IPS_LOOK_HOLDS)) +
                               " LOOK_HOLDS_AT=" + shell_word(prefix) + " ASAN_OPTIONS=" + shell_word(sanitizer) +
                               " sh -c " + shell_word("exec " + shell_word(data_program()) + " --root " +
                                                      shell_word(root) + " " + args) +

@@ -124,7 +124,7 @@ pid_t spawn_plain_host(const std::string& dir, const std::string& preload, const
     if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) sanitizer = std::string(*e + 13) + ":" + sanitizer;
     else env.emplace_back(*e);
   }
-  env.push_back("LD_PRELOAD=" + preload);
+  env.push_back("LD_PRELOAD=" + preload_entry(preload));
   env.push_back("ASAN_OPTIONS=" + sanitizer);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());

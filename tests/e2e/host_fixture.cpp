@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -157,6 +158,43 @@ std::string shell_word(const std::string& s) {
   std::string out = "'";
   for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
+}
+
+namespace {
+
+// The copies of preloaded libraries of one test process, removed at its
+// end by the process that made them.
+struct PreloadCopies {
+  std::mutex m;
+  std::map<std::string, std::string> of;  // the build's file -> its copy
+  std::string folder;
+  pid_t maker = 0;
+  ~PreloadCopies() {
+    if (folder.empty() || ::getpid() != maker) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+PreloadCopies preload_copies;
+
+}  // namespace
+
+std::string preload_entry(const std::string& library) {
+  if (library.find_first_of(" \t:") == std::string::npos) return library;
+  std::lock_guard<std::mutex> l(preload_copies.m);
+  if (auto it = preload_copies.of.find(library); it != preload_copies.of.end()) return it->second;
+  if (preload_copies.folder.empty()) {
+    preload_copies.folder = make_temp_folder("ips-preload");
+    preload_copies.maker = ::getpid();
+    std::error_code ec;  // the loader of a host run as another user reads it too
+    std::filesystem::permissions(preload_copies.folder, std::filesystem::perms(0755), ec);
+  }
+  const std::string copy = preload_copies.folder + "/" + std::filesystem::path(library).filename().string();
+  std::error_code ec;
+  std::filesystem::copy_file(library, copy, std::filesystem::copy_options::overwrite_existing, ec);
+  std::filesystem::permissions(copy, std::filesystem::perms(0755), ec);
+  preload_copies.of[library] = copy;
+  return copy;
 }
 
 const std::string& host_program() {

@@ -54,6 +54,12 @@ const std::string& test_module_folder();  // the modules of the host's own tests
 // was named, a space, an apostrophe, a `$`.
 std::string shell_word(const std::string& s);
 
+// `library` as one entry of LD_PRELOAD, which the loader cuts at every
+// blank and colon: the build's own file, or, where its path holds one (a
+// checkout's folder named with a space), a copy of it in the tests' temp
+// folder, made once per test process and removed at its end.
+std::string preload_entry(const std::string& library);
+
 // Where those programs are for another user of the machine, run by a test
 // run as root (a host serving a root given to the service's user, an
 // operator's ips-data run by a member of the service's group), and what

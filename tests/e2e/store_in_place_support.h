@@ -34,7 +34,7 @@ inline const std::string kGroups = "'\\\\DEMO\\DATOS\\EMPRESA\\CONTROL\\KQ-GRUPO
 inline HostOptions watched(const std::string& hold, const std::string& removals, HostOptions options = {}) {
   std::string sanitizer = "verify_asan_link_order=0";  // a sanitized host's runtime is not loaded first
   if (const char* a = std::getenv("ASAN_OPTIONS"); a && *a) sanitizer = std::string(a) + ":" + sanitizer;
-  options.env.push_back({"LD_PRELOAD", IPS_STORE_OPENS});
+  options.env.push_back({"LD_PRELOAD", preload_entry(IPS_STORE_OPENS)});
   options.env.push_back({"ASAN_OPTIONS", sanitizer});
   options.env.push_back({"STORE_OPENS_HOLD", hold});
   options.env.push_back({"STORE_OPENS_REMOVALS", removals});
