@@ -117,7 +117,7 @@ bool journal_held(int dir, const std::string& wal_name, const std::string& path,
   if (fd < 0 && errno == ENOENT) return true;  // removed since the look (a program's close): it holds nothing
   const bool read = fd >= 0 && read_journal(fd, held);
   const int err = errno;
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0) ::close(fd);  // not SQLite's: the look above, of a file SQLite locks nothing of
   if (!read) *error = "cannot read the journal " + path + "-wal: " + std::strerror(err);
   return read;
 }

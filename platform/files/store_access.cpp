@@ -55,10 +55,10 @@ Status check_root_files_plain(const std::string& root_in, std::string* error) {
 Status check_root_files_one_link(const std::string& root_in, std::string* error) {
   std::string root = root_in;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
-  const int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // the folder: not SQLite's
   if (dir < 0) return status::kOk;  // nothing there yet: its files are made of one link
   const Status st = check_store_files_one_link(dir, store::kStoreFile, root + "/" + store::kStoreFile, error);
-  ::close(dir);
+  ::close(dir);  // the folder: not SQLite's
   return st;
 }
 
