@@ -1,6 +1,7 @@
 #include "platform/files/root_lock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -182,6 +184,19 @@ std::string owner_of(int fd, long pid = 0) {
   return said.empty() ? "a process that did not say its pid" : said;
 }
 
+// Whether the line of the lock file open on `fd` names a process that is
+// alive ("1234 ips-host": its pid), as an owner's line does while it runs.
+bool named_process_alive(int fd) {
+  char buf[64];
+  const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+  if (n <= 0) return false;
+  buf[n] = '\0';
+  char* end = nullptr;
+  const long pid = std::strtol(buf, &end, 10);
+  if (end == buf || pid <= 0 || pid == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 // Who holds the lock file open on `fd`: "" when nobody does.  Looked at
 // without taking anything (lock_looks.h): the hold of an owner of this
 // build, else the flock of one of an earlier build as the system's table
@@ -191,7 +206,12 @@ std::string holder_of_lock_file(int fd) {
   long pid = 0;
   if (hold_held(fd, &pid)) return owner_of(fd, pid);
   switch (flock_held(fd, &pid)) {
-    case Flocked::kFree: return "";
+    case Flocked::kFree:
+      // The table is read in pieces while other programs' locks come and
+      // go, and a line may be passed over: where the lock file names a
+      // process that is alive, the table's word is not taken.
+      if (!named_process_alive(fd)) return "";
+      break;
     case Flocked::kHeld: return owner_of(fd);
     case Flocked::kCannotTell: break;
   }
