@@ -31,7 +31,7 @@ bool has(const std::string& text, const std::string& what) { return text.find(wh
 const std::string kLoaded = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-CARGADAS.DAT'";
 
 ToolRun tool(const std::string& root, const std::string& args, const std::string& input = "") {
-  return run_without_test_settings(shell_word(data_program()) + " --root " + shell_word(root) + " " + args, input);
+  return data_tool(root, args, input);
 }
 
 // Every file below `root`: its inode and its bytes, by its path there.

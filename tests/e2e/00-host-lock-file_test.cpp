@@ -24,9 +24,7 @@ namespace fs = std::filesystem;
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
-ToolRun tool(const std::string& root, const std::string& args) {
-  return run_without_test_settings(shell_word(data_program()) + " --root '" + root + "' " + args);
-}
+ToolRun tool(const std::string& root, const std::string& args) { return data_tool(root, args); }
 
 const std::string kCityFile = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
 

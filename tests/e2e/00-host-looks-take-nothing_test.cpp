@@ -43,9 +43,7 @@ std::string city(Host& h) {
   return h.post("city-code-lookup", {{"datosh", datosh({kSession, kCompany, "01", "11001", "0000"})}}).body;
 }
 
-ToolRun tool(const std::string& root, const std::string& args) {
-  return run_without_test_settings(shell_word(data_program()) + " --root " + shell_word(root) + " " + args);
-}
+ToolRun tool(const std::string& root, const std::string& args) { return data_tool(root, args); }
 
 // `args` of ips-data on `root`, run in the background with every close of
 // its descriptors of the lock file held at `prefix`.N until the test

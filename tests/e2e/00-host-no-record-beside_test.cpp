@@ -34,7 +34,7 @@ const std::string kCities = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
 const std::string kNewCities = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-NUEVAS.DAT'";
 
 ToolRun tool(const std::string& root, const std::string& args, const std::string& input = "") {
-  return run_without_test_settings(shell_word(data_program()) + " --root " + shell_word(root) + " " + args, input);
+  return data_tool(root, args, input);
 }
 
 std::string city(Host& h, const std::string& code) {

@@ -90,9 +90,7 @@ struct HeldMaker : HeldTool {
       : HeldTool(root, args, 1, "test-stamps-fifo", "11001   BOGOTA\n76001   CALI\n") {}
 };
 
-ToolRun tool(const std::string& root, const std::string& args) {
-  return run_without_test_settings(shell_word(data_program()) + " --root '" + root + "' " + args);
-}
+ToolRun tool(const std::string& root, const std::string& args) { return data_tool(root, args); }
 
 // The host's root emptied while it is stopped, for a first start again.
 void empty_root(Host& host) {

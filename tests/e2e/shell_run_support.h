@@ -45,4 +45,10 @@ inline ToolRun run_without_test_settings(const std::string& command, const std::
   return r;
 }
 
+// This build's ips-data on `root` with `args` (shell words, quoted by the
+// caller), `input` on its standard input, without the tests' own settings.
+inline ToolRun data_tool(const std::string& root, const std::string& args, const std::string& input = "") {
+  return run_without_test_settings(shell_word(data_program()) + " --root " + shell_word(root) + " " + args, input);
+}
+
 }  // namespace ips::test

@@ -42,7 +42,7 @@ inline HostOptions watched(const std::string& hold, const std::string& removals,
 }
 
 inline ToolRun tool(const std::string& root, const std::string& args, const std::string& input = "") {
-  return run_without_test_settings(shell_word(data_program()) + " --root '" + root + "' " + args, input);
+  return data_tool(root, args, input);
 }
 
 // The city code of the n-th record loaded: five digits.
