@@ -11,11 +11,15 @@
 # into each test program and, by its environment, into every host it starts.
 # The monotonic clock keeps real time, so the waits measured by it (the
 # hosts' lock and busy waits, the fixtures' deadlines) are kept; every sleep
-# is 600 times shorter.  One clock for a test program and all its hosts
-# (FAKETIME_DONT_RESET): a rerun on a host started again comes minutes after
-# the run it is compared with.  The file times stay real (NO_FAKE_STAT):
-# faking them takes a lock that all the processes share, and a host killed
-# while it holds it (the crash tests kill theirs) stops every other.
+# is 600 times shorter, but SQLite's pauses between its tries at a lock:
+# SQLite counts its patience in them (some 10 s, which came to 17 ms), so
+# the build's test-preload/real-pauses.so, preloaded in front of the clock,
+# keeps usleep and sleep at their real length.  One clock for a test
+# program and all its hosts (FAKETIME_DONT_RESET): a rerun on a host
+# started again comes minutes after the run it is compared with.  The file
+# times stay real (NO_FAKE_STAT): faking them takes a lock that all the
+# processes share, and a host killed while it holds it (the crash tests
+# kill theirs) stops every other.
 #
 # libfaketime keeps that one clock in shared memory, /dev/shm/faketime_shm_PID
 # and sem.faketime_sem_PID, made by the first process of the clock (PID) and
@@ -49,7 +53,7 @@ remove_ended_clocks() {
 # One suite: PROGRAM TESTS LOG; prints "passed" or "FAILED" and the suite.
 if [ "${1:-}" = "--suite" ]; then
   program=$2 tests=$3 log=$4
-  LD_PRELOAD=$FAST_CLOCK_LIB FAKETIME="@2026-12-29 23:59:30 x600" FAKETIME_DONT_RESET=1 \
+  LD_PRELOAD=$FAST_CLOCK_PRELOAD FAKETIME="@2026-12-29 23:59:30 x600" FAKETIME_DONT_RESET=1 \
     FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 timeout 900 "$program" --gtest_filter="$tests" > "$log" 2>&1 &
   pid=$!
   rc=0
@@ -66,13 +70,25 @@ if [ -z "$FAST_CLOCK_LIB" ]; then
   echo "fast-clock.sh: libfaketime is missing (scripts/install-deps.sh test)" >&2
   exit 2
 fi
-export FAST_CLOCK_LIB
 out=$(mktemp -d "${TMPDIR:-/tmp}/fast-clock-XXXXXX")
-trap 'rm -rf "$out"; remove_ended_clocks' EXIT
+# The pauses' library as the loader takes it: LD_PRELOAD is cut at every
+# blank and colon, which the build's path may hold, and the hosts that the
+# tests run as another user load it too; so a copy in a folder of its own
+# that every user may read.
+pauses=$(mktemp -d "${TMPDIR:-/tmp}/fast-clock-pauses-XXXXXX")
+trap 'rm -rf "$out" "$pauses"; remove_ended_clocks' EXIT
+case $pauses in
+  *[[:space:]:]*)
+    echo "fast-clock.sh: the temporary folder $pauses holds a blank or a colon, which LD_PRELOAD cannot take: set TMPDIR to another" >&2
+    exit 2 ;;
+esac
+cp -- "$build/test-preload/real-pauses.so" "$pauses/"
+chmod 755 "$pauses" && chmod 644 "$pauses/real-pauses.so"
+export FAST_CLOCK_PRELOAD=$pauses/real-pauses.so:$FAST_CLOCK_LIB
 
 # The clock reaches a host: two requests 0.3 seconds apart are logged
 # minutes apart.
-LD_PRELOAD=$FAST_CLOCK_LIB FAKETIME="@2026-12-29 23:59:30 x600" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
+LD_PRELOAD=$FAST_CLOCK_PRELOAD FAKETIME="@2026-12-29 23:59:30 x600" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
   "$build/ips-host" --root "$out" --listen 127.0.0.1:0 --modules "$build/test-modules" \
   --pages "$(dirname "$build")/pages" > "$out/host.log" 2>&1 &
 host=$!
