@@ -174,7 +174,10 @@ std::vector<std::string> records_of(std::string_view name, const Layout& layout)
 
 void write_records(std::string_view name, const Layout& layout, const std::vector<std::string>& records) {
   files::RecordFile f(layout.spec());
-  if (!f.open(name, files::OpenMode::Output).ok()) throw std::runtime_error("cannot create " + std::string(name));
+  const files::Status opened = f.open(name, files::OpenMode::Output);
+  if (!opened.ok())
+    throw std::runtime_error("cannot create " + std::string(name) + ": " + std::string(opened.str()) + " " +
+                             f.error_detail());
   for (const std::string& r : records) {
     std::string rec(layout.length, ' ');
     rec.replace(0, std::min(r.size(), rec.size()), r.substr(0, rec.size()));
