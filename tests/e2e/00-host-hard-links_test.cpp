@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/loop_disk_support.h"
 #include "tests/e2e/shell_run_support.h"
 
 namespace ips::test {
@@ -68,69 +70,80 @@ void expect_refused(const std::string& root, const std::string& name, const std:
   EXPECT_FALSE(fs::exists(dir + "/copy"));
 }
 
+// The root and its copies in one folder, on the tests' temp folder and on
+// an ext4 of its own (whose inode numbers a file made anew gets back).
 TEST(HardLinkCopy, AStartOnItIsRefusedAndTheOriginalIsLeftAsItWas) {
-  Host host;
-  const std::string root = host.root();
-  ASSERT_EQ(host.stop(), 0);
-  copy_demo(root);
-  host.restart();
-  // Saves answered done, then a kill before any fold: the journal holds them.
-  const ToolRun loaded = tool(root, "load " + kLoaded + " ARCHIVO-CIUDAD", loaded_lines(1000));
-  ASSERT_EQ(loaded.code, 0) << loaded.err;
-  host.kill();
-  ASSERT_GT(fs::file_size(root + "/.ips-store-wal"), 0u);
-  ASSERT_TRUE(fs::exists(root + "/.ips-store-shm"));
+  for (const std::string type : {"", "ext4"}) {
+    SCOPED_TRACE(disk_name(type));
+    const std::string dir = make_temp_folder("ips-hard-links");
+    auto disk = std::make_unique<RootOnLoopDisk>(dir);
+    if (!on_disk(*disk, type)) {
+      disk.reset();
+      fs::remove_all(dir);
+      continue;
+    }
+    const std::string root = dir + "/root";
+    copy_demo(root);
+    Host host({.args = {"--root", root}});
+    // Saves answered done, then a kill before any fold: the journal holds them.
+    const ToolRun loaded = tool(root, "load " + kLoaded + " ARCHIVO-CIUDAD", loaded_lines(1000));
+    ASSERT_EQ(loaded.code, 0) << loaded.err;
+    host.kill();
+    ASSERT_GT(fs::file_size(root + "/.ips-store-wal"), 0u);
+    ASSERT_TRUE(fs::exists(root + "/.ips-store-shm"));
 
-  const std::string dir = make_temp_folder("ips-hard-links");
-  const std::string snap = dir + "/snap";
-  ASSERT_EQ(run_without_test_settings("cp -al '" + root + "' '" + snap + "'").code, 0);
-  const auto before = files_of(root);
-  ASSERT_TRUE(before.count(".ips-lock") && before.count(".ips-store-wal"));
+    const std::string snap = dir + "/snap";
+    ASSERT_EQ(run_without_test_settings("cp -al " + shell_word(root) + " " + shell_word(snap)).code, 0);
+    const auto before = files_of(root);
+    ASSERT_TRUE(before.count(".ips-lock") && before.count(".ips-store-wal"));
 
-  const std::vector<std::string> every = {"list", "dump " + kLoaded + " ARCHIVO-CIUDAD",
-                                          "load " + kLoaded + " ARCHIVO-CIUDAD", "backup '" + dir + "/copy'",
-                                          "demo --replace"};
-  {
-    SCOPED_TRACE("the copy");
-    expect_refused(snap, ".ips-store", dir, every);
-    EXPECT_EQ(files_of(root), before);
+    const std::vector<std::string> every = {"list", "dump " + kLoaded + " ARCHIVO-CIUDAD",
+                                            "load " + kLoaded + " ARCHIVO-CIUDAD", "backup '" + dir + "/copy'",
+                                            "demo --replace"};
+    {
+      SCOPED_TRACE("the copy");
+      expect_refused(snap, ".ips-store", dir, every);
+      EXPECT_EQ(files_of(root), before);
+    }
+    // Removed, the lock file would be made afresh: the start looks first.
+    {
+      SCOPED_TRACE("the copy, its lock file removed");
+      fs::remove(snap + "/.ips-lock");
+      expect_refused(snap, ".ips-store", dir, every);
+      EXPECT_FALSE(fs::exists(snap + "/.ips-lock")) << "nothing made in the copy";
+      EXPECT_EQ(files_of(root), before);
+    }
+    // A copy of files of its own but the lock file, a link of the
+    // original's: refused by every take of the root, which would rewrite it;
+    // a command beside no owner only reads it.
+    {
+      SCOPED_TRACE("a copy whose lock file alone is the original's");
+      const std::string other = dir + "/other";
+      ASSERT_EQ(run_without_test_settings("cp -a " + shell_word(root) + " " + shell_word(other)).code, 0);
+      fs::remove(other + "/.ips-lock");
+      ASSERT_EQ(::link((root + "/.ips-lock").c_str(), (other + "/.ips-lock").c_str()), 0);
+      expect_refused(other, ".ips-lock", dir,
+                     {"demo --replace", "convert", "create --replace " + kLoaded + " ARCHIVO-CIUDAD"});
+      const ToolRun listed = tool(other, "list");
+      EXPECT_EQ(listed.code, 0) << listed.err;
+      fs::remove_all(other);
+      EXPECT_EQ(files_of(root), before);
+    }
+    // The original, while the copy's names lead to its store.
+    {
+      SCOPED_TRACE("the original");
+      expect_refused(root, ".ips-store", dir, every);
+      EXPECT_EQ(files_of(root), before);
+    }
+    fs::remove_all(snap);
+    host.restart();
+    const ToolRun dumped = tool(root, "dump " + kLoaded + " ARCHIVO-CIUDAD");
+    EXPECT_EQ(dumped.code, 0) << dumped.err;
+    EXPECT_EQ(occurrences(dumped.out, "CARGADA"), 1000u);
+    EXPECT_EQ(host.stop(), 0) << host.log();
+    disk.reset();
+    fs::remove_all(dir);
   }
-  // Removed, the lock file would be made afresh: the start looks first.
-  {
-    SCOPED_TRACE("the copy, its lock file removed");
-    fs::remove(snap + "/.ips-lock");
-    expect_refused(snap, ".ips-store", dir, every);
-    EXPECT_FALSE(fs::exists(snap + "/.ips-lock")) << "nothing made in the copy";
-    EXPECT_EQ(files_of(root), before);
-  }
-  // A copy of files of its own but the lock file, a link of the
-  // original's: refused by every take of the root, which would rewrite it;
-  // a command beside no owner only reads it.
-  {
-    SCOPED_TRACE("a copy whose lock file alone is the original's");
-    const std::string other = dir + "/other";
-    ASSERT_EQ(run_without_test_settings("cp -a '" + root + "' '" + other + "'").code, 0);
-    fs::remove(other + "/.ips-lock");
-    ASSERT_EQ(::link((root + "/.ips-lock").c_str(), (other + "/.ips-lock").c_str()), 0);
-    expect_refused(other, ".ips-lock", dir, {"demo --replace", "convert", "create --replace " + kLoaded + " ARCHIVO-CIUDAD"});
-    const ToolRun listed = tool(other, "list");
-    EXPECT_EQ(listed.code, 0) << listed.err;
-    fs::remove_all(other);
-    EXPECT_EQ(files_of(root), before);
-  }
-  // The original, while the copy's names lead to its store.
-  {
-    SCOPED_TRACE("the original");
-    expect_refused(root, ".ips-store", dir, every);
-    EXPECT_EQ(files_of(root), before);
-  }
-  fs::remove_all(snap);
-  host.restart();
-  const ToolRun dumped = tool(root, "dump " + kLoaded + " ARCHIVO-CIUDAD");
-  EXPECT_EQ(dumped.code, 0) << dumped.err;
-  EXPECT_EQ(occurrences(dumped.out, "CARGADA"), 1000u);
-  EXPECT_EQ(host.stop(), 0) << host.log();
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The looks at a root take nothing that a start takes for a host.  `served`,
 // `list` and `dump` are held at every close of their descriptors of the
 // root's lock file (tests/e2e/look-holds), the last instant at which what
-// they took of it is still held, while a host starts after a kill -9:
-// every start is served (a shared flock of the look made it refuse with 3,
+// they took of it is still held, while a host starts after a kill -9, on
+// the tests' temp folder and on an ext4 of its own: every start is served (a shared flock of the look made it refuse with 3,
 // naming the dead host, and the unit would not restart it).  A holder of an
 // earlier build, which holds the lock file by flock alone, is still seen,
 // without being taken, on the tests' temp folder and on an ext4 of its own
@@ -68,71 +68,80 @@ pid_t held_look(const std::string& root, const std::string& args, const std::str
 
 // Each look, held at each of its closes of the lock file, the host killed
 // before it: at every hold a host starts (and is killed again before the
-// look goes on, so that every step of the look finds no holder).
+// look goes on, so that every step of the look finds no holder); on the
+// tests' temp folder and on an ext4 of its own.
 TEST(LooksTakeNothing, AStartAfterAKillIsServedAtEveryInstantOfALook) {
-  Host host;
-  const std::string root = host.root();
-  ASSERT_EQ(host.stop(), 0);
-  copy_demo(root);
-  host.restart();
-  ASSERT_EQ(city(host), kBogota);
-  const std::string dir = make_temp_folder("ips-looks");
-  const struct {
-    std::string args;
-    int runs;
-  } looks[] = {{"served", 3}, {"list", 1}, {"dump " + kCityFile + " ARCHIVO-CIUDAD", 1}};
-  for (const auto& look : looks) {
-    int starts = 0, served = 0;
-    for (int run = 1; run <= look.runs; ++run) {
-      SCOPED_TRACE(look.args + ", run " + std::to_string(run));
-      if (host.running()) host.kill();
-      const std::string prefix = dir + "/held", out = dir + "/out";
-      const pid_t pid = held_look(root, look.args, prefix, out);
-      ASSERT_GT(pid, 0);
-      int holds = 0, code = -1;
-      for (;;) {
-        const std::string at = prefix + "." + std::to_string(holds + 1);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        bool ended = false;
-        while (!fs::exists(at)) {
-          int st = 0;
-          if (::waitpid(pid, &st, WNOHANG) == pid) {
-            ended = true;
-            code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-            break;
-          }
-          if (std::chrono::steady_clock::now() > until) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            FAIL() << "the look neither closed the lock file nor ended within a minute: " << file_bytes(out);
-          }
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (ended) break;
-        ++holds;
-        ++starts;
-        try {
-          host.restart();
-          const std::string answer = city(host);
-          if (answer == kBogota) ++served;
-          else ADD_FAILURE() << "at hold " << holds << ": " << answer << "\n" << host.log();
-        } catch (const std::exception& e) {
-          ADD_FAILURE() << "at hold " << holds << " the start was refused: " << e.what();
-        }
-        if (host.running()) host.kill();
-        fs::remove(at);
-      }
-      EXPECT_GE(holds, 1) << "the look never closed the lock file";
-      EXPECT_EQ(code, 0) << file_bytes(out);
+  for (const std::string type : {"", "ext4"}) {
+    SCOPED_TRACE(disk_name(type));
+    const std::string dir = make_temp_folder("ips-looks");
+    auto disk = std::make_unique<RootOnLoopDisk>(dir);
+    if (!on_disk(*disk, type)) {
+      disk.reset();
+      fs::remove_all(dir);
+      continue;
     }
-    std::printf("%s: %d of %d starts at its holds served\n", look.args.c_str(), served, starts);
-    EXPECT_GE(starts, 3) << look.args;
-    EXPECT_EQ(served, starts) << look.args;
+    const std::string root = dir + "/root";
+    copy_demo(root);
+    Host host({.args = {"--root", root}});
+    ASSERT_EQ(city(host), kBogota);
+    const struct {
+      std::string args;
+      int runs;
+    } looks[] = {{"served", 3}, {"list", 1}, {"dump " + kCityFile + " ARCHIVO-CIUDAD", 1}};
+    for (const auto& look : looks) {
+      int starts = 0, served = 0;
+      for (int run = 1; run <= look.runs; ++run) {
+        SCOPED_TRACE(look.args + ", run " + std::to_string(run));
+        if (host.running()) host.kill();
+        const std::string prefix = dir + "/held", out = dir + "/out";
+        const pid_t pid = held_look(root, look.args, prefix, out);
+        ASSERT_GT(pid, 0);
+        int holds = 0, code = -1;
+        for (;;) {
+          const std::string at = prefix + "." + std::to_string(holds + 1);
+          const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+          bool ended = false;
+          while (!fs::exists(at)) {
+            int st = 0;
+            if (::waitpid(pid, &st, WNOHANG) == pid) {
+              ended = true;
+              code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+              break;
+            }
+            if (std::chrono::steady_clock::now() > until) {
+              ::kill(pid, SIGKILL);
+              ::waitpid(pid, nullptr, 0);
+              FAIL() << "the look neither closed the lock file nor ended within a minute: " << file_bytes(out);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          if (ended) break;
+          ++holds;
+          ++starts;
+          try {
+            host.restart();
+            const std::string answer = city(host);
+            if (answer == kBogota) ++served;
+            else ADD_FAILURE() << "at hold " << holds << ": " << answer << "\n" << host.log();
+          } catch (const std::exception& e) {
+            ADD_FAILURE() << "at hold " << holds << " the start was refused: " << e.what();
+          }
+          if (host.running()) host.kill();
+          fs::remove(at);
+        }
+        EXPECT_GE(holds, 1) << "the look never closed the lock file";
+        EXPECT_EQ(code, 0) << file_bytes(out);
+      }
+      std::printf("%s: %d of %d starts at its holds served\n", look.args.c_str(), served, starts);
+      EXPECT_GE(starts, 3) << look.args;
+      EXPECT_EQ(served, starts) << look.args;
+    }
+    host.restart();
+    EXPECT_EQ(city(host), kBogota);
+    EXPECT_EQ(host.stop(), 0);
+    disk.reset();
+    fs::remove_all(dir);
   }
-  host.restart();
-  EXPECT_EQ(city(host), kBogota);
-  EXPECT_EQ(host.stop(), 0);
-  fs::remove_all(dir);
 }
 
 // A holder of an earlier build (the lock file held by flock alone, its pid
@@ -141,14 +150,12 @@ TEST(LooksTakeNothing, AStartAfterAKillIsServedAtEveryInstantOfALook) {
 // start serves it.
 TEST(LooksTakeNothing, AHolderOfAnEarlierBuildIsSeenWithoutBeingTaken) {
   for (const std::string disk : {"", "ext4"}) {
-    SCOPED_TRACE(disk.empty() ? "the tests' temp folder" : disk);
+    SCOPED_TRACE(disk_name(disk));
     const std::string dir = make_temp_folder("ips-earlier-holder");
     const std::string root = dir + "/root";
     copy_demo(root);
     auto loop = std::make_unique<RootOnLoopDisk>(root);
-    std::string why;
-    if (!disk.empty() && !loop->mount(disk, &why)) {
-      std::cout << "skipped on " << disk << ": no loop disk here (" << why << ")\n";
+    if (!on_disk(*loop, disk)) {
       loop.reset();
       fs::remove_all(dir);
       continue;

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/loop_disk_support.h"
 #include "tests/e2e/shell_run_support.h"
 
 namespace ips::test {
@@ -72,55 +74,68 @@ void expect_refused(const std::string& root, const std::string& dir, const std::
   EXPECT_FALSE(fs::exists(dir + "/copy"));
 }
 
+// The root and the backup in one folder, on the tests' temp folder and on
+// an ext4 of its own (whose inode numbers a file made anew gets back).
 TEST(BesideAHostThatRecordsNoJournal, WritersAndBackupRefuseSayingToRestartTheHost) {
-  Host host;
-  const std::string root = host.root();
-  ASSERT_EQ(host.stop(), 0);
-  copy_demo(root);
-  host.restart();
-  const std::string dir = make_temp_folder("ips-no-record");
-  ASSERT_EQ(tool(root, "backup '" + dir + "/backup'").code, 0);
-  ToolRun r = tool(root, "load " + kCities + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
-  ASSERT_EQ(r.code, 0) << r.err;
-  const std::string pid = std::to_string(host.pid());
-  const std::string before = tool(root, "dump " + kCities + " ARCHIVO-CIUDAD").out;
-  ASSERT_TRUE(has(before, "08001   BARRANQUILLA"));
+  for (const std::string type : {"", "ext4"}) {
+    SCOPED_TRACE(disk_name(type));
+    const std::string dir = make_temp_folder("ips-no-record");
+    auto disk = std::make_unique<RootOnLoopDisk>(dir);
+    if (!on_disk(*disk, type)) {
+      disk.reset();
+      fs::remove_all(dir);
+      continue;
+    }
+    const std::string root = dir + "/root";
+    copy_demo(root);
+    Host host({.args = {"--root", root}});
+    ASSERT_EQ(tool(root, "backup '" + dir + "/backup'").code, 0);
+    ToolRun r = tool(root, "load " + kCities + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string pid = std::to_string(host.pid());
+    const std::string before = tool(root, "dump " + kCities + " ARCHIVO-CIUDAD").out;
+    ASSERT_TRUE(has(before, "08001   BARRANQUILLA"));
 
-  // The record cut: nothing is changed or copied, the store is read.
-  const std::string load = "load " + kCities + " ARCHIVO-CIUDAD", remove = "remove " + kCities,
-                    rename = "rename " + kCities + " " + kNewCities, backup = "backup '" + dir + "/copy'";
-  cut_record(root + "/.ips-lock");
-  expect_refused(root, dir, pid, {load, "create " + kNewCities + " ARCHIVO-CIUDAD", remove, rename, backup});
-  r = tool(root, "dump " + kCities + " ARCHIVO-CIUDAD");
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, before);
+    // The record cut: nothing is changed or copied, the store is read.
+    const std::string load = "load " + kCities + " ARCHIVO-CIUDAD", remove = "remove " + kCities,
+                      rename = "rename " + kCities + " " + kNewCities, backup = "backup '" + dir + "/copy'";
+    cut_record(root + "/.ips-lock");
+    expect_refused(root, dir, pid, {load, "create " + kNewCities + " ARCHIVO-CIUDAD", remove, rename, backup});
+    r = tool(root, "dump " + kCities + " ARCHIVO-CIUDAD");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, before);
 
-  // The host frozen and the backup's store moved in: the dump refuses too,
-  // the host's shared index being open for the store it serves.
-  ASSERT_EQ(::kill(host.pid(), SIGSTOP), 0);
-  fs::rename(dir + "/backup/.ips-store", root + "/.ips-store");
-  expect_refused(root, dir, pid, {load, remove, rename, backup});
-  r = tool(root, "dump " + kCities + " ARCHIVO-CIUDAD");
-  EXPECT_EQ(r.code, 1) << r.out << r.err;
-  EXPECT_TRUE(has(r.err, "is open in it for another store than " + root + "/.ips-store")) << r.err;
-  EXPECT_TRUE(has(r.err, "restart it (systemctl restart ips-host)")) << r.err;
-  EXPECT_EQ(occurrences(r.err, "\n"), 1u) << r.err;
-  EXPECT_EQ(r.out, "");
-  ASSERT_EQ(::kill(host.pid(), SIGCONT), 0);
+    // The host frozen and the backup's store moved in: the dump refuses too,
+    // the host's shared index being open for the store it serves.
+    ASSERT_EQ(::kill(host.pid(), SIGSTOP), 0);
+    fs::rename(dir + "/backup/.ips-store", root + "/.ips-store");
+    expect_refused(root, dir, pid, {load, remove, rename, backup});
+    r = tool(root, "dump " + kCities + " ARCHIVO-CIUDAD");
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_TRUE(has(r.err, "is open in it for another store than " + root + "/.ips-store")) << r.err;
+    EXPECT_TRUE(has(r.err, "restart it (systemctl restart ips-host)")) << r.err;
+    EXPECT_EQ(occurrences(r.err, "\n"), 1u) << r.err;
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(::kill(host.pid(), SIGCONT), 0);
 
-  // The host takes the store put in place at its next request and records
-  // it: what the backup held is served, nothing of the refused writes.
-  EXPECT_EQ(city(host, "11001"), "00|BOGOTA              |S");
-  EXPECT_NE(city(host, "08001").substr(0, 16), "00|BARRANQUILLA ");
-  EXPECT_NE(city(host, "08002").substr(0, 11), "00|SOLEDAD ");
-  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!has(file_bytes(root + "/.ips-lock"), "journal ") && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  r = tool(root, "load " + kCities + " ARCHIVO-CIUDAD", "08002   SOLEDAD\n");
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(city(host, "08002").substr(0, 11), "00|SOLEDAD ") << host.log();
-  EXPECT_EQ(host.stop(), 0) << host.log();
-  fs::remove_all(dir);
+    // The host takes the store put in place (within a tenth of a second, by
+    // its own look) and records it: what the backup held is served, nothing
+    // of the refused writes.
+    EXPECT_TRUE(host.wait_for_log("the store " + root + "/.ips-store was replaced by another, which is served from now on"))
+        << host.log();
+    EXPECT_EQ(city(host, "11001"), "00|BOGOTA              |S");
+    EXPECT_NE(city(host, "08001").substr(0, 16), "00|BARRANQUILLA ");
+    EXPECT_NE(city(host, "08002").substr(0, 11), "00|SOLEDAD ");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!has(file_bytes(root + "/.ips-lock"), "journal ") && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    r = tool(root, "load " + kCities + " ARCHIVO-CIUDAD", "08002   SOLEDAD\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(city(host, "08002").substr(0, 11), "00|SOLEDAD ") << host.log();
+    EXPECT_EQ(host.stop(), 0) << host.log();
+    disk.reset();
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "tests/e2e/file_text_support.h"
+#include "tests/e2e/host_fixture.h"
 #include "tests/e2e/shell_run_support.h"
 
 namespace ips::test {
@@ -43,8 +45,11 @@ class RootOnLoopDisk {
       *why = ec.message();
       return false;
     }
-    const ToolRun made = run_without_test_settings("truncate -s 64M " + image_ + " && mkfs." + type + " -q -F " + image_);
-    const ToolRun mounted = made.code == 0 ? run_without_test_settings("mount -o loop " + image_ + " " + root_) : ToolRun{};
+    const ToolRun made = run_without_test_settings("truncate -s 64M " + shell_word(image_) + " && mkfs." + type +
+                                                   " -q -F " + shell_word(image_));
+    const ToolRun mounted =
+        made.code == 0 ? run_without_test_settings("mount -o loop " + shell_word(image_) + " " + shell_word(root_))
+                       : ToolRun{};
     if (mounted.code != 0) {
       *why = "a loop disk of " + type + ": " + made.err + mounted.err;
       return false;
@@ -60,5 +65,19 @@ class RootOnLoopDisk {
   std::string root_, aside_, image_;
   bool mounted_ = false;
 };
+
+// Puts `disk`'s folder on a disk of `type` ("ext4") of its own; "" leaves
+// it on the tests' temp folder.  False where no such disk can be made here,
+// having said why: the case is skipped.
+inline bool on_disk(RootOnLoopDisk& disk, const std::string& type) {
+  if (type.empty()) return true;
+  std::string why;
+  if (disk.mount(type, &why)) return true;
+  std::cout << "skipped on " << type << ": no loop disk here (" << why << ")\n";
+  return false;
+}
+
+// The case's name for SCOPED_TRACE.
+inline std::string disk_name(const std::string& type) { return type.empty() ? "the tests' temp folder" : type; }
 
 }  // namespace ips::test
