@@ -1,6 +1,8 @@
 // The checkpoints that keep the root store's journal bounded (root_store.h):
 // a thread that folds the journal in while the writers go on, and the folds
 // a commit or a close makes itself.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -96,16 +98,56 @@ std::string size_text(int64_t bytes) {
 }
 std::string pages_text(int64_t pages) { return size_text(pages * kPageSize); }
 
+// One process that holds each of SQLite's read marks (bytes 123 to 127 of
+// the shared index whose file is `shm`), as the kernel answers F_GETLK on
+// this process's own descriptor of that file, SQLite's (found among the
+// descriptors of /proc/self/fd by device and inode; none opened, as a close
+// of one would let go of SQLite's locks of the file).  The kernel answers
+// each question whole, whoever takes or lets go of other locks meanwhile.
+void mark_holders(const struct stat& shm, std::set<long>* pids) {
+  DIR* fds = ::opendir("/proc/self/fd");  // not SQLite's: this process's descriptors
+  if (!fds) return;
+  int fd = -1;
+  for (dirent* e; fd < 0 && (e = ::readdir(fds)) != nullptr;) {
+    struct stat st;
+    const int n = std::atoi(e->d_name);
+    if (e->d_name[0] != '.' && n != ::dirfd(fds) && ::fstat(n, &st) == 0 && st.st_dev == shm.st_dev &&
+        st.st_ino == shm.st_ino)
+      fd = n;
+  }
+  ::closedir(fds);
+  if (fd < 0) return;
+  for (off_t mark = 123; mark <= 127; ++mark) {
+    struct flock would{};
+    would.l_type = F_WRLCK;
+    would.l_whence = SEEK_SET;
+    would.l_start = mark;
+    would.l_len = 1;
+    if (::fcntl(fd, F_GETLK, &would) == 0 && would.l_type == F_RDLCK && would.l_pid > 0) pids->insert(would.l_pid);
+  }
+  // Still the same file: the descriptor was not closed and its number
+  // given to another meanwhile.
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_dev != shm.st_dev || st.st_ino != shm.st_ino) pids->clear();
+}
+
+}  // namespace
+
 // The processes but this one that hold a read of the store at `path`, as
-// "process N, NAME" each: those /proc/locks shows holding one of SQLite's
-// read marks (bytes 123 to 127 of its shared index, `path`-shm), looked at
-// by the file's device and inode, no descriptor of it opened.  "" when
-// none is seen.
+// "process N, NAME" each: those that hold one of SQLite's read marks, by
+// the kernel's answers for each mark (mark_holders) and its table of locks
+// (/proc/locks: every holder, where several share a mark), looked at by the
+// file's device and inode.  "" when none is seen.
 std::string readers_seen(const std::string& path) {
   struct stat shm;
   if (::stat((path + "-shm").c_str(), &shm) != 0) return {};
-  std::ifstream locks("/proc/locks");  // not SQLite's: the kernel's table of locks
   std::set<long> pids;
+  mark_holders(shm, &pids);
+  // The table is given a page at a time, each read taking up where the last
+  // one stopped by a count of lines, so that locks taken and let go
+  // meanwhile may move a line past the reads: it adds the holders that
+  // share a mark with another, and may miss some.
+  std::ifstream locks("/proc/locks");  // not SQLite's: the kernel's table of locks
   for (std::string line; std::getline(locks, line);) {
     if (line.find("->") != std::string::npos) continue;  // a lock waited for
     std::istringstream in(line);
@@ -129,6 +171,8 @@ std::string readers_seen(const std::string& path) {
   }
   return out;
 }
+
+namespace {
 
 // A checkpoint that folds the journal whole, on `db`, its wait for the
 // readers bounded: whether it was made.  The journal then begins again from

@@ -90,6 +90,10 @@ extern thread_local bool t_idle_look;
 // its folder, puts another file under the name, which a connection opened
 // by name would take for this one's; false too when the look fails.
 bool still_under_name(const std::string& path, const FileIdentity& id);
+// The processes but this one that hold a read of the store at `path` (one
+// of SQLite's read marks in its shared index), as "process N, NAME" each,
+// "; " between them; "" when none is seen.
+std::string readers_seen(const std::string& path);
 // The stamps file `t` (or none) as the owner says it in its lock file.
 RootLock::StampsFile said_file(const StoreStamps* t);
 
