@@ -75,13 +75,9 @@ void expect_refused(const std::string& root, const std::string& name, const std:
 TEST(HardLinkCopy, AStartOnItIsRefusedAndTheOriginalIsLeftAsItWas) {
   for (const std::string type : {"", "ext4"}) {
     SCOPED_TRACE(disk_name(type));
-    const std::string dir = make_temp_folder("ips-hard-links");
-    auto disk = std::make_unique<RootOnLoopDisk>(dir);
-    if (!on_disk(*disk, type)) {
-      disk.reset();
-      fs::remove_all(dir);
-      continue;
-    }
+    FolderOnDisk folder("ips-hard-links", type);
+    if (!folder.usable()) continue;
+    const std::string& dir = folder.dir;
     const std::string root = dir + "/root";
     copy_demo(root);
     Host host({.args = {"--root", root}});
@@ -141,8 +137,6 @@ TEST(HardLinkCopy, AStartOnItIsRefusedAndTheOriginalIsLeftAsItWas) {
     EXPECT_EQ(dumped.code, 0) << dumped.err;
     EXPECT_EQ(occurrences(dumped.out, "CARGADA"), 1000u);
     EXPECT_EQ(host.stop(), 0) << host.log();
-    disk.reset();
-    fs::remove_all(dir);
   }
 }
 

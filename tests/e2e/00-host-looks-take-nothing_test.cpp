@@ -73,13 +73,9 @@ pid_t held_look(const std::string& root, const std::string& args, const std::str
 TEST(LooksTakeNothing, AStartAfterAKillIsServedAtEveryInstantOfALook) {
   for (const std::string type : {"", "ext4"}) {
     SCOPED_TRACE(disk_name(type));
-    const std::string dir = make_temp_folder("ips-looks");
-    auto disk = std::make_unique<RootOnLoopDisk>(dir);
-    if (!on_disk(*disk, type)) {
-      disk.reset();
-      fs::remove_all(dir);
-      continue;
-    }
+    FolderOnDisk folder("ips-looks", type);
+    if (!folder.usable()) continue;
+    const std::string& dir = folder.dir;
     const std::string root = dir + "/root";
     copy_demo(root);
     Host host({.args = {"--root", root}});
@@ -139,8 +135,6 @@ TEST(LooksTakeNothing, AStartAfterAKillIsServedAtEveryInstantOfALook) {
     host.restart();
     EXPECT_EQ(city(host), kBogota);
     EXPECT_EQ(host.stop(), 0);
-    disk.reset();
-    fs::remove_all(dir);
   }
 }
 

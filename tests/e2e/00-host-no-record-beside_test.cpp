@@ -79,13 +79,9 @@ void expect_refused(const std::string& root, const std::string& dir, const std::
 TEST(BesideAHostThatRecordsNoJournal, WritersAndBackupRefuseSayingToRestartTheHost) {
   for (const std::string type : {"", "ext4"}) {
     SCOPED_TRACE(disk_name(type));
-    const std::string dir = make_temp_folder("ips-no-record");
-    auto disk = std::make_unique<RootOnLoopDisk>(dir);
-    if (!on_disk(*disk, type)) {
-      disk.reset();
-      fs::remove_all(dir);
-      continue;
-    }
+    FolderOnDisk folder("ips-no-record", type);
+    if (!folder.usable()) continue;
+    const std::string& dir = folder.dir;
     const std::string root = dir + "/root";
     copy_demo(root);
     Host host({.args = {"--root", root}});
@@ -133,8 +129,6 @@ TEST(BesideAHostThatRecordsNoJournal, WritersAndBackupRefuseSayingToRestartTheHo
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(city(host, "08002").substr(0, 11), "00|SOLEDAD ") << host.log();
     EXPECT_EQ(host.stop(), 0) << host.log();
-    disk.reset();
-    fs::remove_all(dir);
   }
 }
 

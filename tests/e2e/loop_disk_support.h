@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -79,5 +80,30 @@ inline bool on_disk(RootOnLoopDisk& disk, const std::string& type) {
 
 // The case's name for SCOPED_TRACE.
 inline std::string disk_name(const std::string& type) { return type.empty() ? "the tests' temp folder" : type; }
+
+// A folder of a case's own (make_temp_folder(stem)), for a root and what
+// stands beside it on the same file system, on a disk of `type` as on_disk
+// puts it; unmounted and removed at its end, once what the case started
+// there has ended (declare it first).  usable() is false where no such disk
+// can be made here.
+class FolderOnDisk {
+ public:
+  FolderOnDisk(const std::string& stem, const std::string& type)
+      : dir(make_temp_folder(stem)), disk_(std::make_unique<RootOnLoopDisk>(dir)), usable_(on_disk(*disk_, type)) {}
+  ~FolderOnDisk() {
+    disk_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  FolderOnDisk(const FolderOnDisk&) = delete;
+  FolderOnDisk& operator=(const FolderOnDisk&) = delete;
+  bool usable() const { return usable_; }
+
+  const std::string dir;
+
+ private:
+  std::unique_ptr<RootOnLoopDisk> disk_;
+  bool usable_;
+};
 
 }  // namespace ips::test
