@@ -31,12 +31,15 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files/root_store.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/held_tool_support.h"
+#include "tests/e2e/host_fixture.h"
 #include "tests/e2e/loop_disk_support.h"
 #include "tests/e2e/store_in_place_support.h"
 #include "tests/e2e/store_support.h"
@@ -61,9 +64,29 @@ size_t held(const std::string& root, int first, int count) {
 }
 
 std::string sh(const std::string& command) {
-  const ToolRun r = run_without_test_settings("sh -c '" + command + "'");
+  const ToolRun r = run_without_test_settings(command);
   EXPECT_EQ(r.code, 0) << command << ": " << r.err;
   return r.err;
+}
+
+// The command `how` with each of its words `names` (FROM, TO; SRC, DST)
+// made the path given for it, quoted: in one pass over `how`, so that a
+// path holding such a word (a temp folder's random letters) is put in as
+// it is.
+std::string put_in(std::string_view how, const std::vector<std::pair<std::string, std::string>>& names) {
+  std::string out;
+  for (size_t at = 0; at < how.size();) {
+    bool named = false;
+    for (const auto& [word, path] : names)
+      if (how.substr(at, word.size()) == word) {
+        out += shell_word(path);
+        at += word.size();
+        named = true;
+        break;
+      }
+    if (!named) out += how[at++];
+  }
+  return out;
 }
 
 // A served demo root, on the disk of the case.
@@ -148,6 +171,15 @@ bool rsync_here() {
 }
 std::string disk_name(bool ext4) { return ext4 ? "on ext4" : "on tmpfs"; }
 
+// The paths put in whole, whatever they hold: a temp folder whose random
+// letters spell TO once made the command grow without end.
+TEST(JournalByContent, ACommandTakesPathsHoldingItsWordsAsTheyAre) {
+  EXPECT_EQ(put_in("rm TO && cp FROM TO", {{"FROM", "/t/ips-TOFROM/copia"}, {"TO", "/t/ips-xTOx/root"}}),
+            "rm '/t/ips-xTOx/root' && cp '/t/ips-TOFROM/copia' '/t/ips-xTOx/root'");
+  EXPECT_EQ(put_in("rsync -a SRC/ DST/", {{"SRC", "/t/SRCDST's"}, {"DST", "/t/DST"}}),
+            "rsync -a '/t/SRCDST'\\''s'/ '/t/DST'/");
+}
+
 // A backup taken after the first load, the second load, the kill, then the
 // backup's store copied over the crashed one: by cp (into the same file), by
 // rm then cp (a file made anew, its inode number given back on ext4), by
@@ -174,9 +206,7 @@ TEST(JournalByContent, ABackupCopiedOverACrashedRootIsRefusedThenServedWholeOnce
       ASSERT_EQ(b.code, 0) << b.err;
       s.load(kBefore, kAfter);
       s.crash();
-      std::string how = way.how;
-      how.replace(how.find("FROM"), 4, backup + "/" + files::store::kStoreFile);
-      while (how.find("TO") != std::string::npos) how.replace(how.find("TO"), 2, s.store);
+      const std::string how = put_in(way.how, {{"FROM", backup + "/" + files::store::kStoreFile}, {"TO", s.store}});
       const uint64_t inode = fs::exists(s.store) ? inode_of(s.store) : 0;
       sh(how);
       std::printf("%s, %s: the store's inode number %s\n", way.what, disk_name(ext4).c_str(),
@@ -257,9 +287,7 @@ TEST(JournalByContent, AStoppedRootCopiedOverAnOlderCopyLeftWithAJournalIsRefuse
       ASSERT_EQ(tool(source.root(), "load " + kLoaded + " " + kLoadedLayout, load_lines(kBefore + kAfter, kAfter)).code,
                 0);
       EXPECT_EQ(source.stop(), 0) << source.log();
-      std::string how = way.how;
-      while (how.find("SRC") != std::string::npos) how.replace(how.find("SRC"), 3, source.root());
-      while (how.find("DST") != std::string::npos) how.replace(how.find("DST"), 3, older.root);
+      const std::string how = put_in(way.how, {{"SRC", source.root()}, {"DST", older.root}});
       sh(how);
       ASSERT_TRUE(fs::exists(older.store + "-wal")) << "the older copy's journal was left";
       ASSERT_FALSE(start_on(older.root).empty()) << "the older copy's journal was folded into the source's store";
@@ -325,9 +353,7 @@ TEST(JournalByContent, ARootCopiedWholeAfterACrashIsServedWithEverySaveAnsweredD
       std::string root = s.root;
       if (*way.how) {
         root = s.spare + "/copied";
-        std::string how = way.how;
-        while (how.find("SRC") != std::string::npos) how.replace(how.find("SRC"), 3, s.root);
-        while (how.find("DST") != std::string::npos) how.replace(how.find("DST"), 3, root);
+        const std::string how = put_in(way.how, {{"SRC", s.root}, {"DST", root}});
         sh(how);
         ASSERT_TRUE(fs::exists(root + "/" + files::store::kStoreFile + "-wal"));
       }
