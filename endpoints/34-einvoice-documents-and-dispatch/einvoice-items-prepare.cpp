@@ -78,8 +78,9 @@ std::string cleaned_id(std::string_view id) {
 
 // An identification of digits as printed: grouped by commas in 18
 // characters, leading zeros and their commas blank; 18 blanks for zero.
+// The 18 characters hold 14 digits: a higher one is lost, as in a MOVE.
 std::string printed_id(std::string_view cod) {
-  const std::string d = std::to_string(std::stoll(std::string(cod)));
+  const std::string d = std::to_string(read_unsigned(cod.data(), cod.size(), 0).to_int() % 100000000000000LL);
   if (d == "0") return std::string(18, ' ');
   std::string out;
   for (size_t i = 0; i < d.size(); ++i) {

@@ -82,7 +82,10 @@ struct Report : billed_items::Masters {
 
   bool names_professional(const Record& v) const {
     if (professional == "0000000099") return true;
-    const long long code = std::stoll(professional);
+    // The filter as a number, each byte standing for the digit of its low
+    // four bits, as a digit field reads: a byte that is no digit is no
+    // reason to fail the report.
+    const long long code = read_unsigned(professional.data(), professional.size(), 0).to_int();
     if (v.get(fs::CL) == "1") {
       for (const Field& f : {fs::MED_CIR, fs::MED_AYU, fs::MED_ANE, fs::MED_INS})
         if (v.whole(f) == code) return true;

@@ -230,6 +230,45 @@ TEST_F(EInvoiceItems, ASurgeryVoucherGivesItsFeesRoomAndInstruments) {
                                                 "M.QX:0000000000:1000", "SALA:0000000000:8000"}));
 }
 
+// The patient's identification as printed, grouped by commas in 18
+// characters: the 14 digits they hold, a fifteenth one lost.
+TEST_F(EInvoiceItems, ThePrintedIdentificationHoldsFourteenDigits) {
+  struct Case {
+    const char* id;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"000001012345678", "     1,012,345,678"},
+      {"000000000000007", std::string(17, ' ') + "7"},
+      {"012345678901234", "12,345,678,901,234"},
+      {"123456789012345", "23,456,789,012,345"},
+      {"100000000000000", std::string(18, ' ')},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].id);
+    Record p(rec::ARCHIVO_PACIENTES);
+    p.initialize();
+    p.put(rec::pacientes::COD, cases[i].id);
+    p.put(rec::pacientes::_1ER_APEL, "GOMEZ");
+    put_record(demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT"), rec::ARCHIVO_PACIENTES, p.bytes());
+    const std::string key = "01300094" + std::to_string(i), invoice = "W00094" + std::to_string(i);
+    Record v = voucher(key, invoice, "20310310", cases[i].id);
+    line(v, 1, "902210", 100, 100000);
+    put_voucher(v);
+  }
+  const Response r = prepare();
+  ASSERT_EQ(r.status, 200) << r.body;
+  std::vector<Record> recs = items();
+  ASSERT_EQ(recs.size(), std::size(cases));
+  for (const Record& rec : recs) {
+    const std::string id = rec.str(w::COD_PACI);
+    for (const Case& c : cases)
+      if (id == c.id) {
+        EXPECT_EQ(rec.str(w::ID_IMPRESO), c.printed) << id;
+      }
+  }
+}
+
 TEST_F(EInvoiceItems, OnlyThePeriodAndThePrefixAreTaken) {
   Record on_from = voucher("013000911", "W000911", "20310301");
   line(on_from, 1, "902210", 100, 100000);

@@ -175,10 +175,21 @@ TEST_F(DispensedItems, FiltersInTheirOrder) {
       {"a prefix", with([](Filters& f) { f.prefix = "A"; }), {"022000003"}},
       {"the surgical assistant", with([](Filters& f) { f.professional = "0007000002"; }), {"011000002"}},
       {"the attending professional", with([](Filters& f) { f.professional = "0007000003"; }), {"022000003"}},
+      // Bytes that are no digits stand for the digit of their low four bits
+      // ("J" for 10, "-" for 13), as a digit field reads them: no voucher
+      // has such a professional, and the report is answered.
+      {"a professional of bytes that are no digits", with([](Filters& f) { f.professional = "J000000000"; }), {}},
+      {"a professional with a hyphen", with([](Filters& f) { f.professional = "00070000-2"; }), {}},
       {"an entity", with([](Filters& f) { f.entity = kEps; }), {"010000001", "010000006", "011000002"}},
       {"an article group", with([](Filters& f) { f.group = "01"; }), {"010000001"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(vouchers_of(list(report(c.f))), c.vouchers) << c.what;
+  for (const Case& c : cases) {
+    const Response r = report(c.f);
+    const std::vector<std::string> lines = filled_lines_of(r.body);
+    ASSERT_FALSE(lines.empty()) << c.what;
+    EXPECT_EQ(lines[0], "{\"DATOS\":[") << c.what << ": " << r.body;
+    EXPECT_EQ(vouchers_of(list(r)), c.vouchers) << c.what;
+  }
 }
 
 TEST_F(DispensedItems, GroupLevel) {
