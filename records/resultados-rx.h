@@ -8,10 +8,10 @@
 //
 // The shared file "\PROG\DATOS\KQ-RESRX.DAT" under the data root holds the
 // 32726-byte record: the intake creates and refreshes its records there, the
-// lists, the print data and the text update read it.  The 32015-byte record
-// of the older intake (the same first 468 bytes, the stamps 1832 bytes
-// earlier, only the main text and a tail of its own) stays declared for the
-// lookup that reads it.
+// lists, the print data, the text update and the results lookup read it.
+// The 32015-byte record of the older intake (the same first 468 bytes, the
+// stamps 1832 bytes earlier, only the main text and a tail of its own) stays
+// declared beside it; no program here reads or writes a file in it.
 #pragma once
 #include <vector>
 

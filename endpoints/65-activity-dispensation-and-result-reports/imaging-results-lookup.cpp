@@ -42,10 +42,16 @@ std::string result_entry(const Result& v, char separator) {
          star_text(fit(v.entity, 10)) + "*}" + std::string(1, separator);
 }
 
+// The shared results file: the data root, which ends in "\", and
+// "PROG\DATOS\KQ-RESRX.DAT" (the layout's name without its first "\").
+NameField results_name(const Request& req) {
+  return req.data_name(std::string_view(rec::RESULTADOS_RX.default_name).substr(1));
+}
+
 long long date_number(std::string_view s) { return read_unsigned(s.data(), s.size(), 0).to_int(); }
 
 void availability(Request& req) {
-  File results(req, rec::RESULTADOS_RX, req.data_name(rec::RESULTADOS_RX.default_name));
+  File results(req, rec::RESULTADOS_RX, results_name(req));
   results.open_input();
   results.rec.put(rx::FECHA_FACT, req.item("start-date"));
   if (!results.start(4, Relation::GreaterEqual)) req.fail_kq1("08");
@@ -70,7 +76,7 @@ void division(Request& req) {
 }
 
 void result_list(Request& req) {
-  File results(req, rec::RESULTADOS_RX, req.data_name(rec::RESULTADOS_RX.default_name));
+  File results(req, rec::RESULTADOS_RX, results_name(req));
   results.open_input();
   req.star_line("{*FACTURA*:[");
   const long long first = date_number(req.item("start-date")), last = date_number(req.item("end-date"));

@@ -8,10 +8,12 @@
 // none of the eight files answers "KQ-2" / "01".
 //
 // Each listed voucher's lot ("8" and its class) is checked with
-// last-voucher-number, look-only: a lot file or journal that cannot be read
-// answers "KQ-2" with the routine's message, and nothing is written, not
-// even a missing last-number entry.  A voucher of a class outside 0 to 7
-// has no lot and is passed over.
+// last-voucher-number, which moves no counter but makes the lot's
+// last-number entry in the journal when it is missing, so the first listing
+// of a lot makes it and a listing again finds it; a lot file or journal that
+// cannot be read answers "KQ-2" with the routine's message (and the entry
+// made is taken back with the request).  A voucher of a class outside 0 to 7
+// has no lot: it is listed, and no lot is checked for it.
 //
 // A line goes out once the next voucher is known, so the last one carries a
 // blank instead of its comma and "]}" follows it on its line.  Every line
@@ -66,13 +68,15 @@ std::string candidate_line(const Record& v, const Record& patient, const Record&
          v.str(fs::FECHA_ING_ESTAD) + "\"},";
 }
 
-// The lot of the voucher's class checked, look-only.
+// The lot of the voucher's class checked: its next number looked at, its
+// missing last-number entry made.  A class outside 0 to 7 has no lot.
 void check_lot(Request& req, char klass) {
+  if (klass < '0' || klass > '7') return;
   routines::VoucherNumberBlock b;
   b.set_root(req.company_root().field());
   b.set_period(req.item("path-piece"));
   b.set_lot(" ", std::string("8") + klass);
-  routines::LAST_VOUCHER_NUMBER(req, b, {.look_only = true, .create_missing = false});
+  routines::LAST_VOUCHER_NUMBER(req, b, {.look_only = true});
   if (b.failed()) req.fail("KQ-2", b.file_message(), "last-voucher-number");
 }
 
@@ -103,9 +107,7 @@ void work(Request& req) {
       if (!filters.pass_voucher(v)) continue;
       if (!pacientes.read_by_key(v.get(fs::ID_HISTORIA))) pacientes.rec.initialize();
       if (!filters.pass_entity(pacientes.rec)) continue;
-      const char klass = v.get(fs::CL)[0];
-      if (klass < '0' || klass > '7') continue;  // no lot
-      check_lot(req, klass);
+      check_lot(req, v.get(fs::CL)[0]);
       if (!terceros.read_by_key(v.get(fs::NIT))) terceros.rec.initialize();
       list.add_line(candidate_line(v, pacientes.rec, terceros.rec));
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vouchers/voucher_file.h"
+#include "records/archivo-sesion.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "tests/e2e/invoice_header_support.h"
@@ -256,6 +257,28 @@ TEST_F(InvoiceGeneration, GroupedNeedsTheVoucherFile) {
   ErrorPage e = error_page(grouped("A000041").body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.programa_id, "invoice-generate-grouped-FACT");
+}
+
+// The session file answers its failures with its own tag.
+TEST_F(InvoiceGeneration, TheSessionFileAnswersItsTag) {
+  const std::string session = std::string(demo::kWebFolder) + "KQ-SESION.DAT";
+  struct Case {
+    const char* endpoint;
+    const char* detail;
+  } cases[] = {
+      {"invoice-generate-direct", "SESION"},
+      {"invoice-generate-grouped", "SESION"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endpoint);
+    Saved keep(session, rec::ARCHIVO_SESION);
+    remove_file(session);
+    ErrorPage e = error_page((std::string_view(c.endpoint) == "invoice-generate-direct" ? direct("A000041", "1")
+                                                                                      : grouped("A000041"))
+                                 .body);
+    EXPECT_EQ(e.statuscode, "35");
+    EXPECT_EQ(e.programa_id, c.detail);
+  }
 }
 
 // ---- invoice-generate-batch ----------------------------------------------------------

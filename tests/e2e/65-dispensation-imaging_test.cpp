@@ -234,5 +234,18 @@ TEST_F(ImagingLookup, TheCheckAndTheNames) {
   expect_error_page(lookup("3", "", "", "", "", "D8"), "KQ-1", "01", "imaging-results-lookup");
 }
 
+// The results file missing: the operations that read it answer its name,
+// the data root followed by "PROG\DATOS\KQ-RESRX.DAT"; the others do not
+// open it.
+TEST_F(ImagingLookup, AMissingResultsFileIsAnsweredWithItsName) {
+  remove_file(kResults);
+  const std::string name = "//DEMO/DATOS/PROG/DATOS/KQ-RESRX.DAT";
+  for (const char* op : {"1", "4", " "}) {
+    SCOPED_TRACE(op);
+    expect_error_page(lookup(op, "20240301", "20240331"), "35", name, "imaging-results-lookup");
+  }
+  expect_error_page(lookup("3", "", "", "", "", "D8"), "KQ-1", "01", "imaging-results-lookup");
+}
+
 }  // namespace
 }  // namespace ips::test

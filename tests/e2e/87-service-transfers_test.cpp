@@ -353,8 +353,8 @@ TEST_F(ServiceTransferList, ListsTheVouchersATransferWouldTakeAcrossTheClassFile
   EXPECT_EQ(j["listado"][1]["descrip_pac"], "RUIZ LA ANA ");
   EXPECT_EQ(j["listado"][2]["descrip_pac"], " ");
   EXPECT_EQ(lines[3].substr(lines[3].size() - 5), "\"} ]}");
-  // The look-only check of the lots writes nothing to the journal.
-  EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO).size(), journal);
+  // The lots checked got their missing last-number entries, once each.
+  EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO).size(), journal + 2);
 
   // The entity filter and a class filter.
   lines = filled_lines_of(list("P000501", "*", "EPS002").body);
@@ -366,14 +366,91 @@ TEST_F(ServiceTransferList, ListsTheVouchersATransferWouldTakeAcrossTheClassFile
   EXPECT_EQ(lines[1], "]}");
 }
 
-TEST_F(ServiceTransferList, AVoucherOfAClassWithoutALotIsNotListed) {
-  Record odd = voucher("01A000001", "P000501", "20240305");
-  lay_class_files({voucher("014000002", "P000501", "20240305")});
-  put_record(class_file('1'), rec::FACTURA_SERVICIOS, odd.bytes());
-  std::vector<std::string> lines = filled_lines_of(list("P000501").body);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[1].find("014000002"), std::string::npos);
-  EXPECT_EQ(lines[1].find("01A000001"), std::string::npos);
+// What a listing lists, and the lots whose missing last-number entry it
+// makes in the journal (a listing again makes none).  A class outside 0 to
+// 7 has no lot: its voucher is listed and no lot is looked at for it.
+TEST_F(ServiceTransferList, TheVouchersListedAndTheLotEntriesMade) {
+  const std::vector<std::string> journal = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+  struct Laid {
+    char file;
+    Record voucher;
+  };
+  struct Case {
+    const char* what;
+    std::string invoice;
+    std::vector<Laid> laid;
+    std::string klass, entity;
+    std::vector<std::string> listed, made;
+  } cases[] = {
+      {"a class 0 and a class 5 voucher",
+       "P000501",
+       {{'0', voucher("010000001", "P000501", "20240305")}, {'5', voucher("015000002", "P000501", "20240306")}},
+       "*",
+       "******",
+       {"010000001", "015000002"},
+       {"80", "85"}},
+      {"a class 9 voucher alone",
+       "T000003",
+       {{'1', voucher("019000001", "T000003", "20240305")}},
+       "*",
+       "******",
+       {"019000001"},
+       {}},
+      {"a class 9 voucher after a class 4 one",
+       "T000003",
+       {{'1', voucher("019000001", "T000003", "20240305")}, {'4', voucher("014000002", "T000003", "20240305")}},
+       "*",
+       "******",
+       {"019000001", "014000002"},
+       {"84"}},
+      {"the entity filter passes one",
+       "P000501",
+       {{'0', voucher("010000001", "P000501", "20240305")},
+        {'5', voucher("015000002", "P000501", "20240306", "000000007654321")}},
+       "*",
+       "EPS002",
+       {"015000002"},
+       {"85"}},
+      {"the class filter passes none",
+       "P000501",
+       {{'0', voucher("010000001", "P000501", "20240305")}},
+       "3",
+       "******",
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_records(kJournal, rec::MOVIMIENTO_DIARIO, journal);
+    std::map<char, std::vector<std::string>> files;
+    for (char d = '0'; d <= '7'; ++d) files[d];
+    for (const Laid& l : c.laid) files[l.file].emplace_back(l.voucher.bytes());
+    for (auto& [d, raw] : files) write_records(class_file(d), rec::FACTURA_SERVICIOS, raw);
+
+    Response r = list(c.invoice, c.klass, c.entity);
+    std::string all;
+    for (const std::string& l : filled_lines_of(r.body)) all += l;
+    ASSERT_TRUE(json::accept(all)) << r.body;
+    const json j = json::parse(all);
+    std::vector<std::string> listed;
+    for (const json& e : j["listado"]) listed.push_back(e["comprobante"]);
+    EXPECT_EQ(listed, c.listed);
+    std::vector<std::string> made;
+    for (const char* lot : {"80", "81", "82", "83", "84", "85", "86", "87"}) {
+      const std::vector<Record> entries = lot_entries(lot);
+      if (entries.empty()) continue;
+      made.push_back(lot);
+      EXPECT_EQ(entries.size(), 1u) << lot;
+      EXPECT_EQ(entries[0].str(mv::DETALLE).substr(0, 18), "ULTIMO COMPROBANTE") << lot;
+      EXPECT_EQ(entries[0].str(mv::CONSECUTIVO), "000000") << lot;
+    }
+    EXPECT_EQ(made, c.made);
+    EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO).size(), journal.size() + c.made.size());
+    // A listing again lists the same and makes nothing more.
+    const std::vector<std::string> after = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+    EXPECT_EQ(list(c.invoice, c.klass, c.entity).body, r.body);
+    EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO), after);
+  }
 }
 
 TEST_F(ServiceTransferList, AnInvoiceInNoClassFileAnswers01) {
@@ -383,6 +460,12 @@ TEST_F(ServiceTransferList, AnInvoiceInNoClassFileAnswers01) {
   lay_class_files({voucher("010000001", "P000501", "20240305")});
   remove_file(class_file('3'));
   expect_error_page(list("P000501"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-3.DAT", "service-transfer-list");
+  // The refused listing keeps nothing of the entry its class 0 voucher made.
+  EXPECT_TRUE(lot_entries("80").empty());
+  // A journal that cannot be read is the routine's failure.
+  lay_class_files({voucher("010000001", "P000501", "20240305")});
+  remove_file(kJournal);
+  expect_error_page(list("P000501"), "KQ-2", "//DEMO/DATOS/EMPRESA/control/KQ-ARCHMOV.DAT", "last-voucher-number");
 }
 
 }  // namespace
