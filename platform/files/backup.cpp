@@ -462,7 +462,7 @@ Filled fill(const fs::path& from, const fs::path& made, uint64_t counted_before)
     // outside SQLite (closing one would let go of this process's locks).
     const bool indexed = name == store::kStoreFile || is_indexed(p);
     const std::string root = from.string();
-    Copied c = indexed ? copy_indexed(p, target, RootLock::holder(root).empty(),
+    Copied c = indexed ? copy_indexed(p, target, RootLock::served_by(root).empty(),
                                       name == store::kStoreFile && rel == fs::path(name) ? &root : nullptr)
                        : copy_plain(p, target);
     const Took t = took(std::move(c), target, rel);

@@ -583,6 +583,12 @@ bool StoreStamps::in_place(std::string* why) const {
   return sound(why);
 }
 
+bool StoreStamps::one_link() const {
+  struct stat st;
+  const int fd = fd_.load();
+  return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 1;
+}
+
 bool StoreStamps::owner_maps() const {
   const int fd = fd_.load();
   if (fd < 0) return false;

@@ -201,6 +201,8 @@ class StoreStamps {
   // Whether the file under its name is the one mapped, whole, *why saying
   // what became of it when it is not: an fstat and a stat.
   bool in_place(std::string* why) const;
+  // Whether the file mapped has one link: no other root's name leads to it.
+  bool one_link() const;
   // Whether the file mapped is one that the owner of the root (the host
   // that serves it) maps too: the only words the owner's reads go by.
   bool owner_maps() const;

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/files/journal_proof.h"
+#include "platform/files/lock_looks.h"
 #include "platform/files/root_links.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/store_file.h"
@@ -100,6 +101,17 @@ bool index_in_use_by_another_store(int dir, const std::string& base, const FileI
     return false;
   *pid = static_cast<int>(holder);
   return true;
+}
+
+// Whether the process `pid` has the shared index under its name open as
+// SQLite keeps it open (its lock of the DMS byte, see above), as the system
+// tells it: the one holder it names of that byte, else its table of locks,
+// which names them all.
+bool index_open_in(int dir, const std::string& base, long pid) {
+  const int index = kept_fd(dir, base + "-shm");
+  long holder = 0;
+  if (index < 0) return false;
+  return (locked(index, 128, 1, &holder) && holder == pid) || posix_lock_by(index, pid, 128);
 }
 
 std::string inode_text(uint64_t inode) { return "inode " + std::to_string(inode); }
@@ -211,16 +223,26 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
     const bool recorded = of.kind == RootLock::JournalOf::kRecorded;
     const bool named = recorded && store->inode != 0 && of.store == store->inode;
     std::string holder = owner ? std::string() : RootLock::holder(root);
+    std::string server;
+    long server_pid = 0;
+    const bool served = !owner && RootLock::store_served(root, &server, &server_pid);
+    if (!owner && holder.empty()) holder = RootLock::served_by(root);
     if (!owner && !holder.empty()) {
-      // Beside the owner: only the store it records, the one it serves; an
-      // owner whose lock file records none, where its shared index is not
-      // seen open for another store (unrecorded_holder.h).  The owner proved
-      // its journal the store's when it opened it (below).
+      // Beside the owner: only the store it serves, which it proved its
+      // journal's when it opened it (below).  Its lock file records it; and
+      // whatever became of that file's name or record, the host's own hold
+      // of the very file under the store's name, marked as the one it
+      // serves, shows it too, beside the shared index it has open
+      // (root_lock.h).  An owner of an earlier build holds neither and
+      // records none: a read goes on where its shared index is not seen
+      // open for another store (unrecorded_holder.h).
       int pid = 0;
-      if (named || (!recorded && !index_in_use_by_another_store(dir, base, *store, &pid))) return status::kOk;
-      waiting = !recorded ? unrecorded_holder_words(root, holder, true)
-                          : "the store " + path + " was put in the place of the one that " + holder +
-                                " serves, and it has not taken it yet: nothing was done; try again in a moment";
+      const bool this_build = served || RootLock::held_by_this_build(root);
+      if (named || (served && server_pid > 0 && index_open_in(dir, base, server_pid)) ||
+          (!this_build && !recorded && !index_in_use_by_another_store(dir, base, *store, &pid)))
+        return status::kOk;
+      waiting = !this_build ? unrecorded_holder_words(root, holder, true)
+                            : not_served_words(root, served ? server : holder, served);
     } else if (store->inode == 0) {
       if (journal.inode == 0) return status::kOk;  // a store to be made: recorded once made (note_journal)
       JournalHeld held;
@@ -230,9 +252,6 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
     } else {
       int pid = 0;
       const bool other_has_it = !named && index_in_use_by_another_store(dir, base, *store, &pid);
-      // The host holds the store under the name (root_lock.h) whatever
-      // became of the lock file's name: the journal is the one it serves.
-      if (other_has_it && !owner && RootLock::store_held(root, &holder)) return status::kOk;
       if (other_has_it) {
         waiting = "the shared index " + path + "-shm beside the store " + path + " is open in another program" +
                   (pid ? " (process " + std::to_string(pid) + ")" : std::string()) +

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace ips::files {
@@ -47,6 +48,32 @@ bool hold_held(int fd, long* pid) {
   return true;
 }
 
+namespace {
+
+bool served_mark(int fd, short type, int command) {
+  struct flock mark{};
+  mark.l_type = type;
+  mark.l_whence = SEEK_SET;
+  mark.l_start = kServedAt;
+  mark.l_len = 1;
+  return ::fcntl(fd, command, &mark) == 0;
+}
+
+}  // namespace
+
+bool take_served_mark(int fd) { return served_mark(fd, F_WRLCK, F_OFD_SETLK); }
+
+void let_go_of_served_mark(int fd) { (void)served_mark(fd, F_UNLCK, F_OFD_SETLK); }
+
+bool served_mark_held(int fd) {
+  struct flock would{};
+  would.l_type = F_WRLCK;
+  would.l_whence = SEEK_SET;
+  would.l_start = kServedAt;
+  would.l_len = 1;
+  return ::fcntl(fd, F_OFD_GETLK, &would) == 0 && would.l_type != F_UNLCK;
+}
+
 Flocked flock_held(int fd, long* pid) {
   *pid = 0;
   struct stat st;
@@ -73,6 +100,33 @@ Flocked flock_held(int fd, long* pid) {
       break;
     }
     seen = Flocked::kCannotTell;
+  }
+  std::fclose(table);
+  return seen;
+}
+
+bool posix_lock_by(int fd, long pid, off_t byte) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  std::FILE* table = std::fopen("/proc/locks", "re");
+  if (!table) return false;
+  bool seen = false;
+  char line[256];
+  // "2: POSIX  ADVISORY  READ 1234 00:1b:10953348 128 128", the device's
+  // numbers in hex, the last byte "EOF" for a lock to the file's end; a
+  // process waiting for a lock has "->" before its kind.
+  while (!seen && std::fgets(line, sizeof line, table)) {
+    char kind[16] = {}, last[24] = {};
+    long holder = 0;
+    unsigned major_number = 0, minor_number = 0;
+    unsigned long long inode = 0, first = 0;
+    if (std::sscanf(line, "%*d: %15s %*s %*s %ld %x:%x:%llu %llu %23s", kind, &holder, &major_number, &minor_number,
+                    &inode, &first, last) != 7 ||
+        std::strcmp(kind, "POSIX") != 0 || holder != pid || inode != static_cast<unsigned long long>(st.st_ino) ||
+        major_number != major(st.st_dev) || minor_number != minor(st.st_dev))
+      continue;
+    const unsigned long long b = static_cast<unsigned long long>(byte);
+    seen = first <= b && (std::strcmp(last, "EOF") == 0 || std::strtoull(last, nullptr, 10) >= b);
   }
   std::fclose(table);
   return seen;

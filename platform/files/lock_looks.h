@@ -20,6 +20,13 @@ namespace ips::files {
 
 // Where every hold starts.
 inline constexpr off_t kHoldStart = off_t{1} << 62;
+// A byte below the hold: a host's mark of the store it serves.  It holds
+// every store it served (their journals may still be folded in through
+// their own files at its stop), but marks only the one it serves now, so
+// that a store it let go, put back under the name, is not taken for it.
+// A byte apart from the hold, which the system would otherwise join to
+// the mark as one lock whose length no longer tells the pid.
+inline constexpr off_t kServedAt = kHoldStart - 2;
 
 // Takes the hold of the file open on `fd` (for writing) for this process:
 // false, with errno, where another open file holds it, or it cannot be
@@ -31,6 +38,11 @@ void let_go_of_hold(int fd);
 // Whether another open file than `fd`'s holds the file's range: *pid the
 // holder's pid as its range tells it (0 where the range tells none).
 bool hold_held(int fd, long* pid);
+// The mark of the store served (kServedAt), taken or let go through `fd`
+// (for writing); whether another open file than `fd`'s holds it.
+bool take_served_mark(int fd);
+void let_go_of_served_mark(int fd);
+bool served_mark_held(int fd);
 
 // Whether a process holds the file open on `fd` locked for itself by flock
 // (LOCK_EX), as the system's table of locks tells it: kHeld (*pid the
@@ -40,5 +52,12 @@ bool hold_held(int fd, long* pid);
 // systems number theirs).
 enum class Flocked { kFree, kHeld, kCannotTell };
 Flocked flock_held(int fd, long* pid);
+
+// Whether the process `pid` holds a lock (POSIX, as SQLite takes its locks)
+// of the byte `byte` of the file open on `fd`, as the system's table of
+// locks shows it: false where the table shows none, or cannot be read.  The
+// table is read in pieces while other locks come and go, so a line may be
+// passed over: a false answer is looked at again, never taken as the truth.
+bool posix_lock_by(int fd, long pid, off_t byte);
 
 }  // namespace ips::files

@@ -49,8 +49,8 @@ struct Held {
   std::multiset<std::string> roots;
   std::map<std::string, HeldFile> files;
   // The roots whose store a lock of this process holds (hold_store), with
-  // the descriptors of the stores put in place of the first and held since
-  // (hold_store_put_in_place).
+  // the descriptors of the first store and of those put in its place and
+  // held since (hold_store_put_in_place).
   std::map<std::string, std::vector<int>> stores;
 };
 
@@ -151,11 +151,12 @@ int store_fd(const std::string& path, bool hold) {
 }
 
 // Whether another open file than `fd`'s holds the store's range: *holder
-// then names it as hold_store says it.
-bool range_held(int fd, std::string* holder) {
-  long pid = 0;
-  if (!hold_held(fd, &pid)) return false;
-  *holder = pid > 0 ? "ips-host, pid " + std::to_string(pid) : "ips-host, its pid not known";
+// then names it as hold_store says it, *pid its pid (0 not known).
+bool range_held(int fd, std::string* holder, long* pid = nullptr) {
+  long held_by = 0;
+  if (!hold_held(fd, &held_by)) return false;
+  *holder = held_by > 0 ? "ips-host, pid " + std::to_string(held_by) : "ips-host, its pid not known";
+  if (pid) *pid = held_by;
   return true;
 }
 
@@ -263,11 +264,15 @@ bool lock_alone(int fd, const std::string& path, std::string* holder, std::strin
 RootLock::~RootLock() {
   // The descriptors stay open (store_fds): only the ranges are let go.
   if (store_fd_ >= 0) {
+    let_go_of_served_mark(store_fd_);
     let_go_of_hold(store_fd_);
     std::lock_guard<std::mutex> l(held().m);
     auto s = held().stores.find(root_);
     if (s != held().stores.end()) {
-      for (int fd : s->second) let_go_of_hold(fd);
+      for (int fd : s->second) {
+        let_go_of_served_mark(fd);
+        let_go_of_hold(fd);
+      }
       held().stores.erase(s);
     }
   }
@@ -439,10 +444,36 @@ bool RootLock::say_journal_of(const std::string& root, const JournalOf& of, std:
   return true;
 }
 
-bool RootLock::store_held(const std::string& root, std::string* holder) {
+bool RootLock::store_held(const std::string& root, std::string* holder, long* pid) {
   holder->clear();
+  if (pid) *pid = 0;
   const int fd = store_fd(store_path(plain_root(root)), /*hold=*/false);
-  return fd >= 0 && range_held(fd, holder);
+  return fd >= 0 && range_held(fd, holder, pid);
+}
+
+bool RootLock::store_served(const std::string& root, std::string* holder, long* pid) {
+  holder->clear();
+  *pid = 0;
+  const int fd = store_fd(store_path(plain_root(root)), /*hold=*/false);
+  return fd >= 0 && range_held(fd, holder, pid) && served_mark_held(fd);
+}
+
+std::string RootLock::served_by(const std::string& root) {
+  std::string holder;
+  if (store_held(root, &holder)) return holder;
+  return lock_file_holder(root);
+}
+
+bool RootLock::held_by_this_build(const std::string& root) {
+  std::string holder;
+  if (store_held(root, &holder)) return true;
+  std::string not_plain;
+  const int fd = open_plain(lock_path(root), O_RDONLY | O_CLOEXEC, 0, &not_plain);
+  if (fd < 0) return false;
+  long pid = 0;
+  const bool held = hold_held(fd, &pid);
+  ::close(fd);  // a look: this process holds no lock of it
+  return held;
 }
 
 namespace {
@@ -481,8 +512,13 @@ bool hold_range(const std::string& root_, int* held_fd, std::string* holder, std
 
 bool RootLock::hold_store(std::string* holder, std::string* error) {
   if (!hold_range(root_, &store_fd_, holder, error)) return false;
+  if (!take_served_mark(store_fd_)) {
+    *error = "cannot lock the store " + store_path(root_) + ": " + std::strerror(errno);
+    let_go_of_hold(store_fd_);
+    return false;
+  }
   std::lock_guard<std::mutex> l(held().m);
-  held().stores[root_];
+  held().stores[root_] = {store_fd_};
   return true;
 }
 
@@ -493,6 +529,14 @@ bool RootLock::hold_store_put_in_place(const std::string& root, std::string* hol
   int fd = -1;
   if (!hold_range(it->first, &fd, holder, error)) return false;
   it->second.push_back(fd);
+  // Marked once it is held, and then the one let go no longer is (its
+  // descriptor may be this one's: a store let go and put back).
+  if (!take_served_mark(fd)) {
+    *error = "cannot lock the store " + store_path(it->first) + ": " + std::strerror(errno);
+    return false;
+  }
+  for (int other : it->second)
+    if (other != fd) let_go_of_served_mark(other);
   return true;
 }
 

@@ -107,20 +107,38 @@ class RootLock {
   static bool held_under_name(const std::string& root);
 
   // The host's hold of the root's store (.ips-store), taken once the store
-  // is there (a root's first start makes it) and before the host serves:
+  // is open (a root's first start makes it) and before the host serves,
+  // with the mark of the store served (kServedAt, lock_looks.h):
   // held through a descriptor of its own, kept to the program's end, and let
   // go with this lock.  False when another host holds it (*holder: "ips-host,
   // pid 1234") or it cannot be taken (*error says why, *holder empty).
   bool hold_store(std::string* holder, std::string* error);
   // Where a lock of this process holds the store of `root`: the store now
   // under its name (put in the place of the one held, which the host
-  // serves from now on) held as well, until that lock lets go.  True too
+  // serves from now on, opened beside its own journal) held as well, until
+  // that lock lets go, and marked as the one served in the place of every
+  // other it holds.  True too
   // where none holds it; false as hold_store.
   static bool hold_store_put_in_place(const std::string& root, std::string* holder, std::string* error);
   // Whether a host holds the store of `root` (hold_store): *holder then
   // "ips-host, pid 1234" (or "ips-host, its pid not known" where the
-  // system does not tell it).  False where no store is there.
-  static bool store_held(const std::string& root, std::string* holder);
+  // system does not tell it), *pid its pid (0 not known).  False where no
+  // store is there.
+  static bool store_held(const std::string& root, std::string* holder, long* pid = nullptr);
+  // Whether the store under the name of `root`'s is the one a host serves
+  // now: held, and marked as the one served (kServedAt, lock_looks.h), which
+  // a store it let go is not.  *holder and *pid as store_held says them.
+  static bool store_served(const std::string& root, std::string* holder, long* pid);
+  // Who holds `root`, as every program beside it goes by: a host by its
+  // hold of the store under the name, whatever became of the lock file's
+  // name or text, else the holder of the lock file under its name; ""
+  // where none is seen.
+  static std::string served_by(const std::string& root);
+  // Whether the holder of `root` is seen holding it as this build holds a
+  // root: its store under the name held, or the lock file under its name
+  // held by the hold that the looks see (lock_looks.h).  An owner of an
+  // earlier build holds its lock file by flock alone, and records no store.
+  static bool held_by_this_build(const std::string& root);
 
   // The host's look at the lock file's name (once a second, between
   // requests).  Where nothing stands at it any more (removed), while the

@@ -54,7 +54,7 @@ std::unique_ptr<StoreStamps> Store::map_stamps(const StoreStamps* let_go, std::s
 }
 
 bool Store::beside_host() const {
-  return !owner_ && !RootLock::held_here(root_) && !RootLock::holder(root_).empty();
+  return !owner_ && !RootLock::held_here(root_) && !RootLock::served_by(root_).empty();
 }
 
 // The owner of the root says in its lock file the mark and identity of the
@@ -62,14 +62,21 @@ bool Store::beside_host() const {
 // program beside it commits only through that file, which the owner holds
 // its lock on too (StoreStamps::owner_maps), so that no file of another root
 // linked or copied in place of this one's, nor one the owner let go, takes
-// a commit whose words the owner does not go by.
+// a commit whose words the owner does not go by.  Where no lock file under
+// the name says it (removed, another file put at its name) while a host
+// holds the store, the owner's lock on the very file under the stamps'
+// name, of one link, says it.
 bool Store::owner_goes_by(const StoreStamps& t, std::string* why) const {
   if (owner_ || RootLock::held_here(root_)) return true;
   std::string holder;
   RootLock::StampsFile said;
   switch (RootLock::holder_says(root_, &holder, &said)) {
     case RootLock::Says::kNobody:
-      return true;  // no host beside: nobody keeps what it read
+      // No host beside (nobody keeps what it read), or one whose lock
+      // file's name was taken from it.
+      if (!RootLock::store_held(root_, &holder)) return true;
+      if (std::string moved; t.owner_maps() && t.in_place(&moved) && t.one_link()) return true;
+      break;
     case RootLock::Says::kNothing:
       *why = "the data root " + root_ + " is served by " + holder +
              ", of another build, which does not say which change stamps it maps: " +

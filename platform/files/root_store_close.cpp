@@ -56,7 +56,7 @@ bool Store::let_go_of_name(std::string* why, std::string* unfolded) {
     return in_place && id.inode != 0 && ::fstatat(dir_, name.c_str(), &st, 0) == 0 &&
            id == FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   };
-  if (!owner_ && !RootLock::holder(root_).empty()) {
+  if (!owner_ && !RootLock::served_by(root_).empty()) {
     for (const auto& f : own)
       if (still_named(f.id, base_ + f.tail)) {
         *why = "the host that serves the root has not let go of the journal of the store it had open yet";
@@ -159,7 +159,7 @@ std::vector<Store::KeptJournal> Store::close_all() {
     // is kept safe by SQLite's own locks: the last connection's close
     // folds and removes the journal only while no connection has the
     // store open, and the host's first read waits for that close.)
-    const bool may_fold = s->owner_ || (!s->work_ && RootLock::holder(s->root_).empty());
+    const bool may_fold = s->owner_ || (!s->work_ && RootLock::served_by(s->root_).empty());
     // Only the store seen under its name is folded in by the close: the
     // last connection's close removes the journal by its name, which may
     // lead to another store's (a FUSE view mounted over the root's

@@ -942,7 +942,8 @@ TEST(ChangesBesideTheHost, AHostOfAnotherBuildIsNamedWithTheRestartThatLetsTheTo
   ::close(ready[0]);
   const std::string before = dumped(tool);
   const std::string holder = "ips-host, pid " + std::to_string(stand_in);
-  for (const std::string& args : {"load " + quoted(kCities) + " ARCHIVO-CIUDAD", "remove " + quoted(kCities)}) {
+  for (const std::string& args : {"load " + quoted(kCities) + " ARCHIVO-CIUDAD", "remove " + quoted(kCities),
+                                   "backup " + quoted(dir + "/copy")}) {
     SCOPED_TRACE(args);
     const ToolRun r = tool(args, "08001   BARRANQUILLA\n");
     EXPECT_EQ(r.code, 1) << r.err;
@@ -951,6 +952,7 @@ TEST(ChangesBesideTheHost, AHostOfAnotherBuildIsNamedWithTheRestartThatLetsTheTo
     EXPECT_NE(r.err.find("nothing was changed"), std::string::npos) << r.err;
   }
   EXPECT_EQ(dumped(tool), before);
+  EXPECT_FALSE(fs::exists(dir + "/copy"));
   ::kill(stand_in, SIGKILL);
   ::waitpid(stand_in, nullptr, 0);
   const ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");

@@ -1,13 +1,13 @@
-// Beside a live host whose lock file records no journal beside its store
-// (a host of an earlier build during an upgrade, or one whose record was
-// cut), a program cannot tell a store put in place that the host has not
-// taken from the one it serves.  So the writers (load, create, remove,
-// rename) and backup refuse, exit 1, in one line, saying to restart the
-// host, and change nothing; dump reads where the host's shared index is
-// not open for another store, and refuses so, in one line, where it is: a
-// backup's store moved in while the host is frozen (SIGSTOP).  Once the
-// host has taken that store, its record is written again and the tools
-// work beside it.
+// Beside a live host of this build whose lock file's record of the store
+// beside its journal was cut, the host's own hold of the very file under
+// the store's name, marked as the one it serves, beside the shared index it
+// has open, shows which store it serves: the writers (load, create,
+// remove, rename) and backup go on, on that store, and the host's next
+// lookup finds the load.  Where the store under the name is not the one it
+// serves (a backup's store moved in while the host is frozen, SIGSTOP),
+// every command, dump among them, is refused in one line, saying what was
+// found and that nothing was done, never that the host is of another
+// build; once the host has taken that store, the tools work beside it.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -56,27 +56,31 @@ void cut_record(const std::string& lock) {
   ::close(fd);
 }
 
-// Each of the commands `args` refused in one line, saying to restart the
-// host, and the backup's DEST not made.
+// Each of the commands `args` refused in one line, saying that the host
+// has not taken the store put in place yet and what the lock file records,
+// and the backup's DEST not made.
 void expect_refused(const std::string& root, const std::string& dir, const std::string& pid,
                     const std::vector<std::string>& commands) {
-  const std::string said = "the data root " + root + " is served by ips-host, pid " + pid +
-                           ", of another build or with its record cut: its lock file " + root +
-                           "/.ips-lock records no store whose journal stands beside it";
+  const std::string said = "the store " + root + "/.ips-store was put in the place of the one that ips-host, pid " +
+                           pid + " serves, and it has not taken it yet (its lock file " + root +
+                           "/.ips-lock records no store (its record cut)): nothing was done; try again in a moment";
   for (const std::string& args : commands) {
     SCOPED_TRACE(args);
     const ToolRun r = tool(root, args, "08002   SOLEDAD\n");
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_TRUE(has(r.err, said)) << r.err;
-    EXPECT_TRUE(has(r.err, "restart it (systemctl restart ips-host)")) << r.err;
-    EXPECT_EQ(occurrences(r.err, "\n"), 1u) << r.err;
+    EXPECT_FALSE(has(r.err, "of another build")) << r.err;
+    EXPECT_FALSE(has(r.err, "restart")) << r.err;
+    // A backup's refusal names the store not copied, then what it made.
+    EXPECT_EQ(occurrences(r.err, "\n"), args.rfind("backup", 0) == 0 ? 2u : 1u) << r.err;
+    EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(fs::exists(dir + "/copy"));
 }
 
 // The root and the backup in one folder, on the tests' temp folder and on
 // an ext4 of its own (whose inode numbers a file made anew gets back).
-TEST(BesideAHostThatRecordsNoJournal, WritersAndBackupRefuseSayingToRestartTheHost) {
+TEST(BesideAHostThatRecordsNoJournal, ToolsWorkOnTheStoreItHoldsAndRefuseOneItHasNotTaken) {
   for (const std::string type : {"", "ext4"}) {
     SCOPED_TRACE(disk_name(type));
     FolderOnDisk folder("ips-no-record", type);
@@ -89,29 +93,29 @@ TEST(BesideAHostThatRecordsNoJournal, WritersAndBackupRefuseSayingToRestartTheHo
     ToolRun r = tool(root, "load " + kCities + " ARCHIVO-CIUDAD", "08001   BARRANQUILLA\n");
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string pid = std::to_string(host.pid());
-    const std::string before = tool(root, "dump " + kCities + " ARCHIVO-CIUDAD").out;
-    ASSERT_TRUE(has(before, "08001   BARRANQUILLA"));
 
-    // The record cut: nothing is changed or copied, the store is read.
+    // The record cut: each command works on the store the host serves.
     const std::string load = "load " + kCities + " ARCHIVO-CIUDAD", remove = "remove " + kCities,
                       rename = "rename " + kCities + " " + kNewCities, backup = "backup '" + dir + "/copy'";
     cut_record(root + "/.ips-lock");
-    expect_refused(root, dir, pid, {load, "create " + kNewCities + " ARCHIVO-CIUDAD", remove, rename, backup});
-    r = tool(root, "dump " + kCities + " ARCHIVO-CIUDAD");
+    r = tool(root, load, "08003   MALAMBO\n");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, before);
+    EXPECT_EQ(city(host, "08003").substr(0, 11), "00|MALAMBO ") << host.log();
+    for (const std::string& args : {"create " + kNewCities + " ARCHIVO-CIUDAD", "remove " + kNewCities, backup}) {
+      r = tool(root, args);
+      EXPECT_EQ(r.code, 0) << args << ": " << r.err;
+    }
+    r = tool(dir + "/copy", "dump " + kCities + " ARCHIVO-CIUDAD");
+    EXPECT_TRUE(has(r.out, "08003   MALAMBO")) << r.out << r.err;
+    fs::remove_all(dir + "/copy");
+    const std::string before = tool(root, "dump " + kCities + " ARCHIVO-CIUDAD").out;
+    ASSERT_TRUE(has(before, "08001   BARRANQUILLA"));
 
-    // The host frozen and the backup's store moved in: the dump refuses too,
-    // the host's shared index being open for the store it serves.
+    // The host frozen and the backup's store moved in: refused, the dump
+    // too, the store under the name not the one the host holds.
     ASSERT_EQ(::kill(host.pid(), SIGSTOP), 0);
     fs::rename(dir + "/backup/.ips-store", root + "/.ips-store");
-    expect_refused(root, dir, pid, {load, remove, rename, backup});
-    r = tool(root, "dump " + kCities + " ARCHIVO-CIUDAD");
-    EXPECT_EQ(r.code, 1) << r.out << r.err;
-    EXPECT_TRUE(has(r.err, "is open in it for another store than " + root + "/.ips-store")) << r.err;
-    EXPECT_TRUE(has(r.err, "restart it (systemctl restart ips-host)")) << r.err;
-    EXPECT_EQ(occurrences(r.err, "\n"), 1u) << r.err;
-    EXPECT_EQ(r.out, "");
+    expect_refused(root, dir, pid, {load, remove, rename, backup, "dump " + kCities + " ARCHIVO-CIUDAD"});
     ASSERT_EQ(::kill(host.pid(), SIGCONT), 0);
 
     // The host takes the store put in place (within a tenth of a second, by
@@ -122,9 +126,6 @@ TEST(BesideAHostThatRecordsNoJournal, WritersAndBackupRefuseSayingToRestartTheHo
     EXPECT_EQ(city(host, "11001"), "00|BOGOTA              |S");
     EXPECT_NE(city(host, "08001").substr(0, 16), "00|BARRANQUILLA ");
     EXPECT_NE(city(host, "08002").substr(0, 11), "00|SOLEDAD ");
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!has(file_bytes(root + "/.ips-lock"), "journal ") && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     r = tool(root, "load " + kCities + " ARCHIVO-CIUDAD", "08002   SOLEDAD\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(city(host, "08002").substr(0, 11), "00|SOLEDAD ") << host.log();

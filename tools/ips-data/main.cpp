@@ -97,10 +97,12 @@ constexpr const char* kUsage =
     "that a program killed as it made them left half made\n"
     "(.ips-stamps.making-PID-N), once their maker is gone; every\n"
     "change is refused beside a host of another build: restart the host after\n"
-    "an upgrade, then run the tools.  Beside a host whose lock file records no\n"
-    "journal beside its store (an earlier build's, or its record cut), load,\n"
-    "create, remove, rename and backup refuse in one line, saying to restart\n"
-    "it.  Every command but served refuses a root whose store, journal or\n"
+    "an upgrade, then run the tools.  Beside a host of this build whose lock\n"
+    "file was removed, has another file or a link in its place, or records no\n"
+    "journal, every command goes by the host's hold of the store it serves;\n"
+    "beside an earlier build's, load, create, remove, rename and backup refuse\n"
+    "in one line, saying to restart it.  Every command but served refuses a\n"
+    "root whose store, journal or\n"
     "shared index has more than one link (a hard-link copy, cp -al), and\n"
     "demo, convert and create --replace one whose lock file has, naming it\n"
     "and its links.  A load of more than a thousand records\n"
@@ -421,8 +423,7 @@ int convert(const std::string& root) {
 // store or lock file is there that this user may not open, so that nothing
 // can be told.  A look alone: nothing is made, taken or changed.
 int served(const std::string& root) {
-  std::string holder;
-  if (ips::files::RootLock::store_held(root, &holder) || !(holder = ips::files::RootLock::holder(root)).empty()) {
+  if (const std::string holder = ips::files::RootLock::served_by(root); !holder.empty()) {
     std::printf("%s\n", holder.c_str());
     return kRootInUse;
   }
