@@ -101,6 +101,28 @@ long long processor_ticks(pid_t pid) {
   return user + system;
 }
 
+// The last time process `pid` took the processor (or something else was
+// heard of it), as seen by looks at its processor time.
+class Working {
+ public:
+  explicit Working(pid_t pid) : pid_(pid) {}
+  void heard() { last_ = std::chrono::steady_clock::now(); }
+  // Whether it worked, or was heard of, within `span` before now.
+  bool within(std::chrono::steady_clock::duration span) {
+    const long long ticks = pid_ > 0 ? processor_ticks(pid_) : -1;
+    if (ticks > ticks_) {
+      ticks_ = ticks;
+      heard();
+    }
+    return std::chrono::steady_clock::now() - last_ < span;
+  }
+
+ private:
+  pid_t pid_;
+  long long ticks_ = -1;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 // How long a request waits for a host that says nothing: for as long as
 // the host works at it (the process that listens on the port takes the
 // processor), and a minute past the last time it did.  A host that a busy
@@ -110,19 +132,14 @@ class Patience {
  public:
   explicit Patience(uint16_t port) : port_(port) {}
   // Something came, or went out.
-  void heard() { last_ = std::chrono::steady_clock::now(); }
+  void heard() { host_.heard(); }
   // After a second that nothing came: whether to wait on.
   bool wait_on() {
     if (!looked_) {
       looked_ = true;
-      server_ = listener_of(port_);
+      host_ = Working(listener_of(port_));
     }
-    const long long ticks = server_ > 0 ? processor_ticks(server_) : -1;
-    if (ticks > ticks_) {
-      ticks_ = ticks;
-      heard();
-    }
-    out_ = std::chrono::steady_clock::now() - last_ >= std::chrono::minutes(1);
+    out_ = !host_.within(std::chrono::minutes(1));
     return !out_;
   }
   // Whether it ran out: the host neither said anything nor worked for a minute.
@@ -131,10 +148,8 @@ class Patience {
  private:
   uint16_t port_;
   bool looked_ = false;
-  pid_t server_ = 0;
-  long long ticks_ = -1;
+  Working host_{0};
   bool out_ = false;
-  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
 // A second: how long one wait of a socket's lasts before the request's
@@ -758,9 +773,10 @@ void Host::launch() {
   ::close(log_fd);
   pid_ = pid;
 
-  // Wait for "ips-host listening on 127.0.0.1:PORT".
+  // Wait for "ips-host listening on 127.0.0.1:PORT", as long as the host
+  // works at its start and half a minute past the last time it did.
   const std::string marker = "ips-host listening on 127.0.0.1:";
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  Working starting(pid_);
   for (;;) {
     std::string text = log();
     size_t at = text.find(marker, log_start);
@@ -780,9 +796,9 @@ void Host::launch() {
       std::filesystem::remove_all(folder_, gone);  // a folder still mounted over stays: the cause is told
       throw std::runtime_error(why);
     }
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (!starting.within(std::chrono::seconds(30))) {
       stop(2000);
-      std::string why = "ips-host did not start listening:\n" + log();
+      std::string why = "ips-host did not start listening, nor worked at its start for half a minute:\n" + log();
       std::error_code gone;
       std::filesystem::remove_all(folder_, gone);  // a folder still mounted over stays: the cause is told
       throw std::runtime_error(why);
@@ -921,7 +937,7 @@ void Host::record_loads() const {
 int Host::stop(int wait_ms) {
   if (stopped_ || pid_ <= 0) return exit_status_;
   ::kill(pid_, SIGTERM);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  Working stopping(pid_);
   int status = 0;
   for (;;) {
     pid_t done = ::waitpid(pid_, &status, WNOHANG);
@@ -933,7 +949,7 @@ int Host::stop(int wait_ms) {
       exit_status_ = -1;
       break;
     }
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (!stopping.within(std::chrono::milliseconds(wait_ms))) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, &status, 0);
       exit_status_ = -1;
