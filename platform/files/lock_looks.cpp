@@ -6,9 +6,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace ips::files {
 namespace {
@@ -61,6 +64,84 @@ bool served_mark(int fd, short type, int command) {
 
 }  // namespace
 
+// The system's table of locks, /proc/locks, is made a piece at a time: each
+// read gives the lines of one instant, at most a page of them, and the next
+// read takes up at a count of lines, so that a lock let go ahead of the
+// place moves every line behind it back past the reads.  So the table is
+// read in windows that overlap, each one read at a byte a little before
+// where the last one ended, and a window counts only where the last lines
+// of the window before stand together in it: the locks held all along keep
+// their order among themselves (a new lock comes at the head of a list), so
+// that a lock held all along that no window has shown lies after those
+// lines, and every line of the window after them is the next of the table
+// at its instant.  A window that does not find them begins the table
+// again.  A window that gives less than a page by more than the lines of
+// one lock (its own and those of the processes that wait for it) is one
+// that met the table's end at its instant.
+namespace {
+
+constexpr size_t kWindow = 4096;        // the bytes asked of one read: a page, the most one gives
+constexpr size_t kLongestLock = 1024;   // the most bytes of one lock's lines
+constexpr size_t kOverlap = 768;        // how far before the last window's end the next begins
+constexpr size_t kFarthestBack = 24576; // ... and the farthest, where lines moved back
+constexpr size_t kAnchorLines = 6;      // the last lines of a window looked for in the next
+constexpr int kMostWindows = 100000;
+constexpr int kMostBeginnings = 100;
+
+// A line of the table without its number, which is its place and moves.
+std::string without_number(const std::string& line) {
+  const size_t colon = line.find(": ");
+  return colon == std::string::npos ? line : line.substr(colon + 2);
+}
+
+struct Window {
+  std::vector<std::string> lines;  // whole lines of one instant, a waiter's left out
+  size_t end = 0;                  // the byte after its last whole line, as the read counted
+  bool at_end = false;             // the read met the table's end
+};
+
+// The window of `table` read at byte `at`: from a byte past 0, its first line
+// (begun before `at`, or made at the instant of the look for the place) is
+// left out, and so is a line the read cut.
+bool read_window(int table, size_t at, Window* w) {
+  char buf[kWindow];
+  const ssize_t n = ::pread(table, buf, sizeof buf, static_cast<off_t>(at));
+  if (n < 0) return false;
+  w->lines.clear();
+  // Short by more than a lock's lines: the read stopped at the table's end,
+  // not at the end of its page.
+  w->at_end = static_cast<size_t>(n) + kLongestLock <= sizeof buf;
+  w->end = at;
+  size_t from = 0;
+  if (at > 0) {
+    const void* nl = std::memchr(buf, '\n', static_cast<size_t>(n));
+    from = nl ? static_cast<size_t>(static_cast<const char*>(nl) - buf) + 1 : static_cast<size_t>(n);
+    w->end = at + from;
+  }
+  bool after_first = at > 0;
+  while (from < static_cast<size_t>(n)) {
+    const void* nl = std::memchr(buf + from, '\n', static_cast<size_t>(n) - from);
+    if (!nl) break;
+    const size_t to = static_cast<size_t>(static_cast<const char*>(nl) - buf);
+    std::string line(buf + from, to - from);
+    from = to + 1;
+    w->end = at + from;
+    const bool waiter = line.find("->") != std::string::npos;
+    // The waiters of the first line's lock belong to the instant before.
+    if (waiter && after_first) continue;
+    after_first = false;
+    if (!waiter) w->lines.push_back(without_number(line));
+  }
+  return true;
+}
+
+// Whether the lines `anchor` stand together in `lines`.
+bool found_again(const std::vector<std::string>& lines, const std::vector<std::string>& anchor) {
+  return std::search(lines.begin(), lines.end(), anchor.begin(), anchor.end()) != lines.end();
+}
+
+}  // namespace
+
 bool take_served_mark(int fd) { return served_mark(fd, F_WRLCK, F_OFD_SETLK); }
 
 void let_go_of_served_mark(int fd) { (void)served_mark(fd, F_UNLCK, F_OFD_SETLK); }
@@ -78,30 +159,59 @@ Flocked flock_held(int fd, long* pid) {
   *pid = 0;
   struct stat st;
   if (::fstat(fd, &st) != 0) return Flocked::kCannotTell;
-  std::FILE* table = std::fopen("/proc/locks", "re");
-  if (!table) return Flocked::kCannotTell;
-  Flocked seen = Flocked::kFree;
-  char line[256];
-  // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10953348 0 EOF", the device's
-  // numbers in hex; a process waiting for a lock has "->" before its kind.
-  while (std::fgets(line, sizeof line, table)) {
+  const int table = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+  if (table < 0) return Flocked::kCannotTell;
+  bool elsewhere = false;  // a lock of the inode on a device numbered otherwise
+  // "FLOCK  ADVISORY  WRITE 1234 fe:00:10953348 0 EOF", the device's
+  // numbers in hex: whether it is this file's flock, *pid its holder.
+  auto held_here = [&](const std::string& line) {
     char kind[16] = {}, access[16] = {};
     long holder = 0;
     unsigned major_number = 0, minor_number = 0;
     unsigned long long inode = 0;
-    if (std::sscanf(line, "%*d: %15s %*s %15s %ld %x:%x:%llu", kind, access, &holder, &major_number, &minor_number,
-                    &inode) != 6 ||
+    if (std::sscanf(line.c_str(), "%15s %*s %15s %ld %x:%x:%llu", kind, access, &holder, &major_number,
+                    &minor_number, &inode) != 6 ||
         std::strcmp(kind, "FLOCK") != 0 || std::strcmp(access, "WRITE") != 0 ||
         inode != static_cast<unsigned long long>(st.st_ino))
-      continue;
+      return false;
     if (major_number == major(st.st_dev) && minor_number == minor(st.st_dev)) {
       *pid = holder > 0 ? holder : 0;
-      seen = Flocked::kHeld;
-      break;
+      return true;
     }
-    seen = Flocked::kCannotTell;
-  }
-  std::fclose(table);
+    elsewhere = true;
+    return false;
+  };
+  // One reading of the table: kHeld, kFree or kCannotTell as it tells, or
+  // false where a window did not find the last one's lines.
+  auto read_through = [&](Flocked* seen) {
+    Window w;
+    if (!read_window(table, 0, &w)) return false;
+    for (int windows = 0;;) {
+      if (std::any_of(w.lines.begin(), w.lines.end(), held_here)) {
+        *seen = Flocked::kHeld;  // shown, so held at that instant
+        return true;
+      }
+      if (w.at_end) {
+        *seen = elsewhere ? Flocked::kCannotTell : Flocked::kFree;
+        return true;
+      }
+      if (w.lines.empty() || ++windows > kMostWindows) return false;
+      const size_t keep = std::min(kAnchorLines, w.lines.size());
+      const std::vector<std::string> anchor(w.lines.end() - static_cast<std::ptrdiff_t>(keep), w.lines.end());
+      // Locks let go ahead move the lines back: farther back each time.
+      bool found = false;
+      for (size_t back = kOverlap; !found && back <= kFarthestBack; back *= 2) {
+        Window next;
+        if (!read_window(table, w.end > back ? w.end - back : 0, &next)) return false;
+        if ((found = found_again(next.lines, anchor))) w = std::move(next);
+      }
+      if (!found) return false;
+    }
+  };
+  Flocked seen = Flocked::kCannotTell;  // where no reading went through
+  for (int beginning = 0; beginning < kMostBeginnings; ++beginning)
+    if (read_through(&seen)) break;
+  ::close(table);
   return seen;
 }
 

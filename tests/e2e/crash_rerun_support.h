@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,15 +106,23 @@ inline std::unique_ptr<Host> seeded_host(const CrashTool& tool, uint64_t crash_a
 }
 
 // The store a run never killed leaves (run once per tool and test program).
+// A run that did not end whole (no answer, or another than 200) is none to
+// compare the reruns with: the test ends at once, saying so.
 inline Stored never_killed(const CrashTool& tool) {
   static std::map<const CrashTool*, Stored> known;
   auto it = known.find(&tool);
   if (it != known.end()) return it->second;
   std::unique_ptr<Host> host = seeded_host(tool, 0);
   Response r = tool.post(*host);
-  EXPECT_EQ(r.status, 200) << r.error;
+  if (r.status != 200 || !r.error.empty()) {
+    const std::string log = host->log();
+    throw std::runtime_error("the run never killed did not end whole (" +
+                             (r.error.empty() ? "answered " + std::to_string(r.status) : r.error) +
+                             "), so there is nothing to compare the reruns with; the end of the host's log:\n" +
+                             log.substr(log.size() > 4000 ? log.size() - 4000 : 0));
+  }
   Stored s = tool.stored();
-  if (r.status == 200) known.emplace(&tool, s);
+  known.emplace(&tool, s);
   return s;
 }
 

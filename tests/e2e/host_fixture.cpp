@@ -47,19 +47,131 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+// The process that listens on 127.0.0.1:`port` (0 when none is seen): the
+// socket's inode in the system's tables of TCP sockets, then the process
+// that has it among its descriptors.
+pid_t listener_of(uint16_t port) {
+  unsigned long long inode = 0;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (inode == 0 && std::getline(in, line)) {
+      // "0: 0100007F:1F90 00000000:0000 0A ... uid timeout inode"
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+      unsigned long long ino = 0;
+      fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> ino;
+      const size_t colon = local.rfind(':');
+      if (state == "0A" && colon != std::string::npos &&
+          std::strtoul(local.c_str() + colon + 1, nullptr, 16) == port)
+        inode = ino;
+    }
+  }
+  if (inode == 0) return 0;
+  const std::string socket = "socket:[" + std::to_string(inode) + "]";
+  std::error_code ec;
+  for (const auto& proc : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = proc.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code fd_ec;
+    for (const auto& fd : std::filesystem::directory_iterator(proc.path() / "fd", fd_ec)) {
+      std::error_code link_ec;
+      if (std::filesystem::read_symlink(fd.path(), link_ec).string() == socket)
+        return static_cast<pid_t>(std::stol(name));
+    }
+  }
+  return 0;
+}
+
+// The processor time that process `pid` has used, its threads' together,
+// in clock ticks; -1 when it is gone.
+long long processor_ticks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(name_end + 2));
+  std::string field;
+  for (int n = 3; n < 14 && fields >> field; ++n) {
+  }
+  long long user = 0, system = 0;
+  if (!(fields >> user >> system)) return -1;
+  return user + system;
+}
+
+// The last time process `pid` took the processor (or something else was
+// heard of it), as seen by looks at its processor time.
+class Working {
+ public:
+  explicit Working(pid_t pid) : pid_(pid) {}
+  void heard() { last_ = std::chrono::steady_clock::now(); }
+  // Whether it worked, or was heard of, within `span` before now.
+  bool within(std::chrono::steady_clock::duration span) {
+    const long long ticks = pid_ > 0 ? processor_ticks(pid_) : -1;
+    if (ticks > ticks_) {
+      ticks_ = ticks;
+      heard();
+    }
+    return std::chrono::steady_clock::now() - last_ < span;
+  }
+
+ private:
+  pid_t pid_;
+  long long ticks_ = -1;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+// How long a request waits for a host that says nothing: for as long as
+// the host works at it (the process that listens on the port takes the
+// processor), and a minute past the last time it did.  A host that a busy
+// machine slows down is waited for however long its work takes it, and
+// one that waits for what will not come ends the request within a minute.
+class Patience {
+ public:
+  explicit Patience(uint16_t port) : port_(port) {}
+  // Something came, or went out.
+  void heard() { host_.heard(); }
+  // After a second that nothing came: whether to wait on.
+  bool wait_on() {
+    if (!looked_) {
+      looked_ = true;
+      host_ = Working(listener_of(port_));
+    }
+    out_ = !host_.within(std::chrono::minutes(1));
+    return !out_;
+  }
+  // Whether it ran out: the host neither said anything nor worked for a minute.
+  bool out() const { return out_; }
+
+ private:
+  uint16_t port_;
+  bool looked_ = false;
+  Working host_{0};
+  bool out_ = false;
+};
+
+// A second: how long one wait of a socket's lasts before the request's
+// patience is asked.
+constexpr timeval kSocketWait{1, 0};
+
+bool stalled(Patience& patience) { return (errno == EAGAIN || errno == EWOULDBLOCK) && patience.wait_on(); }
+
 // Sends the request in pieces and stops early when the server answers before
 // the whole body went out (a 413, a 404): the answer is read all the same.
 // False when the connection failed before the server said anything.
-bool send_request(int fd, const std::string& data) {
+bool send_request(int fd, const std::string& data, Patience& patience) {
   size_t done = 0;
   while (done < data.size()) {
     size_t piece = std::min<size_t>(data.size() - done, 65536);
     ssize_t n = ::send(fd, data.data() + done, piece, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINTR || stalled(patience))) continue;
     if (n <= 0) {
       pollfd p{fd, POLLIN, 0};
       return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
     }
+    patience.heard();
     done += static_cast<size_t>(n);
     if (done < data.size()) {
       pollfd p{fd, POLLIN, 0};
@@ -69,13 +181,15 @@ bool send_request(int fd, const std::string& data) {
   return true;
 }
 
-// Reads more bytes into buf; false at end of stream or on error.
-bool read_more(int fd, std::string* buf) {
+// Reads more bytes into buf; false at end of stream, on error, or when the
+// request's patience is out.
+bool read_more(int fd, std::string* buf, Patience& patience) {
   char chunk[16384];
   for (;;) {
     ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINTR || stalled(patience))) continue;
     if (n <= 0) return false;
+    patience.heard();
     buf->append(chunk, static_cast<size_t>(n));
     return true;
   }
@@ -414,9 +528,9 @@ bool HttpConnection::connect_now(std::string* error) {
     *error = std::string("socket: ") + std::strerror(errno);
     return false;
   }
-  timeval tv{60, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  // Each wait a second long, then the request's patience asked (Patience).
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kSocketWait, sizeof kSocketWait);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kSocketWait, sizeof kSocketWait);
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   sockaddr_in addr{};
@@ -447,13 +561,14 @@ Response HttpConnection::request(const std::string& method, const std::string& t
   req += body;
 
   Response r;
+  Patience patience(port_);
   // A kept connection may have been closed by the server meanwhile: one
   // retry on a fresh connection when nothing at all came back.
   for (int attempt = 0; attempt < 2; ++attempt) {
     bool reused = fd_ >= 0;
     if (fd_ < 0 && !connect_now(&r.error)) return r;
     std::string buf;
-    if (!send_request(fd_, req)) {
+    if (!send_request(fd_, req, patience)) {
       close();
       if (reused) continue;
       r.error = "send failed";
@@ -461,10 +576,11 @@ Response HttpConnection::request(const std::string& method, const std::string& t
     }
     size_t header_end;
     while ((header_end = buf.find("\r\n\r\n")) == std::string::npos) {
-      if (!read_more(fd_, &buf)) {
+      if (!read_more(fd_, &buf, patience)) {
         close();
         if (buf.empty() && reused) break;
         r.error = buf.empty() ? "connection closed without an answer" : "connection closed inside the headers";
+        if (patience.out()) r.error = "no answer: the host neither said anything nor worked for a minute";
         return r;
       }
     }
@@ -497,7 +613,7 @@ Response HttpConnection::request(const std::string& method, const std::string& t
       for (;;) {
         size_t eol;
         while ((eol = rest.find("\r\n", pos)) == std::string::npos)
-          if (!read_more(fd_, &rest)) {
+          if (!read_more(fd_, &rest, patience)) {
             close();
             r.error = "connection closed inside a chunked body";
             r.status = 0;
@@ -508,11 +624,11 @@ Response HttpConnection::request(const std::string& method, const std::string& t
         if (size == 0) {
           // trailers up to an empty line
           while (rest.find("\r\n", pos) == std::string::npos)
-            if (!read_more(fd_, &rest)) break;
+            if (!read_more(fd_, &rest, patience)) break;
           break;
         }
         while (rest.size() < pos + size + 2)
-          if (!read_more(fd_, &rest)) {
+          if (!read_more(fd_, &rest, patience)) {
             close();
             r.error = "connection closed inside a chunk";
             r.status = 0;
@@ -524,7 +640,7 @@ Response HttpConnection::request(const std::string& method, const std::string& t
     } else if (!r.header("content-length").empty()) {
       size_t length = std::strtoul(r.header("content-length").c_str(), nullptr, 10);
       while (rest.size() < length)
-        if (!read_more(fd_, &rest)) {
+        if (!read_more(fd_, &rest, patience)) {
           close();
           r.error = "connection closed inside the body";
           r.status = 0;
@@ -532,7 +648,7 @@ Response HttpConnection::request(const std::string& method, const std::string& t
         }
       r.body = rest.substr(0, length);
     } else {
-      while (read_more(fd_, &rest)) {
+      while (read_more(fd_, &rest, patience)) {
       }
       r.body = rest;
       close_after = true;
@@ -657,9 +773,10 @@ void Host::launch() {
   ::close(log_fd);
   pid_ = pid;
 
-  // Wait for "ips-host listening on 127.0.0.1:PORT".
+  // Wait for "ips-host listening on 127.0.0.1:PORT", as long as the host
+  // works at its start and half a minute past the last time it did.
   const std::string marker = "ips-host listening on 127.0.0.1:";
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  Working starting(pid_);
   for (;;) {
     std::string text = log();
     size_t at = text.find(marker, log_start);
@@ -679,9 +796,9 @@ void Host::launch() {
       std::filesystem::remove_all(folder_, gone);  // a folder still mounted over stays: the cause is told
       throw std::runtime_error(why);
     }
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (!starting.within(std::chrono::seconds(30))) {
       stop(2000);
-      std::string why = "ips-host did not start listening:\n" + log();
+      std::string why = "ips-host did not start listening, nor worked at its start for half a minute:\n" + log();
       std::error_code gone;
       std::filesystem::remove_all(folder_, gone);  // a folder still mounted over stays: the cause is told
       throw std::runtime_error(why);
@@ -820,7 +937,7 @@ void Host::record_loads() const {
 int Host::stop(int wait_ms) {
   if (stopped_ || pid_ <= 0) return exit_status_;
   ::kill(pid_, SIGTERM);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  Working stopping(pid_);
   int status = 0;
   for (;;) {
     pid_t done = ::waitpid(pid_, &status, WNOHANG);
@@ -832,7 +949,7 @@ int Host::stop(int wait_ms) {
       exit_status_ = -1;
       break;
     }
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (!stopping.within(std::chrono::milliseconds(wait_ms))) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, &status, 0);
       exit_status_ = -1;

@@ -195,9 +195,10 @@ class Host {
   // The modules that answered a request with 200, by the access log.
   std::set<std::string> modules_answered() const;
 
-  // SIGTERM, then waits for the exit: the exit code, 128 + the signal when it
-  // was killed, -1 when it had to be killed after the wait.  Once stopped it
-  // answers the same again.
+  // SIGTERM, then waits for the exit as long as the host works at its stop
+  // (takes the processor) and `wait_ms` past the last time it did: the exit
+  // code, 128 + the signal when it was killed, -1 when it had to be killed
+  // after the wait.  Once stopped it answers the same again.
   int stop(int wait_ms = 30000);
   // SIGKILL and the wait for it, as a crash of the host: 128 + 9.
   int kill();

@@ -61,8 +61,19 @@ std::string counter_record(long n) {
 // event with the number it got.  Half of the requests close their files,
 // the others leave them to the end of the request.  Half of them rewrite
 // through the handle that read the counter, the others through a second
-// handle that read another record last (a rewrite by key).
+// handle that read another record last (a rewrite by key).  A request
+// whose wait for a locked record ends ("51") is posted again, as a clerk
+// would; it committed its first event before the wait, and nothing else.
+// Judged by the numbers handed out: each once, none lost, each in one
+// second event of the log.  A wait for another request's commit is a short
+// one however busy the machine (the other commits as soon as it runs):
+// long enough never to end.  A wait for the counter ends short of its
+// holder's end now and then, on a busy machine the more often.
 TEST_F(ConcurrencyTest, CounterReadAddRewriteNeverHandsOutANumberTwice) {
+  RuntimeConfig conf = config();
+  conf.lock_wait_ms = 250;
+  conf.busy_wait_ms = 3600000;
+  configure(conf);
   {
     RecordFile c(counter_spec()), l(log_spec());
     ASSERT_TRUE(c.open(kCounter, OpenMode::Output).ok());
@@ -75,51 +86,70 @@ TEST_F(ConcurrencyTest, CounterReadAddRewriteNeverHandsOutANumberTwice) {
   constexpr int kThreads = 64, kSteps = 50;
   std::vector<std::vector<long>> got(kThreads);
   std::vector<std::string> failures(kThreads);
+  std::vector<int> posted_again(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([t, &got, &failures] {
-      auto check = [&](Status st, const char* what, int step) {
-        if (!st.successful() && failures[t].empty())
-          failures[t] = std::string(what) + " step " + std::to_string(step) + ": " + std::string(st.str());
-        return st.successful();
-      };
-      for (int i = 0; i < kSteps; ++i) {
+    threads.emplace_back([t, &got, &failures, &posted_again] {
+      // One request: false where it ended in "51" before it rewrote the
+      // counter (posted again), or failed otherwise (noted).
+      auto request = [&](int i, int attempt, bool* failed) {
+        auto check = [&](Status st, const char* what) {
+          if (!st.successful() && failures[t].empty())
+            failures[t] = std::string(what) + " step " + std::to_string(i) + ": " + std::string(st.str());
+          *failed = !st.successful();
+          return st.successful();
+        };
+        auto locked = [&](Status st, const char* what) {
+          if (st == status::kLocked) return true;
+          return !check(st, what);
+        };
         RequestScope scope;
         RecordFile counter(counter_spec()), log(log_spec()), second(counter_spec());
         const bool by_key = (t + i) % 2 == 1;
         char key[16];
-        std::snprintf(key, sizeof key, "%02d%04dA", t, i);
-        std::string ev = fit(std::string(key, 7), 10) + fit("start", 30);
-        if (!check(log.open(kLog, OpenMode::Extend), "open log", i)) return;
-        if (!check(log.write(ev.data()), "write log", i)) return;
-        if (!check(counter.open(kCounter, OpenMode::InputOutput), "open counter", i)) return;
+        std::snprintf(key, sizeof key, "%02d%02dA%05d", t, i, attempt);
+        std::string ev = fit(std::string(key, 10), 10) + fit("start", 30);
+        if (!check(log.open(kLog, OpenMode::Extend), "open log")) return false;
+        if (!check(log.write(ev.data()), "write log")) return false;
+        if (!check(counter.open(kCounter, OpenMode::InputOutput), "open counter")) return false;
         std::string area = counter_record(0);
-        if (!check(counter.read(area.data()), "read counter", i)) return;
+        if (locked(counter.read(area.data()), "read counter")) return false;
         long n = std::stol(area.substr(8, 12)) + 1;
         area = counter_record(n);
         if (by_key) {
           std::string other = "OTHER   " + std::string(12, '0');
-          if (!check(second.open(kCounter, OpenMode::InputOutput), "open second", i)) return;
-          if (!check(second.read(other.data()), "read other", i)) return;
-          if (!check(second.rewrite(area.data()), "rewrite counter by key", i)) return;
+          if (!check(second.open(kCounter, OpenMode::InputOutput), "open second")) return false;
+          if (locked(second.read(other.data()), "read other")) return false;
+          if (!check(second.rewrite(area.data()), "rewrite counter by key")) return false;
         } else {
-          if (!check(counter.rewrite(area.data()), "rewrite counter", i)) return;
+          if (!check(counter.rewrite(area.data()), "rewrite counter")) return false;
         }
         got[t].push_back(n);
-        key[6] = 'B';
+        key[4] = 'B';
         char num[24];
         std::snprintf(num, sizeof num, "%012ld", n);
-        ev = fit(std::string(key, 7), 10) + std::string(num, 12) + fit("", 18);
-        if (!check(log.write(ev.data()), "write log", i)) return;
+        ev = fit(std::string(key, 10), 10) + std::string(num, 12) + fit("", 18);
+        if (!check(log.write(ev.data()), "write log")) return false;
         if (i % 2 == 0) {
-          if (!check(counter.close(), "close counter", i)) return;
-          if (!check(log.close(), "close log", i)) return;
+          if (!check(counter.close(), "close counter")) return false;
+          if (!check(log.close(), "close log")) return false;
+        }
+        return true;
+      };
+      for (int i = 0; i < kSteps; ++i) {
+        bool failed = false;
+        for (int attempt = 0; !request(i, attempt, &failed); ++attempt) {
+          if (failed) return;
+          ++posted_again[t];
         }
       }
     });
   }
   for (auto& th : threads) th.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
+  int again = 0;
+  for (int n : posted_again) again += n;
+  std::printf("%d requests posted again after their wait for the counter ended\n", again);
 
   std::vector<long> all;
   for (auto& v : got) all.insert(all.end(), v.begin(), v.end());
@@ -134,7 +164,14 @@ TEST_F(ConcurrencyTest, CounterReadAddRewriteNeverHandsOutANumberTwice) {
   EXPECT_EQ(area, counter_record(kThreads * kSteps));
   RecordFile l(log_spec());
   ASSERT_TRUE(l.open(kLog, OpenMode::Input).ok());
-  EXPECT_EQ(scan(l, 100000).size(), static_cast<size_t>(2 * kThreads * kSteps));
+  std::vector<long> logged;
+  size_t events = 0;
+  std::string event(40, ' ');
+  for (Status st; (st = l.read_next(event.data())).successful(); ++events)
+    if (event[4] == 'B') logged.push_back(std::stol(event.substr(10, 12)));
+  std::sort(logged.begin(), logged.end());
+  EXPECT_EQ(logged, all) << "each number in one second event";
+  EXPECT_EQ(events, static_cast<size_t>(2 * kThreads * kSteps + again)) << "a first event of each request posted";
 }
 
 // A rewrite or delete honours the lock of the record it changes, whatever

@@ -1,0 +1,141 @@
+// The look at a holder of an earlier build (its flock of the lock file, as
+// the system's table of locks shows it: flock_held, lock_looks.h), asked
+// while other programs take and let go of many locks of their own files.
+// The table is given a page at a time and its lines move between the pages,
+// so that a holder read from it page after page was passed over now and
+// then, and `holder_says` answered nobody of a held root whose lock file
+// names a process no longer there.  Every look sees the holder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files/lock_looks.h"
+#include "platform/files/root_lock.h"
+
+namespace ips::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kChurners = 6;
+constexpr int kFilesEach = 24;  // each holds the first half all along and takes and drops the rest
+
+// A child that holds a lock of each of the first half of its files (flock
+// and POSIX locks by turns, one line each in the table) and takes and lets
+// go of locks of the other half without end.  Its pid, once the first half
+// is held.
+pid_t churner(const std::string& dir, int n) {
+  std::vector<std::string> paths;
+  for (int f = 0; f < kFilesEach; ++f) paths.push_back(dir + "/churn-" + std::to_string(n) + "-" + std::to_string(f));
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int fds[kFilesEach];
+    for (int f = 0; f < kFilesEach; ++f)
+      if ((fds[f] = ::open(paths[f].c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) < 0) ::_exit(1);
+    auto lock = [&](int f, bool take) {
+      if (f % 2 == 0) return ::flock(fds[f], take ? LOCK_EX : LOCK_UN) == 0;
+      struct flock l{};
+      l.l_type = take ? F_WRLCK : F_UNLCK;
+      l.l_whence = SEEK_SET;
+      l.l_len = 1;
+      return ::fcntl(fds[f], F_SETLK, &l) == 0;
+    };
+    for (int f = 0; f < kFilesEach / 2; ++f)
+      if (!lock(f, true)) ::_exit(1);
+    if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+    for (;;) {
+      for (int f = kFilesEach / 2; f < kFilesEach; ++f) lock(f, true);
+      for (int f = kFilesEach / 2; f < kFilesEach; ++f) lock(f, false);
+    }
+  }
+  ::close(ready[1]);
+  char c = 0;
+  const bool held = ::read(ready[0], &c, 1) == 1;
+  ::close(ready[0]);
+  if (!held && pid > 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return pid;
+}
+
+// A pid that no process has: a child's, once it has ended and been reaped.
+pid_t ended_pid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(LockLooks, AHolderOfAnEarlierBuildIsSeenAtEveryLookWhileOtherLocksComeAndGo) {
+  std::string dir = (fs::temp_directory_path() / "ips-lock-looks-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const std::string root = dir + "/root";
+  fs::create_directory(root);
+  // Forked first, so that none shares the holder's open file.
+  std::vector<pid_t> children;
+  for (int n = 0; n < kChurners; ++n) {
+    const pid_t p = churner(dir, n);
+    ASSERT_GT(p, 0);
+    children.push_back(p);
+  }
+  // Held as a build before this one held it: flock, its pid and name on
+  // the first line, the pid that of no live process.
+  const pid_t gone = ended_pid();
+  const int fd = ::open((root + "/" + RootLock::kFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const std::string text = std::to_string(gone) + " ips-host\n";
+  ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+
+  // The table holds more than a page now, the holder's line among the
+  // first: the lines that the churners' locks add come before it.
+  const std::string holder = "ips-host, pid " + std::to_string(gone);
+  constexpr int kLooks = 4000;
+  int missed = 0, unread = 0;
+  for (int look = 0; look < kLooks; ++look) {
+    std::string said;
+    RootLock::StampsFile file;
+    if (RootLock::holder_says(root, &said, &file) != RootLock::Says::kNothing || said != holder) ++missed;
+    long pid = 0;
+    const Flocked table = flock_held(fd, &pid);
+    if (table == Flocked::kCannotTell) ++unread;
+    else if (table != Flocked::kHeld) ++missed;
+  }
+  std::printf("%d looks beside %d programs taking and letting go of locks: %d missed the holder, %d could not "
+              "read the table through\n",
+              2 * kLooks, kChurners, missed, unread);
+  EXPECT_EQ(missed, 0) << "of " << 2 * kLooks << " looks";
+  EXPECT_EQ(::kill(gone, 0) == -1 && errno == ESRCH, true) << "pid " << gone << " came to a process meanwhile";
+
+  // Let go of: nobody, at every look, the table read through.
+  ::close(fd);
+  int said_held = 0;
+  for (int look = 0; look < 200; ++look) {
+    std::string said;
+    RootLock::StampsFile file;
+    if (RootLock::holder_says(root, &said, &file) != RootLock::Says::kNobody) ++said_held;
+  }
+  EXPECT_EQ(said_held, 0);
+
+  for (pid_t p : children) {
+    ::kill(p, SIGKILL);
+    ::waitpid(p, nullptr, 0);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ips::files
