@@ -537,7 +537,23 @@ bool HttpConnection::connect_now(std::string* error) {
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port_);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  if (rc != 0 && errno == EINTR) {
+    // A signal (a child of the test ending) cut the wait, not the connection,
+    // which goes on: wait until it is made or refused, and take its outcome.
+    pollfd p{fd, POLLOUT, 0};
+    while ((rc = ::poll(&p, 1, -1)) < 0 && errno == EINTR) {
+    }
+    int failure = 0;
+    socklen_t len = sizeof failure;
+    if (rc > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &len) == 0) {
+      rc = failure == 0 ? 0 : -1;
+      errno = failure;
+    } else {
+      rc = -1;
+    }
+  }
+  if (rc != 0) {
     *error = std::string("connect: ") + std::strerror(errno);
     ::close(fd);
     return false;
