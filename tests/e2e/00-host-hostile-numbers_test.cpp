@@ -235,8 +235,9 @@ std::string datosh_for(const DescribedEndpoint& e, const std::string& session, c
 // An answer the README names: an ordinary page of 200, whatever it holds (a
 // plain answer, a list, the error page, or a page of the endpoint's own,
 // blank where its description says so: a module that sends nothing is
-// answered 500).
-bool ordinary(const Response& r) { return r.status == 200; }
+// answered 500), but the error page of a failure inside the module ("99"
+// "ERROR INTERNO"), which no item a request sends may cause.
+bool ordinary(const Response& r) { return r.status == 200 && r.body.find("ERROR INTERNO") == std::string::npos; }
 
 // A sanitizer's report in a host's log ("...cpp:101:33: runtime error: ...",
 // "ERROR: AddressSanitizer: ..."), the lines around it.
