@@ -65,6 +65,8 @@ std::string_view Request::item(std::string_view name) const {
   return {};
 }
 
+// Whatever the item holds: its whole part as a field of 18 digits keeps it
+// (sign kept, |value| < 10^18).
 long long Request::item_number(std::string_view name) const { return text_to_number(item(name)).to_int(); }
 
 std::string_view Request::session_key() const {

@@ -1,6 +1,7 @@
 #include "vocabulary/fixed.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -96,58 +97,260 @@ std::string upper_ascii(std::string_view s) {
 // ---- exact decimals ------------------------------------------------------
 
 namespace {
-__int128 pow10(int n) {
-  __int128 p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
+
+using u128 = unsigned __int128;
+constexpr int kDigits = Decimal::kDigits;
+
+constexpr std::array<__int128, kDigits + 1> kPowers = [] {
+  std::array<__int128, kDigits + 1> t{};
+  t[0] = 1;
+  for (int i = 1; i <= kDigits; ++i) t[static_cast<size_t>(i)] = t[static_cast<size_t>(i - 1)] * 10;
+  return t;
+}();
+constexpr __int128 kLimit = kPowers[kDigits];  // 10^38: no Decimal reaches it
+static_assert(kLimit == decimal_detail::ten_to(kDigits));
+
+// 10^n for n in 0..38 (every caller's n is a difference of two scales, or
+// 38 less one).
+inline __int128 pow10(int n) { return kPowers[static_cast<size_t>(n)]; }
+
+int bounded_scale(int scale) { return scale < 0 ? 0 : (scale > Decimal::kMaxScale ? Decimal::kMaxScale : scale); }
+
+__int128 magnitude(__int128 u) { return u < 0 ? -u : u; }
+
+// True when u * 10^k (k in 0..38) still holds in 38 digits.
+bool fits_up(__int128 u, int k) {
+  const __int128 room = pow10(kDigits - k);
+  return u < room && u > -room;
 }
+
+bool fits_64(__int128 u) { return u == static_cast<int64_t>(u); }
+
+// ---- wide values: exact results of up to 76 digits, before they are cut
+// to 38.  Four limbs of 19 digits, the lowest first.
+constexpr uint64_t kLimbBase = 10000000000000000000ull;  // 10^19
+constexpr int kLimbDigits = 19;
+struct Wide {
+  uint64_t limb[4] = {0, 0, 0, 0};
+};
+
+// a * b, for a < 10^38 and b <= 10^38 (so the product is below 10^76).
+Wide times(u128 a, u128 b) {
+  const u128 base = kLimbBase;
+  const u128 a0 = a % base, a1 = a / base, b0 = b % base, b1 = b / base;
+  Wide w;
+  u128 c = a0 * b0;
+  w.limb[0] = static_cast<uint64_t>(c % base);
+  c = c / base + a1 * b0;  // each partial product is below 10^38; their sum below 3 * 10^38
+  c += a0 * b1;
+  w.limb[1] = static_cast<uint64_t>(c % base);
+  c = c / base + a1 * b1;
+  w.limb[2] = static_cast<uint64_t>(c % base);
+  w.limb[3] = static_cast<uint64_t>(c / base);
+  return w;
+}
+
+// x + y, for a sum below 10^76.
+Wide plus(const Wide& x, const Wide& y) {
+  Wide w;
+  uint64_t carry = 0;
+  for (int i = 0; i < 4; ++i) {
+    const u128 d = static_cast<u128>(x.limb[i]) + y.limb[i] + carry;  // below 2 * 10^19
+    carry = d >= kLimbBase ? 1 : 0;
+    w.limb[i] = static_cast<uint64_t>(d - carry * kLimbBase);
+  }
+  return w;
+}
+
+int compare_wide(const Wide& x, const Wide& y) {
+  for (int i = 3; i >= 0; --i)
+    if (x.limb[i] != y.limb[i]) return x.limb[i] < y.limb[i] ? -1 : 1;
+  return 0;
+}
+
+// x - y, for x >= y.
+Wide minus(const Wide& x, const Wide& y) {
+  Wide w;
+  uint64_t borrow = 0;
+  for (int i = 0; i < 4; ++i) {
+    const uint64_t take = y.limb[i] + borrow;  // at most 10^19
+    borrow = x.limb[i] < take ? 1 : 0;
+    w.limb[i] = borrow ? x.limb[i] + (kLimbBase - take) : x.limb[i] - take;
+  }
+  return w;
+}
+
+int digit_count(uint64_t v) {
+  int n = 0;
+  for (; v > 0; v /= 10) ++n;
+  return n;
+}
+
+int digit_count(const Wide& w) {
+  for (int i = 3; i >= 0; --i)
+    if (w.limb[i] != 0) return i * kLimbDigits + digit_count(w.limb[i]);
+  return 0;
+}
+
+// w / 10^k, truncated (k in 0..76).
+void cut_digits(Wide& w, int k) {
+  const int limbs = k / kLimbDigits, rest = k % kLimbDigits;
+  for (int i = 0; i < 4; ++i) w.limb[i] = i + limbs < 4 ? w.limb[i + limbs] : 0;
+  if (rest == 0) return;
+  const uint64_t p = static_cast<uint64_t>(pow10(rest));
+  u128 carry = 0;  // below p <= 10^18
+  for (int i = 3; i >= 0; --i) {
+    const u128 d = carry * kLimbBase + w.limb[i];
+    w.limb[i] = static_cast<uint64_t>(d / p);
+    carry = d % p;
+  }
+}
+
+// The exact result `w` (minus when `negative`) at `scale` decimals, kept in
+// a Decimal: decimals past 38 cut, then the lowest decimals while it has
+// more than 38 digits, then, with none left, its highest digits.
+Decimal kept_result(bool negative, Wide w, int scale) {
+  if (scale > Decimal::kMaxScale) {
+    cut_digits(w, scale - Decimal::kMaxScale);
+    scale = Decimal::kMaxScale;
+  }
+  const int extra = digit_count(w) - kDigits;
+  if (extra > 0 && scale > 0) {
+    const int k = std::min(extra, scale);
+    cut_digits(w, k);
+    scale -= k;
+  }
+  const __int128 u = static_cast<__int128>(static_cast<u128>(w.limb[1]) * kLimbBase + w.limb[0]);
+  return Decimal(negative ? -u : u, scale);
+}
+
+// a + b at `scale` decimals (the larger of theirs) when the sum or a
+// rescaled term passes 38 digits.
+Decimal wide_sum(const Decimal& a, const Decimal& b, int scale) {
+  const Wide x = times(static_cast<u128>(magnitude(a.units())), static_cast<u128>(pow10(scale - a.scale())));
+  const Wide y = times(static_cast<u128>(magnitude(b.units())), static_cast<u128>(pow10(scale - b.scale())));
+  if (a.negative() == b.negative()) return kept_result(a.negative(), plus(x, y), scale);
+  if (compare_wide(x, y) >= 0) return kept_result(a.negative(), minus(x, y), scale);
+  return kept_result(b.negative(), minus(y, x), scale);
+}
+
+// The last 38 digits of u * 10 + digit (u < 10^38, digit at most 15).
+__int128 shifted_in(__int128 u, int digit) {
+  if (u >= pow10(kDigits - 1)) u %= pow10(kDigits - 1);
+  return u * 10 + digit;  // below 10^38 + 15
+}
+
+// a * 10^shift / b truncated, at `scale` decimals, its last 38 digits: the
+// long division of the remainder one digit at a time (b is not zero).  Ten
+// times the remainder can pass 128 bits, so it is taken as ten additions,
+// each brought below b.
+Decimal wide_quotient(__int128 a, __int128 b, int shift, int scale) {
+  const u128 d = static_cast<u128>(magnitude(b));
+  __int128 q = magnitude(a) / magnitude(b);
+  u128 r = static_cast<u128>(magnitude(a)) % d;
+  for (int i = 0; i < shift; ++i) {
+    u128 ten_r = 0;  // below d: 10 r = digit * d + ten_r
+    int digit = 0;
+    for (int t = 0; t < 10; ++t) {
+      ten_r += r;  // below 2 d < 2 * 10^38
+      if (ten_r >= d) {
+        ten_r -= d;
+        ++digit;
+      }
+    }
+    r = ten_r;
+    q = shifted_in(q, digit);
+  }
+  return Decimal((a < 0) != (b < 0) ? -q : q, scale);
+}
+
 }  // namespace
 
 Decimal Decimal::rescaled(int scale) const {
+  scale = bounded_scale(scale);
   if (scale == scale_) return *this;
-  if (scale > scale_) return Decimal(units_ * pow10(scale - scale_), scale);
-  return Decimal(units_ / pow10(scale_ - scale), scale);
+  if (scale > scale_) {
+    const int k = scale - scale_;
+    if (fits_up(units_, k)) return Decimal(units_ * pow10(k), scale);
+    return Decimal(units_ % pow10(kDigits - k) * pow10(k), scale);  // its last 38 digits
+  }
+  const int k = scale_ - scale;
+  if (k <= 18 && fits_64(units_))
+    return Decimal(static_cast<int64_t>(units_) / static_cast<int64_t>(pow10(k)), scale);
+  return Decimal(units_ / pow10(k), scale);
 }
 
 Decimal Decimal::rounded(int scale) const {
+  scale = bounded_scale(scale);
   if (scale >= scale_) return rescaled(scale);
-  __int128 p = pow10(scale_ - scale);
+  const __int128 p = pow10(scale_ - scale);
   __int128 q = units_ / p, r = units_ % p;
   if (r < 0) r = -r;
-  if (2 * r >= p) q += (units_ < 0 ? -1 : 1);
+  if (r >= p - r) q += (units_ < 0 ? -1 : 1);
   return Decimal(q, scale);
 }
 
-long long Decimal::to_int() const { return static_cast<long long>(units_ / pow10(scale_)); }
+long long Decimal::to_int() const {
+  constexpr __int128 kField = 1000000000000000000LL;  // 10^18
+  const __int128 w = scale_ == 0 ? units_ : units_ / pow10(scale_);
+  return static_cast<long long>(w < kField && w > -kField ? w : w % kField);
+}
 
 Decimal operator+(const Decimal& a, const Decimal& b) {
-  int s = std::max(a.scale_, b.scale_);
-  return Decimal(a.rescaled(s).units_ + b.rescaled(s).units_, s);
+  const int s = std::max(a.scale_, b.scale_);
+  __int128 x = a.units_, y = b.units_;
+  if (a.scale_ != s) {
+    if (!fits_up(x, s - a.scale_)) return wide_sum(a, b, s);
+    x *= pow10(s - a.scale_);
+  }
+  if (b.scale_ != s) {
+    if (!fits_up(y, s - b.scale_)) return wide_sum(a, b, s);
+    y *= pow10(s - b.scale_);
+  }
+  __int128 r;
+  if (__builtin_add_overflow(x, y, &r) || r >= kLimit || r <= -kLimit) return wide_sum(a, b, s);
+  return Decimal(r, s);
 }
 
-Decimal operator-(const Decimal& a, const Decimal& b) {
-  int s = std::max(a.scale_, b.scale_);
-  return Decimal(a.rescaled(s).units_ - b.rescaled(s).units_, s);
-}
+Decimal operator-(const Decimal& a, const Decimal& b) { return a + (-b); }
 
 Decimal operator*(const Decimal& a, const Decimal& b) {
-  return Decimal(a.units_ * b.units_, a.scale_ + b.scale_);
+  const int s = a.scale_ + b.scale_;
+  if (fits_64(a.units_) && fits_64(b.units_)) {
+    // Below 2^126, itself below 10^38.
+    const __int128 p = a.units_ * b.units_;
+    if (s <= Decimal::kMaxScale) return Decimal(p, s);
+    return Decimal(p / pow10(s - Decimal::kMaxScale), Decimal::kMaxScale);
+  }
+  return kept_result(a.negative() != b.negative(),
+                     times(static_cast<u128>(magnitude(a.units_)), static_cast<u128>(magnitude(b.units_))), s);
 }
 
 Decimal Decimal::divide(const Decimal& a, const Decimal& b, int scale) {
   // a.u/10^as / (b.u/10^bs) = a.u*10^(bs+scale-as) / b.u  in units of 10^-scale
-  int shift = b.scale_ + scale - a.scale_;
-  __int128 num = a.units_, den = b.units_;
-  if (shift >= 0)
-    num *= pow10(shift);
-  else
-    den *= pow10(-shift);
-  return Decimal(num / den, scale);
+  scale = bounded_scale(scale);
+  if (b.units_ == 0) return Decimal(0, scale);
+  const int shift = b.scale_ + scale - a.scale_;  // -38 to 76
+  if (shift >= 0) {
+    if (shift <= kDigits && fits_up(a.units_, shift)) return Decimal(a.units_ * pow10(shift) / b.units_, scale);
+    return wide_quotient(a.units_, b.units_, shift, scale);
+  }
+  // A divisor of 38 digits or more once shifted is above any dividend.
+  if (!fits_up(b.units_, -shift)) return Decimal(0, scale);
+  return Decimal(a.units_ / (b.units_ * pow10(-shift)), scale);
 }
 
 int compare(const Decimal& a, const Decimal& b) {
-  int s = std::max(a.scale_, b.scale_);
-  __int128 x = a.rescaled(s).units_, y = b.rescaled(s).units_;
+  __int128 x = a.units_, y = b.units_;
+  // A term that passes 38 digits at the other's scale is the larger one in
+  // size (it is not zero), so its sign decides.
+  if (a.scale_ < b.scale_) {
+    if (!fits_up(x, b.scale_ - a.scale_)) return x < 0 ? -1 : 1;
+    x *= pow10(b.scale_ - a.scale_);
+  } else if (b.scale_ < a.scale_) {
+    if (!fits_up(y, a.scale_ - b.scale_)) return y < 0 ? 1 : -1;
+    y *= pow10(a.scale_ - b.scale_);
+  }
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
@@ -168,14 +371,23 @@ Decimal text_to_number(std::string_view s) {
   s = trim(s);
   bool neg = false, point = false;
   __int128 u = 0;
-  int scale = 0, ndigits = 0;
+  // `held`: the digits of u from its first one that is not zero; u < 10^held.
+  int scale = 0, held = 0;
   for (char c : s) {
     if (c >= '0' && c <= '9') {
-      if (ndigits < 30) {
-        u = u * 10 + (c - '0');
-        if (point) ++scale;
-        if (u != 0) ++ndigits;
+      const int d = c - '0';
+      if (!point) {
+        if (held == kDigits) {
+          u = shifted_in(u, d);  // the last 38 whole digits
+          continue;
+        }
+      } else if (held == kDigits || scale == Decimal::kMaxScale) {
+        continue;  // a decimal past the room left: cut
+      } else {
+        ++scale;
       }
+      u = u * 10 + d;
+      if (u != 0) ++held;
     } else if (c == '-') {
       neg = true;
     } else if (c == '.' && !point) {
@@ -230,8 +442,17 @@ void move_signed(char* dst, size_t n, int decimals, const Decimal& v) {
 }
 
 Decimal read_unsigned(const char* src, size_t n, int decimals) {
+  if (n <= 18) {
+    // Below 1.7 * 10^18 even with every byte at 15: 64 bits.
+    uint64_t w = 0;
+    for (size_t i = 0; i < n; ++i) w = w * 10 + static_cast<uint64_t>(digit_value(src[i]));
+    return Decimal(static_cast<__int128>(w), decimals);
+  }
   __int128 u = 0;
-  for (size_t i = 0; i < n; ++i) u = u * 10 + digit_value(src[i]);
+  for (size_t i = 0; i < n; ++i) {
+    u = shifted_in(u, digit_value(src[i]));
+    if (u >= kLimit) u -= kLimit;
+  }
   return Decimal(u, decimals);
 }
 
@@ -292,8 +513,10 @@ std::string expand_picture(std::string_view pic) {
     if (c == '(' && !out.empty()) {
       size_t close = pic.find(')', i);
       if (close == std::string_view::npos) break;
+      constexpr int kMostRepeated = 4096;
       int count = 0;
-      for (size_t j = i + 1; j < close; ++j) count = count * 10 + (pic[j] - '0');
+      for (size_t j = i + 1; j < close; ++j)
+        if (pic[j] >= '0' && pic[j] <= '9') count = std::min(kMostRepeated, count * 10 + (pic[j] - '0'));
       out.append(static_cast<size_t>(std::max(0, count - 1)), out.back());
       i = close;
     } else {
@@ -339,11 +562,13 @@ std::string edit(const Decimal& value, std::string_view picture) {
   int decimals = 0;
   for (size_t p : digit_pos)
     if (point != std::string::npos && p > point) ++decimals;
-  Decimal v = value.rescaled(decimals);
+  // A Decimal has at most 38 decimals: the positions past them are zeros.
+  const int held = std::min(decimals, Decimal::kMaxScale);
+  Decimal v = value.rescaled(held);
   bool neg = v.negative() && !v.is_zero();
   __int128 u = v.units() < 0 ? -v.units() : v.units();
   std::string dig(digit_pos.size(), '0');
-  for (size_t i = dig.size(); i > 0; --i) {
+  for (size_t i = dig.size() - static_cast<size_t>(decimals - held); i > 0; --i) {
     dig[i - 1] = static_cast<char>('0' + static_cast<int>(u % 10));
     u /= 10;
   }

@@ -55,12 +55,33 @@ inline bool one_of(char c, std::string_view set) { return c != '\0' && set.find(
 
 // ---- exact decimals ------------------------------------------------------
 
-// An exact decimal number: an integer count of 10^-scale units.  Enough for
-// 30 digits; money never goes through floating point.
+namespace decimal_detail {
+constexpr __int128 ten_to(int n) { return n <= 0 ? 1 : 10 * ten_to(n - 1); }
+}  // namespace decimal_detail
+
+// An exact decimal number: an integer count of 10^-scale units.  Money never
+// goes through floating point.
+//
+// Every Decimal holds at most 38 digits (|units| < 10^38) and 0 to 38
+// decimals, and every operation is defined for every pair of them: nothing
+// here wraps, traps or divides by zero.  A result of more digits is cut the
+// way a MOVE cuts it: where the operation chooses the decimals (+, -, *) its
+// lowest decimals go first, then, with no decimals left, its highest digits;
+// where the caller names the decimals (rescaled, rounded, divide) the value
+// at those decimals keeps its last 38 digits.  A field of n digits with d
+// decimals therefore receives exactly the digits of the whole result
+// whenever its whole digits and the result's kept decimals fit in 38.
 class Decimal {
  public:
+  static constexpr int kDigits = 38;
+  static constexpr int kMaxScale = 38;
+
   constexpr Decimal() = default;
-  constexpr Decimal(__int128 units, int scale) : units_(units), scale_(scale) {}
+  // Units past 38 digits keep their last 38 (sign kept); a scale outside 0..38
+  // is taken as the nearer end (the units as given).
+  constexpr Decimal(__int128 units, int scale)
+      : units_(units < kLimit && units > -kLimit ? units : units % kLimit),
+        scale_(scale < 0 ? 0 : (scale > kMaxScale ? kMaxScale : scale)) {}
   static constexpr Decimal whole(long long v) { return Decimal(v, 0); }
 
   __int128 units() const { return units_; }
@@ -69,11 +90,13 @@ class Decimal {
   bool negative() const { return units_ < 0; }
 
   // The same value with `scale` decimals: extra decimals are cut (truncated
-  // toward zero, as a MOVE does), missing ones are zeros.
+  // toward zero, as a MOVE does), missing ones are zeros; at that scale the
+  // last 38 digits are kept.
   Decimal rescaled(int scale) const;
   // Rounded half away from zero to `scale` decimals (ROUNDED).
   Decimal rounded(int scale) const;
-  // The whole part, truncated toward zero.
+  // The whole part, truncated toward zero, as a field of 18 digits keeps it:
+  // its last 18 digits with its sign (so |to_int()| < 10^18 always).
   long long to_int() const;
   Decimal abs() const { return Decimal(units_ < 0 ? -units_ : units_, scale_); }
 
@@ -81,8 +104,11 @@ class Decimal {
   friend Decimal operator-(const Decimal& a, const Decimal& b);
   friend Decimal operator*(const Decimal& a, const Decimal& b);
   Decimal operator-() const { return Decimal(-units_, scale_); }
-  // a / b with `scale` decimals, truncated; b must not be zero.
+  // a / b with `scale` decimals, truncated toward zero.  A zero divisor gives
+  // zero: a caller for whom that is a refusal (DIVIDE ... ON SIZE ERROR)
+  // tests b.is_zero() itself.
   static Decimal divide(const Decimal& a, const Decimal& b, int scale);
+  // Exact for every pair, whatever their scales.
   friend int compare(const Decimal& a, const Decimal& b);
   friend bool operator==(const Decimal& a, const Decimal& b) { return compare(a, b) == 0; }
   friend bool operator<(const Decimal& a, const Decimal& b) { return compare(a, b) < 0; }
@@ -94,6 +120,8 @@ class Decimal {
   std::string str() const;
 
  private:
+  static constexpr __int128 kLimit = decimal_detail::ten_to(kDigits);
+
   __int128 units_ = 0;
   int scale_ = 0;
 };
@@ -101,7 +129,11 @@ class Decimal {
 // The runtime's text-to-number conversion, as used for request items and
 // imported fields: leading and trailing blanks skipped, an optional sign
 // ("+" or "-", in front or behind), digits with at most one decimal point;
-// any other character is passed over.  An empty or blank text is zero.
+// any other character is passed over (a second point too).  An empty or
+// blank text is zero.  Any text is read, of any length: the whole part keeps
+// its last 38 digits (the last n of them are what a MOVE puts in a field of
+// n whole digits), then the decimals follow in the room the whole part
+// leaves in 38 digits, the lower ones cut (truncated, as a MOVE cuts them).
 Decimal text_to_number(std::string_view s);
 // The same, keeping only the whole part and dropping the sign.
 Decimal text_to_unsigned_whole(std::string_view s);
@@ -125,7 +157,8 @@ void move_unsigned(char* dst, size_t n, int decimals, const Decimal& v);
 // MOVE into a signed field: the last byte carries the sign.
 void move_signed(char* dst, size_t n, int decimals, const Decimal& v);
 // The value of an unsigned field; every byte counts as digit_value of it
-// (a blank reads 0), as the runtime reads a bad field.
+// (a blank reads 0), as the runtime reads a bad field; of a field wider than
+// 38 digits the last 38 count.
 Decimal read_unsigned(const char* src, size_t n, int decimals);
 // The value of a signed field (sign in the high half of the last byte; a
 // plain ASCII digit there reads as plus).
@@ -149,7 +182,8 @@ bool signed_digits_image(std::string_view s);
 // ---- edited numbers ------------------------------------------------------
 
 // The value edited by a COBOL picture: 9 Z * , . B 0 / + - CR DB $ and
-// repetitions such as "Z(5)9.99".  Floating "+", "-" and "$" strings,
+// repetitions such as "Z(5)9.99" (a count above 4,096 counts 4,096; only
+// its digits count).  Floating "+", "-" and "$" strings,
 // zero suppression up to the decimal point, BLANK WHEN ZERO for pictures
 // of only Z's and editing characters.  The point is ".".
 std::string edit(const Decimal& v, std::string_view picture);
