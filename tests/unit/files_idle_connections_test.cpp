@@ -5,10 +5,12 @@
 // of the request that used it, and a thread that ends leaves none that the
 // purges miss.
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -19,8 +21,12 @@
 namespace ips::files::testing {
 namespace {
 
-// How many of the process's descriptors are open on `path` (or on a name
-// that starts with it: its journal and shared index).
+// How many of the process's descriptors that a connection opens are open on
+// `path` (or on a name that starts with it: its journal and shared index):
+// those opened for writing.  A look at whether a host holds the store (a
+// process that is not the root's owner makes one before it folds a journal
+// in) keeps a descriptor of its own, read only, to the process's end, as a
+// close would let go of SQLite's locks of the file; it is no connection.
 int descriptors_on(const std::string& path) {
   int n = 0;
   DIR* d = ::opendir("/proc/self/fd");
@@ -32,7 +38,9 @@ int descriptors_on(const std::string& path) {
     ssize_t len = ::readlink(link.c_str(), target, sizeof target - 1);
     if (len <= 0) continue;
     target[len] = 0;
-    if (std::string(target).rfind(path, 0) == 0) ++n;
+    if (std::string(target).rfind(path, 0) != 0) continue;
+    const int flags = ::fcntl(std::atoi(e->d_name), F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) ++n;
   }
   ::closedir(d);
   return n;
