@@ -367,27 +367,48 @@ std::string Decimal::str() const {
   return d;
 }
 
+namespace {
+// The reading of a text of at most 18 characters: no bound can be reached,
+// and the digits fit 64 bits.
+Decimal short_text_to_number(std::string_view s) {
+  bool neg = false, point = false;
+  uint64_t w = 0;
+  int scale = 0;
+  for (char c : s) {
+    const unsigned d = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+    if (d <= 9) {
+      w = w * 10 + d;
+      scale += point;
+    } else if (c == '-') {
+      neg = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    }
+  }
+  const __int128 u = static_cast<__int128>(w);
+  return Decimal(neg ? -u : u, scale);
+}
+}  // namespace
+
 Decimal text_to_number(std::string_view s) {
   s = trim(s);
+  if (s.size() <= 18) return short_text_to_number(s);
   bool neg = false, point = false;
   __int128 u = 0;
   // `held`: the digits of u from its first one that is not zero; u < 10^held.
   int scale = 0, held = 0;
   for (char c : s) {
-    if (c >= '0' && c <= '9') {
-      const int d = c - '0';
-      if (!point) {
-        if (held == kDigits) {
-          u = shifted_in(u, d);  // the last 38 whole digits
-          continue;
-        }
-      } else if (held == kDigits || scale == Decimal::kMaxScale) {
-        continue;  // a decimal past the room left: cut
-      } else {
-        ++scale;
+    const unsigned d = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+    if (d <= 9) {
+      // Past 38 digits a whole digit pushes out the highest one; a decimal
+      // past the room left is cut.
+      if (held < kDigits && scale < Decimal::kMaxScale) {
+        u = u * 10 + d;
+        scale += point;
+        held += u != 0;
+      } else if (!point) {
+        u = shifted_in(u, static_cast<int>(d));
       }
-      u = u * 10 + d;
-      if (u != 0) ++held;
     } else if (c == '-') {
       neg = true;
     } else if (c == '.' && !point) {

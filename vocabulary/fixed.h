@@ -84,6 +84,9 @@ class Decimal {
         scale_(scale < 0 ? 0 : (scale > kMaxScale ? kMaxScale : scale)) {}
   static constexpr Decimal whole(long long v) { return Decimal(v, 0); }
 
+  // Below 10^38 in size: what a caller does with the units itself (a
+  // product, a sum of many) can pass the 128 bits that the operations here
+  // never do.
   __int128 units() const { return units_; }
   int scale() const { return scale_; }
   bool is_zero() const { return units_ == 0; }
