@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files/root_store_parts.h"
+#include "tests/unit/child_ready.h"
 
 namespace ips::files::testing {
 namespace {
@@ -51,16 +52,7 @@ pid_t child_locking(const std::string& path, off_t at, off_t bytes, bool churn) 
       for (off_t n = 0; n < 200; ++n) lock(F_UNLCK, 1000 + 2 * n, 1);
     }
   }
-  ::close(ready[1]);
-  char c = 0;
-  const bool held = ::read(ready[0], &c, 1) == 1;
-  ::close(ready[0]);
-  if (!held && pid > 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-  }
-  return pid;
+  return ips::testing::once_ready(pid, ready);
 }
 
 TEST(ReadersSeen, EveryLookNamesTheReaderWhileOtherLocksComeAndGo) {

@@ -20,6 +20,7 @@
 
 #include "platform/files/lock_looks.h"
 #include "platform/files/root_lock.h"
+#include "tests/unit/child_ready.h"
 
 namespace ips::files {
 namespace {
@@ -59,16 +60,7 @@ pid_t churner(const std::string& dir, int n) {
       for (int f = kFilesEach / 2; f < kFilesEach; ++f) lock(f, false);
     }
   }
-  ::close(ready[1]);
-  char c = 0;
-  const bool held = ::read(ready[0], &c, 1) == 1;
-  ::close(ready[0]);
-  if (!held && pid > 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-  }
-  return pid;
+  return ips::testing::once_ready(pid, ready);
 }
 
 // A pid that no process has: a child's, once it has ended and been reaped.
