@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <latch>
 #include <set>
@@ -41,13 +42,7 @@ FileSpec log_spec() {
 constexpr const char* kCounter = "D:\\DATA\\COUNTER.DAT";
 constexpr const char* kLog = "D:\\DATA\\LOG.DAT";
 
-class ConcurrencyTest : public FilesTest {
- public:
-  void tune(RuntimeConfig& c) override {
-    c.lock_wait_ms = 30000;
-    c.busy_wait_ms = 30000;
-  }
-};
+class ConcurrencyTest : public FilesTest {};
 
 std::string counter_record(long n) {
   char buf[32];
@@ -194,8 +189,8 @@ TEST_F(RecordLockTest, RewriteAndDeleteWaitForTheLockOfTheRecordTheyChange) {
   const Case cases[] = {
       {false, true, 200, "51", "A"},
       {true, true, 200, "51", "A"},
-      {false, false, 20000, "00", "B"},
-      {true, false, 20000, "00", ""},
+      {false, false, kWaitToGetMs, "00", "B"},
+      {true, false, kWaitToGetMs, "00", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.erase ? "delete" : "rewrite") + (c.holder_keeps ? ", holder keeps" : ", holder ends"));
@@ -652,9 +647,11 @@ TEST_F(ConcurrencyTest, RequestCommitsItsWritesBeforeWaitingForALock) {
     waited = f.read(b.data());  // waits for `holder`
   });
   wrote.wait();
-  // Until the waiter waits, its write is not committed; once it waits, it is.
+  // Until the waiter waits, its write is not committed; once it waits, it is
+  // (looked for a minute at most, however long the waiter takes to come).
   bool seen = false;
-  for (int i = 0; i < 2000 && !seen; ++i) {
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+       !seen && std::chrono::steady_clock::now() < until;) {
     RequestScope other;
     RecordFile r(test_spec());
     ASSERT_TRUE(r.open("D:\\DATA\\M.DAT", OpenMode::Input).ok());

@@ -23,6 +23,14 @@
 
 namespace ips::files::testing {
 
+// How long a test's request waits for a record lock, a hold or another
+// program's commit that it is meant to get: five minutes, so that a machine
+// busier than its cores, which stretches the holder's way to its letting
+// go, never ends the wait first, while a test that fails still ends within
+// its run.  A test that means a wait to run out ("51", "30") sets a short
+// one of its own (tune).
+inline constexpr int kWaitToGetMs = 300000;
+
 // A data root in a temp folder, configured for the test and removed after it.
 class FilesTest : public ::testing::Test {
  protected:
@@ -32,8 +40,8 @@ class FilesTest : public ::testing::Test {
     root_ = tmpl;
     RuntimeConfig c;
     c.root = root_;
-    c.lock_wait_ms = 2000;
-    c.busy_wait_ms = 2000;
+    c.lock_wait_ms = kWaitToGetMs;
+    c.busy_wait_ms = kWaitToGetMs;
     tune(c);
     configure(c);
   }
