@@ -152,9 +152,11 @@ std::vector<std::string> records_of(std::string_view name, const Layout& layout)
   // test reads: the engine's own retries of a read lock sleep, and on a
   // busy machine or the fast clock of tests/fast-clock.sh (every sleep 600
   // times shorter) they can run out before the host is done ("30").  The
-  // open is tried again for a while by the monotonic clock; a file that
-  // still cannot be read fails the test rather than reading as empty.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // open is tried again by the monotonic clock, five minutes at most (a
+  // host's fold is a moment however busy the machine: only a test that
+  // fails waits them out); a file that still cannot be read fails the test
+  // rather than reading as empty.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   files::Status opened = f.open(name, files::OpenMode::Input);
   while (opened == files::status::kPermanent && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -876,9 +876,16 @@ bool Host::wait_for_log(const std::string& what, size_t times) const {
     for (size_t at = text.find(what); at != std::string::npos && n < times; at = text.find(what, at + 1)) ++n;
     return n;
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (count() < times) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+  // As long as the host works (or its log grows) and a minute past the
+  // last time it did.
+  Working host(pid_);
+  size_t heard = 0;
+  for (size_t n; (n = count()) < times;) {
+    if (n > heard) {
+      heard = n;
+      host.heard();
+    }
+    if (!host.within(std::chrono::minutes(1))) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
@@ -900,8 +907,9 @@ bool Host::wait_until_open(const std::string& local_path) const {
   std::error_code ec;
   const fs::path wanted = fs::weakly_canonical(local_path, ec);
   const fs::path fds = "/proc/" + std::to_string(pid_) + "/fd";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+  // As long as the host works and a minute past the last time it did.
+  Working host(pid_);
+  while (pid_ > 0 && host.within(std::chrono::minutes(1))) {
     for (fs::directory_iterator fd(fds, ec), end; !ec && fd != end; fd.increment(ec)) {
       std::error_code link_error;
       const fs::path target = fs::read_symlink(fd->path(), link_error);

@@ -189,7 +189,8 @@ class Host {
   std::string log() const;
   // Waits until the log holds `what` `times` times (a request has reached a
   // point of its module, the stop has cut it; the log is written by a
-  // thread of the host's own), a minute at most by the monotonic clock:
+  // thread of the host's own), as long as the host works (takes the
+  // processor) and a minute past the last time it did or the log grew:
   // whether it came.
   bool wait_for_log(const std::string& what, size_t times = 1) const;
   // The modules that answered a request with 200, by the access log.
@@ -231,7 +232,7 @@ class Host {
   // descriptors in /proc), so that a test knows a request has come to it:
   // one that waits for a claim the test holds has the claim's companion
   // ("-lock") open for the whole wait.  False when the host has not opened
-  // it within a minute, or is gone.
+  // it and has not worked for a minute, or is gone.
   bool wait_until_open(const std::string& local_path) const;
 
   Response post(const std::string& module, const Fields& fields);
