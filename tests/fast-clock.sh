@@ -92,8 +92,12 @@ LD_PRELOAD=$FAST_CLOCK_PRELOAD FAKETIME="@2026-12-29 23:59:30 x600" FAKETIME_DON
   "$build/ips-host" --root "$out" --listen 127.0.0.1:0 --modules "$build/test-modules" \
   --pages "$(dirname "$build")/pages" > "$out/host.log" 2>&1 &
 host=$!
-for _ in $(seq 100); do
-  grep -q 'listening on' "$out/host.log" && break
+# Waited for as long as the host is there to say it (a busy machine may take
+# seconds to start it); its log is made by the shell that starts it, maybe
+# after the first look.
+for _ in $(seq 3000); do
+  grep -q 'listening on' "$out/host.log" 2>/dev/null && break
+  kill -0 $host 2>/dev/null || break
   sleep 0.1
 done
 port=$(sed -n 's/^ips-host listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$out/host.log")
