@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/files/journal_proof.h"
 #include "platform/files/lock_looks.h"
@@ -150,21 +152,168 @@ bool store_header(int dir, const std::string& base, const std::string& path, std
   return false;
 }
 
-// Whether the journal `wal_name` continues the store `base` by what the two
-// hold (journal_proof.h): 1 where it does, 0 where it does not (*held what
-// it holds), -1 with *error where a file cannot be read.  The store's header
-// is read before the journal and after it, again until both reads agree: a
-// program alone beside (another ips-data) may fold the journal into the
-// store and begin it anew meanwhile, and a page 1 read first is then still
-// in the journal read after it, or is the base of the journal begun anew.
-int journal_continues(int dir, const std::string& base, const std::string& wal_name, const std::string& path,
-                      JournalHeld* held, std::string* error) {
-  for (int tries = 1;; ++tries) {
-    std::array<unsigned char, 100> before, after;
-    if (!store_header(dir, base, path, &before, error) || !journal_held(dir, wal_name, path, held, error) ||
-        !store_header(dir, base, path, &after, error))
-      return -1;
-    if (before == after || tries == 20) return continues(*held, before) ? 1 : 0;
+// SQLite's Unix layer's locks that keep a store's journal as it stands (its
+// os_unix.c and wal.c): a database's SHARED range, the 510 bytes after its
+// pending and reserved bytes at 0x40000000, which every open connection
+// holds read-locked and the last close write-locks (EXCLUSIVE) before it
+// folds the journal in and removes it and the shared index; and the shared
+// index's WRITE byte (120), which a writer holds for its transaction (a
+// commit, a journal begun anew at its first frame, a recovery of the
+// index, a fold that begins the journal anew or cuts it), and its CKPT byte
+// (121), which every fold holds.
+constexpr off_t kSharedFirst = 0x40000002, kSharedBytes = 510;
+constexpr off_t kWriteByte = 120, kFoldByte = 121;
+
+// Read locks of open files (OFD) through descriptors kept open (kept_fd),
+// let go of at the end of the look (never by a close, which would let go of
+// this process's own locks of the file too).  An open file's lock meets
+// SQLite's locks of every process, this one's among them, as another
+// process's would.
+class ReadLocks {
+ public:
+  ReadLocks() = default;
+  ReadLocks(const ReadLocks&) = delete;
+  ReadLocks& operator=(const ReadLocks&) = delete;
+  ~ReadLocks() { let_go(); }
+  // Taken at once, or false, with errno (EAGAIN, EACCES: a write lock of
+  // another holds a byte of it).
+  bool take(int fd, off_t start, off_t length) {
+    struct flock l{};
+    l.l_type = F_RDLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = start;
+    l.l_len = length;
+    if (::fcntl(fd, F_OFD_SETLK, &l) != 0) return false;
+    held_.push_back({fd, start, length});
+    return true;
+  }
+  void let_go() {
+    const int err = errno;
+    for (const Held& h : held_) {
+      struct flock l{};
+      l.l_type = F_UNLCK;
+      l.l_whence = SEEK_SET;
+      l.l_start = h.start;
+      l.l_len = h.length;
+      (void)::fcntl(h.fd, F_OFD_SETLK, &l);
+    }
+    held_.clear();
+    errno = err;
+  }
+
+ private:
+  struct Held {
+    int fd;
+    off_t start, length;
+  };
+  std::vector<Held> held_;
+};
+
+// Whether the descriptor `fd` is of the file under `name` in `dir`: 1 where
+// it is, 0 where another file or none is there, -1 (errno) where the look
+// fails.
+int under_name(int dir, const std::string& name, int fd) {
+  struct stat there, open;
+  if (::fstatat(dir, name.c_str(), &there, 0) != 0) return errno == ENOENT ? 0 : -1;
+  if (::fstat(fd, &open) != 0) return -1;
+  return there.st_dev == open.st_dev && there.st_ino == open.st_ino ? 1 : 0;
+}
+
+void (*g_look_hold)() = nullptr;  // set_look_hold
+
+// What the look at a journal beside its store found.
+enum class Look { kContinues, kNot, kFailed, kBusy, kAgain };
+
+// Whether the journal `wal_name` continues the store `base` (`store`, the
+// file looked at under the name) by what the two hold (journal_proof.h),
+// read at a moment when no program can fold the journal into the store,
+// write it, begin it anew, cut it or remove it: read locks of the store's
+// SHARED range and of the shared index's WRITE and CKPT bytes (above) held
+// from before the first read to after the last, so that the store's header
+// and the journal read are one state of the two files.  Where no shared
+// index is there, no program has the store open in WAL mode (every
+// connection maps the index before it reads, and none that has it open can
+// remove it while the SHARED range is held): none can write the journal or
+// fold it without making the index first, so an index still absent after
+// the reads shows that nothing changed them; one that came meanwhile is
+// looked at again (kAgain), locked.  Where another program holds one of
+// those bytes (a commit, a fold, a last close), the look waits for it as a
+// commit waits for another program's (busy-wait-ms), then kBusy, with
+// *error; it never waits while it holds a lock.  kContinues or kNot (*held
+// what the journal holds), kFailed with *error where a file cannot be
+// read, kAgain where the names no longer lead to the files looked at.
+Look journal_continues(int dir, const std::string& base, const std::string& wal_name, const std::string& path,
+                       const FileIdentity& store, JournalHeld* held, std::string* error) {
+  // One look at a time in a process: the locks of one open file are one
+  // owner's, whichever thread takes them.
+  static std::mutex one_look;
+  std::lock_guard<std::mutex> one(one_look);
+  const std::string index_name = base + "-shm";
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(std::max(0, config().busy_wait_ms));
+  for (int waits = 0;; ++waits) {
+    errno = 0;
+    const int file = kept_fd(dir, base);
+    struct stat st;
+    if (file < 0) {
+      // Another file under the name since it was looked at, or none: the
+      // names looked at again; else the store cannot be opened to read.
+      FileIdentity now;
+      if (look(dir, base, &now) && !(now == store)) return Look::kAgain;
+      *error = "cannot open the store " + path + " to look at it beside its journal: " +
+               std::strerror(errno ? errno : EINVAL);
+      return Look::kFailed;
+    }
+    if (::fstat(file, &st) != 0 ||
+        !(FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)} == store))
+      return Look::kAgain;
+    FileIdentity index_there;
+    if (!look(dir, index_name, &index_there)) {
+      *error = "cannot look at the shared index " + path + "-shm: " + std::strerror(errno);
+      return Look::kFailed;
+    }
+    errno = 0;
+    const int index = index_there.inode != 0 ? kept_fd(dir, index_name) : -1;
+    if (index_there.inode != 0 && index < 0) {
+      FileIdentity now;
+      if (look(dir, index_name, &now) && !(now == index_there)) continue;  // removed or replaced meanwhile
+      *error = "cannot open the shared index " + path + "-shm to take its locks: " +
+               std::strerror(errno ? errno : EINVAL);
+      return Look::kFailed;
+    }
+    ReadLocks locks;
+    if (locks.take(file, kSharedFirst, kSharedBytes) &&
+        (index < 0 || (locks.take(index, kWriteByte, 1) && locks.take(index, kFoldByte, 1)))) {
+      // Held: the files under the names stay as they are (SQLite removes
+      // the index only under an EXCLUSIVE lock of the store).
+      if (index >= 0 && under_name(dir, index_name, index) != 1) return Look::kAgain;
+      std::array<unsigned char, 100> header;
+      if (!store_header(dir, base, path, &header, error)) return Look::kFailed;
+      if (g_look_hold) g_look_hold();
+      if (!journal_held(dir, wal_name, path, held, error)) return Look::kFailed;
+      if (index < 0) {
+        FileIdentity now;
+        if (!look(dir, index_name, &now)) {
+          *error = "cannot look at the shared index " + path + "-shm: " + std::strerror(errno);
+          return Look::kFailed;
+        }
+        if (now.inode != 0) return Look::kAgain;
+      }
+      return continues(*held, header) ? Look::kContinues : Look::kNot;
+    }
+    const int err = errno;
+    locks.let_go();
+    if (err != EAGAIN && err != EACCES) {
+      *error = "cannot take a read lock of the store " + path + " or of its shared index: " + std::strerror(err);
+      return Look::kFailed;
+    }
+    if (Clock::now() >= until) {
+      *error = "the store " + path + " and its journal could not be looked at together: other programs kept "
+               "writing the store, folding its journal into it or closing it for " +
+               std::to_string(config().busy_wait_ms) + " ms (busy-wait-ms); nothing was done: try again";
+      return Look::kBusy;
+    }
+    // As a commit waits for another program's (root_store.cpp's busy_wait).
+    std::this_thread::sleep_for(std::chrono::microseconds(waits < 20 ? 50 : waits < 100 ? 200 : 1000));
   }
 }
 
@@ -247,6 +396,14 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
       if (journal.inode == 0) return status::kOk;  // a store to be made: recorded once made (note_journal)
       JournalHeld held;
       if (!journal_held(dir, wal_name, path, &held, error)) return status::kPermanent;
+      // A store made meanwhile (SQLite makes the store before its journal,
+      // and never removes it) is looked at again.
+      FileIdentity now;
+      if (!look(dir, base, &now)) {
+        *error = "cannot look at the store " + path + ": " + std::strerror(errno);
+        return status::kPermanent;
+      }
+      if (now.inode != 0) continue;
       *error = without_its_store(path, held);
       return status::kPermanent;
     } else {
@@ -264,9 +421,11 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
         // store's own, whatever the record or the files' inode numbers say.
         // The owner records it before SQLite makes a journal beside it.
         JournalHeld held;
-        const int proved = journal.inode == 0 ? 1 : journal_continues(dir, base, wal_name, path, &held, error);
-        if (proved < 0) return status::kPermanent;
-        if (proved == 0) {
+        const Look proved =
+            journal.inode == 0 ? Look::kContinues : journal_continues(dir, base, wal_name, path, *store, &held, error);
+        if (proved == Look::kAgain) continue;  // the names looked at again
+        if (proved == Look::kFailed || proved == Look::kBusy) return status::kPermanent;
+        if (proved == Look::kNot) {
           *error = not_this_stores(path, held, of, *store, journal);
           return status::kPermanent;
         }
@@ -284,6 +443,8 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
+
+void set_look_hold(void (*hold)()) { g_look_hold = hold; }
 
 void note_journal(const std::string& root, bool owner, const FileIdentity& store, const FileIdentity& journal) {
   if (!owner || store.inode == 0) return;

@@ -16,6 +16,21 @@
 // says what it holds.  A journal without its store is refused too: no store
 // is made beside it.
 //
+// The two files are read as one state of them: other programs (ips-data
+// beside another, a host starting beside them) fold the journal into the
+// store, begin it anew and remove it at their last close while a program
+// looks, and a store's header read before and after a journal read while
+// it was begun anew in place does not make them one.  So the look holds,
+// from before its first read to after its last, read locks of the bytes
+// that SQLite's own connections lock for each of those changes (the
+// store's SHARED range, the shared index's WRITE and CKPT bytes:
+// journal_owner.cpp), as locks of its own open files, which meet SQLite's
+// locks of every process, this one's too: no commit, fold, restart or
+// removal of the journal can happen meanwhile, and none was half done when
+// it took them.  A look that cannot take them waits, as a commit waits for
+// another program's (busy-wait-ms), letting go of what it took before each
+// wait, then gives up saying so, never taking the store for another's.
+//
 // The root's lock file records the store whose journal stands under the
 // names (RootLock::journal_of), which the owner (the host, ips-data demo or
 // convert) writes, synced, before SQLite makes a journal beside a store it
@@ -48,6 +63,12 @@ namespace ips::files {
 // is closed unread and opened again.
 Status pair_journal(const std::string& root, int dir, const std::string& base, bool owner, FileIdentity* store,
                     std::string* error);
+
+// For tests: `hold` runs inside the look at a journal beside its store (its
+// locks held), between its read of the store's header and its read of the
+// journal, so that a test tries another program's fold and new journal
+// there.  None (the default): nothing runs there.
+void set_look_hold(void (*hold)());
 
 // Once the store `store` is open with its journal `journal` (their
 // descriptors' identities): recorded where this process owns the root,

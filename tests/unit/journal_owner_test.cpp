@@ -477,5 +477,187 @@ TEST_F(JournalOwner, AJournalInUseIsToldWhileOtherProgramsLocksComeAndGo) {
   }
 }
 
+// A program of its own with the store `path` open and commits of it in its
+// journal, that folds the journal into the store and begins it anew when
+// told (fold_and_begin_anew), neither of them waiting for a lock another
+// holds (SQLite's SQLITE_BUSY at once), as another ips-data on the root
+// would.  Ended at the end of its scope.
+class Folder {
+ public:
+  explicit Folder(const std::string& path) : path_(path) {
+    if (::pipe(ask_) != 0 || ::pipe(tell_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ask_[1]);
+      ::close(tell_[0]);
+      sqlite3* db = nullptr;
+      bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, gathering_vfs()) == SQLITE_OK &&
+                sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr) == SQLITE_OK;
+      for (int k = 0; ok && k < 3; ++k)
+        ok = begin_write(db) == SQLITE_OK &&
+             sqlite3_exec(db, "INSERT INTO t SELECT zeroblob(3000); COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+      char said = ok ? 'r' : 'x';
+      if (::write(tell_[1], &said, 1) != 1) _exit(2);
+      while (::read(ask_[0], &said, 1) == 1) {
+        // The fold whole, then a commit that begins the journal anew (its
+        // mark renewed: store_mark.h).
+        int log = -1, done = -2;
+        const int folded = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+        int wrote = begin_write(db);
+        if (wrote == SQLITE_OK) {
+          wrote = sqlite3_exec(db, "INSERT INTO t SELECT zeroblob(3000); COMMIT", nullptr, nullptr, nullptr);
+          if (wrote != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        const char answer[2] = {folded == SQLITE_OK && log == done ? 'f' : (folded & 0xff) == SQLITE_BUSY ? 'b' : 'x',
+                                wrote == SQLITE_OK ? 'w' : (wrote & 0xff) == SQLITE_BUSY ? 'b' : 'x'};
+        if (::write(tell_[1], answer, 2) != 2) _exit(2);
+      }
+      _exit(0);
+    }
+    ::close(ask_[0]);
+    ::close(tell_[1]);
+    ask_[0] = tell_[1] = -1;
+    char said = 0;
+    ready_ = pid_ > 0 && ::read(tell_[0], &said, 1) == 1 && said == 'r';
+  }
+  ~Folder() {
+    if (ask_[1] >= 0) ::close(ask_[1]);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    if (tell_[0] >= 0) ::close(tell_[0]);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  bool ready() const { return ready_; }
+  // What its fold and its commit did: "fw" both done (the journal folded
+  // whole and begun anew), a 'b' for one that met another's lock.
+  std::string fold_and_begin_anew() {
+    char answer[2] = {'?', '?'};
+    if (::write(ask_[1], "f", 1) != 1 || ::read(tell_[0], answer, 2) != 2) return "??";
+    return std::string(answer, 2);
+  }
+  // The salts of its journal's header: another pair once it began anew.
+  std::string salts() const { return text_at(path_ + "-wal").substr(16, 8); }
+
+ private:
+  std::string path_;
+  pid_t pid_ = -1;
+  int ask_[2] = {-1, -1}, tell_[2] = {-1, -1};
+  bool ready_ = false;
+};
+
+Folder* g_folder = nullptr;
+std::vector<std::string> g_held_tries;  // what the folder did at each hold of the look
+
+// The look's hold: the other program folds and begins the journal anew there.
+void fold_inside_the_look() { g_held_tries.push_back(g_folder->fold_and_begin_anew()); }
+
+// A program alone on a root looks at the journal that another program keeps
+// writing beside the store, and that other program folds the journal into
+// the store and begins it anew while the look is held between its read of
+// the store's header and its read of the journal, every time the look
+// reads them: the journal is the store's own, and the look neither refuses
+// it nor decides on reads of two states.  The fold and the new journal are
+// kept from the look's moment (met SQLite's locks there), and done as soon
+// as it ends; the journal begun anew continues the store too.
+TEST_F(JournalOwner, AFoldAndANewJournalOfAnotherProgramNeverFallBetweenTheReadsOfTheLook) {
+  for (const bool owner : {false, true}) {
+    SCOPED_TRACE(owner ? "as the owner" : "as a program alone");
+    const std::string root = new_root();
+    const std::string store = root + "/" + store::kStoreFile;
+    make_store(store);
+    Folder folder(store);
+    ASSERT_TRUE(folder.ready());
+    ASSERT_GT(fs::file_size(store + "-wal"), 0u) << "its commits are in the journal";
+    RootLock held;
+    std::string holder, error;
+    if (owner) {
+      ASSERT_TRUE(held.take(root, "ips-test", &holder, &error)) << error;
+    }
+    g_folder = &folder;
+    g_held_tries.clear();
+    set_look_hold(fold_inside_the_look);
+    const int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    FileIdentity found;
+    const Status st = pair_journal(root, dir, store::kStoreFile, owner, &found, &error);
+    set_look_hold(nullptr);
+    EXPECT_TRUE(st.ok()) << st.str() << ": " << error;
+    EXPECT_EQ(found, identity_of(store));
+    ASSERT_EQ(g_held_tries.size(), 1u) << "one look, its reads one state of the files";
+    EXPECT_EQ(g_held_tries[0], "bb") << "the fold and the new journal met the look's locks";
+    // Once the look ends, the other program folds and begins anew, and the
+    // journal it began continues the store as well.
+    const std::string salts = folder.salts();
+    EXPECT_EQ(folder.fold_and_begin_anew(), "fw");
+    EXPECT_NE(folder.salts(), salts) << "the journal was begun anew";
+    found = {};
+    EXPECT_TRUE(pair_journal(root, dir, store::kStoreFile, owner, &found, &error).ok()) << error;
+    EXPECT_EQ(found, identity_of(store));
+    ::close(dir);
+    g_folder = nullptr;
+  }
+}
+
+// Programs that begin commits at once on one store no host serves, each
+// folding the journal in after its commits so that every one of them may
+// be the one that begins the journal anew, and each looking at the journal
+// beside the store after every commit, as its next command's open would:
+// every journal begun anew carries in its first commit the mark renewed
+// from the store it began on, so no look ever refuses it, however the
+// commits, folds and looks of the programs fall.
+TEST_F(JournalOwner, EveryJournalBegunAnewByProgramsCommittingAtOnceContinuesTheStore) {
+  constexpr int kPrograms = 8, kCommits = 40;
+  const std::string root = new_root();
+  const std::string store = root + "/" + store::kStoreFile;
+  make_store(store);
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> programs;
+  for (int p = 0; p < kPrograms; ++p) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(go[1]);
+      char c;
+      (void)::read(go[0], &c, 1);  // all at once: the pipe closed
+      sqlite3* db = nullptr;
+      bool ok = sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE, gathering_vfs()) == SQLITE_OK &&
+                sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr) == SQLITE_OK;
+      sqlite3_busy_timeout(db, 60 * 60 * 1000);  // a wait not meant to end
+      const int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      for (int k = 0; ok && k < kCommits; ++k) {
+        ok = begin_write(db) == SQLITE_OK &&
+             sqlite3_exec(db, "INSERT INTO t SELECT zeroblob(3000); COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        int log = 0, done = 0;
+        (void)sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+        FileIdentity found;
+        std::string error;
+        if (ok && !pair_journal(root, dir, store::kStoreFile, false, &found, &error).ok()) {
+          std::fprintf(stderr, "program %d, commit %d: %s\n", p, k, error.c_str());
+          ok = false;
+        }
+      }
+      sqlite3_close(db);
+      ::_exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    programs.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (const pid_t pid : programs) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a program's look refused, or a commit failed";
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &s, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(s, 0), 1 + kPrograms * kCommits) << "every commit is in the store";
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+}
+
 }  // namespace
 }  // namespace ips::files
