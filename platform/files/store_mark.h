@@ -19,6 +19,22 @@
 // and every store made (convert) gets a fresh mark, so that no journal of
 // its source continues it.
 //
+// The renewal holds however many programs begin commits at once, as it is
+// decided on the state SQLite's own decision to begin the journal anew
+// rests on.  SQLite begins it anew only at the first frame of a write
+// transaction whose read began on READ_LOCK(0) (walRestartLog), which a
+// read takes only where the shared index says every frame is folded
+// (nBackfill == mxFrame), and which keeps every fold from moving
+// nBackfill while it is held; BEGIN IMMEDIATE ends holding the WRITE lock
+// with that read's snapshot the index's current one, so no commit, new
+// journal or recovery of another program comes between, and mxFrame stays.
+// So where SQLite may begin the journal anew, the look at the index under
+// the write lock (journal_folded) finds every frame folded and the mark is
+// renewed; where it finds frames not folded, the read took another slot
+// and SQLite appends the transaction to the journal as it stands.  A
+// journal made new (none there, or one cut back to nothing by a fold) has
+// mxFrame 0: renewed too.
+//
 // Page 1 is written into the journal only at a journal's first commit for
 // the mark (and where SQLite writes it anyway): the commits between cost
 // nothing more than a look at the shared index SQLite maps.
