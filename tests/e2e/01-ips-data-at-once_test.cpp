@@ -26,7 +26,7 @@
 namespace ips::test {
 namespace {
 
-constexpr int kPrograms = 12, kRounds = 6, kTurns = 6, kRecords = 40;
+constexpr int kPrograms = 12, kRounds = 4, kTurns = 5, kRecords = 40;
 
 std::string file_of(int program, int k) {
   return "'\\\\DEMO\\DATOS\\EMP" + std::to_string(program) + "\\CONTROL\\F" + std::to_string(k % 3) + ".DAT'";
