@@ -239,7 +239,8 @@ enum class Look { kContinues, kNot, kFailed, kBusy, kAgain };
 // looked at again (kAgain), locked.  Where another program holds one of
 // those bytes (a commit, a fold, a last close), the look waits for it as a
 // commit waits for another program's (busy-wait-ms), then kBusy, with
-// *error; it never waits while it holds a lock.  kContinues or kNot (*held
+// *error, in an order that no program's wait closes a circle with (below).
+// kContinues or kNot (*held
 // what the journal holds), kFailed with *error where a file cannot be
 // read, kAgain where the names no longer lead to the files looked at.
 Look journal_continues(int dir, const std::string& base, const std::string& wal_name, const std::string& path,
@@ -250,7 +251,7 @@ Look journal_continues(int dir, const std::string& base, const std::string& wal_
   std::lock_guard<std::mutex> one(one_look);
   const std::string index_name = base + "-shm";
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(std::max(0, config().busy_wait_ms));
-  for (int waits = 0;; ++waits) {
+  for (int waits = 0;;) {
     errno = 0;
     const int file = kept_fd(dir, base);
     struct stat st;
@@ -280,40 +281,60 @@ Look journal_continues(int dir, const std::string& base, const std::string& wal_
                std::strerror(errno ? errno : EINVAL);
       return Look::kFailed;
     }
+    // Taken in this order, each waited for with those before it held: the
+    // SHARED range (a last close holds it only for its fold and removal,
+    // and, held, no close begins one), then the CKPT byte (a fold that
+    // holds it may wait for the WRITE byte, never for the range), then the
+    // WRITE byte (a writer that holds it waits for neither: a commit, a
+    // journal begun anew and a recovery of the index ask for no other lock
+    // held here).  No program waits on the look while the look waits on
+    // it, this process's own connections among them.
+    struct Lock {
+      int fd;
+      off_t start, length;
+    };
+    std::vector<Lock> wanted{{file, kSharedFirst, kSharedBytes}};
+    if (index >= 0) {
+      wanted.push_back({index, kFoldByte, 1});
+      wanted.push_back({index, kWriteByte, 1});
+    }
     ReadLocks locks;
-    if (locks.take(file, kSharedFirst, kSharedBytes) &&
-        (index < 0 || (locks.take(index, kWriteByte, 1) && locks.take(index, kFoldByte, 1)))) {
-      // Held: the files under the names stay as they are (SQLite removes
-      // the index only under an EXCLUSIVE lock of the store).
-      if (index >= 0 && under_name(dir, index_name, index) != 1) return Look::kAgain;
-      std::array<unsigned char, 100> header;
-      if (!store_header(dir, base, path, &header, error)) return Look::kFailed;
-      if (g_look_hold) g_look_hold();
-      if (!journal_held(dir, wal_name, path, held, error)) return Look::kFailed;
-      if (index < 0) {
-        FileIdentity now;
-        if (!look(dir, index_name, &now)) {
-          *error = "cannot look at the shared index " + path + "-shm: " + std::strerror(errno);
-          return Look::kFailed;
-        }
-        if (now.inode != 0) return Look::kAgain;
+    for (size_t got = 0; got < wanted.size();) {
+      if (locks.take(wanted[got].fd, wanted[got].start, wanted[got].length)) {
+        ++got;
+        continue;
       }
-      return continues(*held, header) ? Look::kContinues : Look::kNot;
+      const int err = errno;
+      if (err != EAGAIN && err != EACCES) {
+        *error = "cannot take a read lock of the store " + path + " or of its shared index: " + std::strerror(err);
+        return Look::kFailed;
+      }
+      if (Clock::now() >= until) {
+        *error = "the store " + path + " and its journal could not be looked at together: other programs kept "
+                 "writing the store, folding its journal into it or closing it for " +
+                 std::to_string(config().busy_wait_ms) + " ms (busy-wait-ms); nothing was done: try again";
+        return Look::kBusy;
+      }
+      // As a commit waits for another program's (root_store.cpp's busy_wait).
+      std::this_thread::sleep_for(std::chrono::microseconds(waits < 20 ? 50 : waits < 100 ? 200 : 1000));
+      ++waits;
     }
-    const int err = errno;
-    locks.let_go();
-    if (err != EAGAIN && err != EACCES) {
-      *error = "cannot take a read lock of the store " + path + " or of its shared index: " + std::strerror(err);
-      return Look::kFailed;
+    // Held: the files under the names stay as they are (SQLite removes
+    // the index only under an EXCLUSIVE lock of the store).
+    if (index >= 0 && under_name(dir, index_name, index) != 1) return Look::kAgain;
+    std::array<unsigned char, 100> header;
+    if (!store_header(dir, base, path, &header, error)) return Look::kFailed;
+    if (g_look_hold) g_look_hold();
+    if (!journal_held(dir, wal_name, path, held, error)) return Look::kFailed;
+    if (index < 0) {
+      FileIdentity now;
+      if (!look(dir, index_name, &now)) {
+        *error = "cannot look at the shared index " + path + "-shm: " + std::strerror(errno);
+        return Look::kFailed;
+      }
+      if (now.inode != 0) return Look::kAgain;
     }
-    if (Clock::now() >= until) {
-      *error = "the store " + path + " and its journal could not be looked at together: other programs kept "
-               "writing the store, folding its journal into it or closing it for " +
-               std::to_string(config().busy_wait_ms) + " ms (busy-wait-ms); nothing was done: try again";
-      return Look::kBusy;
-    }
-    // As a commit waits for another program's (root_store.cpp's busy_wait).
-    std::this_thread::sleep_for(std::chrono::microseconds(waits < 20 ? 50 : waits < 100 ? 200 : 1000));
+    return continues(*held, header) ? Look::kContinues : Look::kNot;
   }
 }
 

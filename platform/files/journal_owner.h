@@ -28,8 +28,9 @@
 // locks of every process, this one's too: no commit, fold, restart or
 // removal of the journal can happen meanwhile, and none was half done when
 // it took them.  A look that cannot take them waits, as a commit waits for
-// another program's (busy-wait-ms), letting go of what it took before each
-// wait, then gives up saying so, never taking the store for another's.
+// another program's (busy-wait-ms), in an order in which no program waits
+// for the look while the look waits for it, then gives up saying so, never
+// taking the store for another's.
 //
 // The root's lock file records the store whose journal stands under the
 // names (RootLock::journal_of), which the owner (the host, ips-data demo or
