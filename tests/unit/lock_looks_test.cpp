@@ -4,7 +4,9 @@
 // The table is given a page at a time and its lines move between the pages,
 // so that a holder read from it page after page was passed over now and
 // then, and `holder_says` answered nobody of a held root whose lock file
-// names a process no longer there.  Every look sees the holder.
+// names a process no longer there.  Every look sees the holder: a failure
+// says which look missed it (the holder's words or the table's) and what
+// each got.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kChurners = 6;
+constexpr int kChurners = 12;
 constexpr int kFilesEach = 24;  // each holds the first half all along and takes and drops the rest
 
 // A child that holds a lock of each of the first half of its files (flock
@@ -96,20 +99,39 @@ TEST(LockLooks, AHolderOfAnEarlierBuildIsSeenAtEveryLookWhileOtherLocksComeAndGo
   // first: the lines that the churners' locks add come before it.
   const std::string holder = "ips-host, pid " + std::to_string(gone);
   constexpr int kLooks = 4000;
+  // What each look that missed got, and how many times.
+  std::map<std::string, int> words_missed, table_missed;
   int missed = 0, unread = 0;
   for (int look = 0; look < kLooks; ++look) {
     std::string said;
     RootLock::StampsFile file;
-    if (RootLock::holder_says(root, &said, &file) != RootLock::Says::kNothing || said != holder) ++missed;
+    const RootLock::Says says = RootLock::holder_says(root, &said, &file);
+    if (says != RootLock::Says::kNothing || said != holder) {
+      ++missed;
+      ++words_missed[std::string(says == RootLock::Says::kNobody ? "nobody" : "a holder of this build") + ", \"" +
+                     said + "\""];
+    }
     long pid = 0;
     const Flocked table = flock_held(fd, &pid);
-    if (table == Flocked::kCannotTell) ++unread;
-    else if (table != Flocked::kHeld) ++missed;
+    if (table == Flocked::kCannotTell) {
+      ++unread;
+    } else if (table != Flocked::kHeld) {
+      ++missed;
+      ++table_missed["free"];
+    }
   }
   std::printf("%d looks beside %d programs taking and letting go of locks: %d missed the holder, %d could not "
               "read the table through\n",
               2 * kLooks, kChurners, missed, unread);
-  EXPECT_EQ(missed, 0) << "of " << 2 * kLooks << " looks";
+  auto got = [](const std::map<std::string, int>& misses) {
+    std::string text;
+    for (const auto& [what, times] : misses) text += "\n  " + std::to_string(times) + " times: " + what;
+    return text.empty() ? std::string(" none") : text;
+  };
+  EXPECT_EQ(missed, 0) << "of " << 2 * kLooks << " looks; the holder's words (holder_says, for \"" << holder
+                       << "\") missed it" << got(words_missed) << "\nthe table's look (flock_held) missed it"
+                       << got(table_missed);
+  EXPECT_EQ(unread, 0) << "of " << kLooks << " looks at the table could not tell";
   EXPECT_EQ(::kill(gone, 0) == -1 && errno == ESRCH, true) << "pid " << gone << " came to a process meanwhile";
 
   // Let go of: nobody, at every look, the table read through.
