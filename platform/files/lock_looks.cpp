@@ -2,11 +2,13 @@
 #include "platform/files/lock_looks.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,12 +157,51 @@ bool served_mark_held(int fd) {
   return ::fcntl(fd, F_OFD_GETLK, &would) == 0 && would.l_type != F_UNLCK;
 }
 
+namespace {
+
+// The table's word "free" is not the truth: its reading, a window at a
+// time while other locks come and go, may pass a line over (a window may
+// take the lines of locks let go and taken again elsewhere in the table for
+// the ones the window before ended with), and it shows no lock of a process
+// outside this one's PID namespace.  So a holder the table did not show is asked of the system
+// itself, which cannot pass one over: a shared flock tried (LOCK_NB) on an
+// open file of the look's own and let go at once, which fails while an
+// open file holds the file locked for itself.  Never through `fd`, whose
+// open file may be the holder's (a flock through it would turn the
+// holder's lock into the look's): through the file reopened by
+// /proc/self/fd, whose close lets go of nothing but what the look took,
+// for a file this process holds by flock and OFD locks alone (both are
+// their open file's), as a lock file.
+//
+// For that instant the look holds the file shared: a start that tries to
+// lock it then finds it locked (RootLock::take waits it out).
+Flocked flock_tried(int fd) {
+  struct stat asked, opened;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const int own = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own < 0) return Flocked::kCannotTell;
+  Flocked tried = Flocked::kCannotTell;
+  if (::fstat(fd, &asked) == 0 && ::fstat(own, &opened) == 0 && asked.st_dev == opened.st_dev &&
+      asked.st_ino == opened.st_ino) {
+    if (::flock(own, LOCK_SH | LOCK_NB) == 0) {
+      (void)::flock(own, LOCK_UN);
+      tried = Flocked::kFree;
+    } else if (errno == EWOULDBLOCK) {
+      tried = Flocked::kHeld;
+    }
+  }
+  ::close(own);
+  return tried;
+}
+
+}  // namespace
+
 Flocked flock_held(int fd, long* pid) {
   *pid = 0;
   struct stat st;
   if (::fstat(fd, &st) != 0) return Flocked::kCannotTell;
   const int table = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
-  if (table < 0) return Flocked::kCannotTell;
+  if (table < 0) return flock_tried(fd);
   bool elsewhere = false;  // a lock of the inode on a device numbered otherwise
   // "FLOCK  ADVISORY  WRITE 1234 fe:00:10953348 0 EOF", the device's
   // numbers in hex: whether it is this file's flock, *pid its holder.
@@ -212,7 +253,7 @@ Flocked flock_held(int fd, long* pid) {
   for (int beginning = 0; beginning < kMostBeginnings; ++beginning)
     if (read_through(&seen)) break;
   ::close(table);
-  return seen;
+  return seen == Flocked::kHeld ? seen : flock_tried(fd);
 }
 
 bool posix_lock_by(int fd, long pid, off_t byte) {

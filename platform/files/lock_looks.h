@@ -10,8 +10,9 @@
 // flock taken for a moment (flock has no way to ask).
 //
 // An owner of an earlier build held the lock file by flock alone: the
-// system's table of locks (/proc/locks) tells whether a process holds that
-// file so, without taking anything either.
+// system's table of locks (/proc/locks) shows whether a process holds that
+// file so, without taking anything either; where it shows none, the system
+// is asked by a shared flock tried for an instant (flock_held).
 #pragma once
 
 #include <sys/types.h>
@@ -45,11 +46,18 @@ void let_go_of_served_mark(int fd);
 bool served_mark_held(int fd);
 
 // Whether a process holds the file open on `fd` locked for itself by flock
-// (LOCK_EX), as the system's table of locks tells it: kHeld (*pid the
-// holder's pid there, 0 where it shows none), kFree, or kCannotTell (no
-// table to read, or a lock there of a file of the same inode number on a
-// device numbered otherwise than fstat numbers this one's, as some file
-// systems number theirs).
+// (LOCK_EX): kHeld while one does, at every look, however the system's
+// table of locks changes during it (*pid the holder's pid as the table
+// shows it, 0 where it shows none), kFree, or kCannotTell (the file cannot
+// be opened again by /proc/self/fd, or locked at all).  Where the table
+// does not show a holder (the lines it passed over, a holder outside this
+// PID namespace, a lock there of a file of the same inode number on a
+// device numbered otherwise than fstat numbers this one's), the answer is
+// a shared flock tried (LOCK_NB) through a descriptor of the look's own
+// and let go at once: for that instant a start that tries to lock the file
+// finds it locked.  The look's descriptor is closed, which lets go of
+// every POSIX lock this process holds on the file: for a file that it
+// holds by flock and OFD locks alone, as the lock file (never SQLite's).
 enum class Flocked { kFree, kHeld, kCannotTell };
 Flocked flock_held(int fd, long* pid);
 

@@ -1,7 +1,6 @@
 #include "platform/files/root_lock.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,34 +184,18 @@ std::string owner_of(int fd, long pid = 0) {
   return said.empty() ? "a process that did not say its pid" : said;
 }
 
-// Whether the line of the lock file open on `fd` names a process that is
-// alive ("1234 ips-host": its pid), as an owner's line does while it runs.
-bool named_process_alive(int fd) {
-  char buf[64];
-  const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
-  if (n <= 0) return false;
-  buf[n] = '\0';
-  char* end = nullptr;
-  const long pid = std::strtol(buf, &end, 10);
-  if (end == buf || pid <= 0 || pid == ::getpid()) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
-// Who holds the lock file open on `fd`: "" when nobody does.  Looked at
-// without taking anything (lock_looks.h): the hold of an owner of this
-// build, else the flock of one of an earlier build as the system's table
-// tells it.  Only where that table cannot tell is a shared flock taken,
-// for a moment, which a take waits out (RootLock::take).
+// Who holds the lock file open on `fd`: "" when nobody does.  The hold of
+// an owner of this build is looked at without taking anything (lock_looks.h);
+// the flock of one of an earlier build is seen in the system's table of
+// locks, or else asked of the system by a shared flock tried for an instant
+// (flock_held), which a take waits out (RootLock::take).  Where the file
+// cannot be opened again for that, the try is made through `fd`, the
+// look's own.
 std::string holder_of_lock_file(int fd) {
   long pid = 0;
   if (hold_held(fd, &pid)) return owner_of(fd, pid);
   switch (flock_held(fd, &pid)) {
-    case Flocked::kFree:
-      // The table is read in pieces while other programs' locks come and
-      // go, and a line may be passed over: where the lock file names a
-      // process that is alive, the table's word is not taken.
-      if (!named_process_alive(fd)) return "";
-      break;
+    case Flocked::kFree: return "";
     case Flocked::kHeld: return owner_of(fd);
     case Flocked::kCannotTell: break;
   }
@@ -236,11 +219,11 @@ std::string lock_file_holder(const std::string& root) {
 
 // The lock file open on `fd` locked for this program (flock, as every build
 // takes it): false with *holder where another holds it, or *error where it
-// cannot be locked.  A look of an earlier build, or one of this build where
-// the system's table of locks cannot tell (holder_of_lock_file), holds it
-// shared for a moment: where no holder of this build holds it (its hold),
-// the lock is tried again for three seconds, so that a start beside a look
-// is never refused, and an owner of an earlier build still is.
+// cannot be locked.  A look of an earlier build, or one of this build that
+// finds no holder in the system's table of locks (holder_of_lock_file),
+// holds it shared for a moment: where no holder of this build holds it (its
+// hold), the lock is tried again for three seconds, so that a start beside
+// a look is never refused, and an owner of an earlier build still is.
 bool lock_alone(int fd, const std::string& path, std::string* holder, std::string* error) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -56,12 +56,16 @@ class RootLock {
   // other than a plain file stands at its name (a FIFO, a folder:
   // plain_open.h; *error says what), or because it has more than one link
   // (root_links.h: nothing of it was changed).  A lock file held shared for
-  // a moment by a look of an earlier build is waited for, three seconds at
-  // most, where no holder of this build holds it.
+  // a moment by a look (of an earlier build, or of this one asking the
+  // system: holder) is waited for, three seconds at most, where no holder of
+  // this build holds it.
   bool refused() const { return refused_; }
 
   // Who holds the root now: "ips-host, pid 1234", or "" when nobody does
-  // (nor when the lock file's name holds no plain file).
+  // (nor when the lock file's name holds no plain file).  A holder of an
+  // earlier build (by flock alone) not shown in the system's table of locks
+  // is asked of the system by a shared flock tried for an instant
+  // (flock_held, lock_looks.h).
   static std::string holder(const std::string& root);
 
   // A stamps file as its mark and identity tell it (all 0: none).
