@@ -63,17 +63,23 @@ class Releaser {
 
 // Sixteen clerks, each on a kept connection of its own, look up cities and
 // save a service group, and as many more come on new connections, while one
-// long request runs.  At two workers the connections are spread over the
-// web server's two threads (Server::polling_threads), the long request's
-// among them, and one worker is left for the clerks: each
+// long request runs, sent on a kept connection made as theirs were (so
+// that, on whichever of the web server's threads it is, the clerks' kept
+// connections are there too but where the threads share them out evenly).
+// At two workers one is left for the clerks: each
 // clerk is answered, the lookups as they are alone and every save done,
 // before the long request is let go, and the long request is answered whole.
 TEST(HostWorkers, ALongRequestHoldsUpNoOtherConnection) {
-  Host host({.settings = {{"threads", "2"}}});
+  // No kept connection is closed as idle while the test runs, however slow
+  // the machine: each clerk's requests all go on its first connection (the
+  // client makes a new one only when a request got nothing back).
+  Host host({.settings = {{"threads", "2"}, {"idle-timeout", "3600"}}});
   copy_demo(host.root());
   constexpr int kClerks = 16, kRounds = 20;
   std::vector<std::unique_ptr<HttpConnection>> kept;
-  for (int i = 0; i < kClerks; ++i) {
+  // The long request's connection is one of them, made and served as the
+  // clerks' are, so that it is one of the web server's threads' like theirs.
+  for (int i = 0; i <= kClerks; ++i) {
     kept.push_back(std::make_unique<HttpConnection>(host.port()));
     // Each connection made and served before the long request comes.
     Response r = kept.back()->request("POST", "/city-code-lookup", url_encode({{"datosh", lookup("11001")}}),
@@ -85,7 +91,10 @@ TEST(HostWorkers, ALongRequestHoldsUpNoOtherConnection) {
   const std::string release_path = host.folder() + "/release";
   Releaser releaser(release_path);
   Response long_answer;
-  std::thread long_request([&] { long_answer = host.post("form-echo", held_until(release_path, "long")); });
+  std::thread long_request([&] {
+    long_answer = kept[kClerks]->request("POST", "/form-echo", url_encode(held_until(release_path, "long")),
+                                         {{"Content-Type", kForm}});
+  });
   ASSERT_TRUE(host.wait_for_log("form-echo: sleeping")) << host.log();
 
   std::vector<int> answered(kClerks, 0), saved(kClerks, 0), fresh(kClerks, 0);
@@ -116,6 +125,7 @@ TEST(HostWorkers, ALongRequestHoldsUpNoOtherConnection) {
   EXPECT_FALSE(early) << "the clerks were answered only once the long request was let go\n" << host.log();
   for (int i = 0; i < kClerks; ++i) {
     EXPECT_EQ(answered[i], kRounds) << "clerk " << i;
+    EXPECT_EQ(kept[i]->connects(), 1u) << "clerk " << i << " was answered only on a new connection";
     EXPECT_EQ(saved[i], 1) << "clerk " << i << "\n" << host.log();
     EXPECT_EQ(fresh[i], 1) << "clerk " << i;
   }
