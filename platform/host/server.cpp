@@ -46,35 +46,6 @@ bool ends_with_dll(std::string_view s) {
 
 }  // namespace
 
-// The answers that wait for their clients hold at most `answer-memory`
-// bytes in memory, together, however many clients do not read: a module's
-// answer of kSmallAnswer bytes or more takes its room here when it is
-// queued, and gives it back when the web server lets it go (sent, or its
-// connection closed); one that finds no room goes out from the file of the
-// answers (AnswerFile), its memory freed before it is queued.  A smaller
-// answer stays in memory uncounted: the web server holds one answer at a
-// time on a connection, so these are bounded by the connections, as the
-// web server's own buffers are.
-struct AnswerRoom {
-  static constexpr uint64_t kSmallAnswer = 8 * 1024;
-  static std::atomic<uint64_t> in_memory;
-
-  // Whether `bytes` may stay in memory; *room is what they took.
-  static bool take(uint64_t bytes, uint64_t most, uint64_t* room) {
-    *room = 0;
-    if (bytes < kSmallAnswer) return true;
-    uint64_t now = in_memory.load(std::memory_order_relaxed);
-    do {
-      if (bytes > most || now > most - bytes) return false;
-    } while (!in_memory.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
-    *room = bytes;
-    return true;
-  }
-  static void give(uint64_t* room) {
-    if (*room) in_memory.fetch_sub(*room, std::memory_order_relaxed);
-    *room = 0;
-  }
-};
 std::atomic<uint64_t> AnswerRoom::in_memory{0};
 
 Server::Request::~Request() {
@@ -120,35 +91,6 @@ ssize_t read_stored(void* cls, uint64_t pos, char* buf, size_t max) {
 }
 
 void free_stored(void* cls) { delete static_cast<web::AnswerFile::Stored*>(cls); }
-
-// The module's answer in the file of the answers, or nullptr with *why.
-std::unique_ptr<web::AnswerFile::Stored> answer_to_file(Server::Request* r, std::string* why) {
-  web::AnswerFile::Writer writer;
-  if (!r->source) {
-    if (!writer.append(r->response)) {
-      *why = writer.why();
-      return nullptr;
-    }
-  } else {
-    std::string piece(web::AnswerFile::kBlock, '\0');
-    for (uint64_t at = 0; at < r->source->length;) {
-      const size_t room = static_cast<size_t>(std::min<uint64_t>(piece.size(), r->source->length - at));
-      const size_t n = r->source->next(r->source->source, at, piece.data(), room);
-      if (n == 0) {
-        *why = "the answer ended before its length";
-        return nullptr;
-      }
-      if (!writer.append(std::string_view(piece.data(), n))) {
-        *why = writer.why();
-        return nullptr;
-      }
-      at += n;
-    }
-  }
-  std::unique_ptr<web::AnswerFile::Stored> stored = writer.finish();
-  if (!stored) *why = writer.why();
-  return stored;
-}
 
 }  // namespace
 
@@ -314,8 +256,16 @@ struct Callbacks {
         }
         return result;
       }
-      if (r->flush.load(std::memory_order_acquire) == Server::Request::kToWait) return wait_for_flush(server, c, r);
-      if (r->flush.load(std::memory_order_acquire) != Server::Request::kNoWait) return after_flush(c, r);
+      switch (r->work.load(std::memory_order_acquire)) {
+        case Server::Request::kToHand:
+          server->workers_->hand(r, c);
+          return MHD_YES;  // resumed by its worker
+        case Server::Request::kAtWorker:  // resumed by the stop's cut: the stop waits for it
+          server->workers_->wait_worked(r);
+          return after_work(server, c, r);
+        case Server::Request::kWorked:
+          return after_work(server, c, r);
+      }
       if (!r->whole && *upload_data_size == 0) {
         if (!advance_on_link(r, Server::Link::kBody, Server::Link::kWhole)) return not_run(c, r, method);
         r->whole = true;
@@ -405,65 +355,32 @@ struct Callbacks {
     return MHD_YES;
   }
 
-  // The tests' hold between a module's commits and the start of their flush
-  // (ServerConfig::flush_hold): nothing has begun the flush yet.
-  static void hold_before_flush(const std::string& file) {
-    if (file.empty() || ::access(file.c_str(), F_OK) != 0) return;
-    log_line("ips-host: a request's changes are written, and their flush waits until " + file +
-             " is removed (test-flush-hold)");
-    while (::access(file.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The request came whole: its module is handed to a worker at the web
+  // server's next call, not in this one.  The web server reads a suspended
+  // connection again at its resumption when it was suspended in the call
+  // that took the request's last bytes (the connection still counted as
+  // reading then): a client that has shut down its sending side (a
+  // half-close, as HTTP/1.0 clients and `nc -N` do) is read at its end then,
+  // and the connection closed with the work done and its answer never sent.
+  // Once this call returns unanswered the web server counts the request as
+  // whole and reads the connection no more; it calls again at once, without
+  // waiting on the socket.  So a half-closed connection gets its answer
+  // written, then is closed.  What the module reads of the connection is
+  // read here: the worker never touches it.
+  static MHD_Result run_module(Server*, MHD_Connection* c, Server::Request* r) {
+    const char* content_type = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
+    r->body_type = content_type ? content_type : "";
+    r->work.store(Server::Request::kToHand, std::memory_order_release);
+    return MHD_YES;
   }
 
-  static MHD_Result run_module(Server* server, MHD_Connection* c, Server::Request* r) {
-    const char* content_type = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
-    IPS_ECB ecb;
-    std::memset(&ecb, 0, sizeof ecb);
-    ecb.cbSize = sizeof ecb;
-    ecb.ConnID = r;
-    ecb.lpszMethod = r->method.c_str();
-    ecb.lpszModule = r->module->name.c_str();
-    ecb.lpszQueryString = r->query.c_str();
-    ecb.lpszContentType = content_type ? content_type : "";
-    ecb.lpbData = reinterpret_cast<const unsigned char*>(r->body.data());
-    ecb.cbTotalBytes = r->body.size();
-    ecb.lpszPagesDir = server->config_.pages_dir.c_str();
-    ecb.SendResponse = send_response;
-    ecb.SendResponseSource = send_response_source;
-    ecb.RefuseAnswer = refuse_answer;
-
-    int result = 0;
-    bool threw = false;
-    {
-      files::FlushLeftToCaller left;  // the answer waits here, not the module's thread
-      try {
-        result = r->module->proc(&ecb);
-      } catch (...) {
-        threw = true;
-      }
-    }
-    web::release_state(&ecb);
-    std::string().swap(r->body);
-
-    if (threw) r->note = "the module let an exception escape";
-    else if (result != 1) r->note = "HttpExtensionProc returned " + std::to_string(result);
-    files::Unflushed unflushed = files::take_unflushed();
-    if (!unflushed.empty()) {
-      hold_before_flush(server->config_.flush_hold);
-      // Its connection is suspended at the web server's next call, not in
-      // this one.  The web server reads a resumed connection again when it
-      // was suspended in the call that took the request's last bytes (the
-      // connection still counted as reading then): a client that has shut
-      // down its sending side (a half-close, as HTTP/1.0 clients and
-      // `nc -N` do) is read at its end then, and the connection closed with
-      // the save done and its answer never sent.  Once this call returns
-      // unanswered the web server counts the request as whole and reads the
-      // connection no more; it calls again at once, without waiting on the
-      // socket.  So a half-closed connection gets its answer written, then
-      // is closed.
-      r->unflushed = std::move(unflushed);
-      r->flush.store(Server::Request::kToWait, std::memory_order_release);
-      return MHD_YES;
-    }
+  // The call once the work has ended: the answer goes out, when the
+  // module's commits are flushed (the connection suspended once more for
+  // their flush, in this call, which took no bytes of the request).
+  static MHD_Result after_work(Server* server, MHD_Connection* c, Server::Request* r) {
+    if (r->answered) return MHD_YES;
+    if (r->flush.load(std::memory_order_acquire) == Server::Request::kToWait) return wait_for_flush(server, c, r);
+    if (r->flush.load(std::memory_order_acquire) != Server::Request::kNoWait) return after_flush(c, r);
     return answer_module(c, r);
   }
 
@@ -524,50 +441,33 @@ struct Callbacks {
     return answer_module(c, r);
   }
 
-  // The module's answer (or the host's, when it gave none).
+  // The module's answer (or the host's, when it gave none), as its worker
+  // made it ready (in memory, or in the file of the answers).
   static MHD_Result answer_module(MHD_Connection* c, Server::Request* r) {
     if (!r->sent) {
       r->note += std::string(r->note.empty() ? "" : "; ") + "runtime error: the request ended without an answer";
       return text(c, r, 500, "runtime error: the request ended without an answer");
     }
-    const uint64_t length = r->source ? r->source->length : r->response.size();
-    uint64_t room = 0;
-    if (!AnswerRoom::take(length, r->server->config_.answer_memory, &room)) return answer_from_file(c, r);
+    if (!r->unkept.empty()) {
+      r->note += std::string(r->note.empty() ? "" : "; ") + "its answer could not wait for its client: " + r->unkept;
+      return text(c, r, 500, "the answer could not be kept for sending");
+    }
+    if (r->stored) {
+      // Small blocks: the answers that wait here may be many.
+      MHD_Response* resp = MHD_create_response_from_callback(r->stored->size(), kStoredBlock, read_stored,
+                                                             r->stored.get(), free_stored);
+      if (!resp) return MHD_NO;
+      r->stored.release();  // MHD's now: free_stored drops it
+      return queue(c, r, r->status, r->content_type, resp);
+    }
     if (r->source) {
-      r->source->room = room;
       MHD_Response* resp =
           MHD_create_response_from_callback(r->source->length, 64 * 1024, read_source, r->source, free_source);
       if (!resp) return MHD_NO;
       r->source = nullptr;  // MHD's now: free_source releases it
       return queue(c, r, r->status, r->content_type, resp);
     }
-    r->response_room = room;
     return answer(c, r, r->status, r->content_type, r->response, /*kept=*/true);
-  }
-
-  // An answer past the answers' room in memory: it goes into the file of
-  // the answers, and what it held in memory is freed before it is queued.
-  // An answer the file cannot take (a full disk) is answered as a failure,
-  // never sent cut short.
-  static MHD_Result answer_from_file(MHD_Connection* c, Server::Request* r) {
-    std::string why;
-    std::unique_ptr<web::AnswerFile::Stored> stored = answer_to_file(r, &why);
-    if (r->source) {
-      r->source->release(r->source->source);
-      delete r->source;
-      r->source = nullptr;
-    }
-    std::string().swap(r->response);
-    if (!stored) {
-      r->note += std::string(r->note.empty() ? "" : "; ") + "its answer could not wait for its client: " + why;
-      return text(c, r, 500, "the answer could not be kept for sending");
-    }
-    // Small blocks: the answers that wait here may be many.
-    MHD_Response* resp =
-        MHD_create_response_from_callback(stored->size(), kStoredBlock, read_stored, stored.get(), free_stored);
-    if (!resp) return MHD_NO;
-    stored.release();  // MHD's now: free_stored drops it
-    return queue(c, r, r->status, r->content_type, resp);
   }
   static constexpr size_t kStoredBlock = 16 * 1024;
 
@@ -576,6 +476,8 @@ struct Callbacks {
     *con_cls = nullptr;
     if (!r) return;
     Server* server = static_cast<Server*>(cls);
+    // Closed at the daemon's stop while its work runs: let go once it ends.
+    if (r->work.load(std::memory_order_acquire) == Server::Request::kAtWorker) server->workers_->wait_worked(r);
     if (r->on_link) end_on_link(server, r);
     if (r->send_bound && code == MHD_REQUEST_TERMINATED_COMPLETED_OK)
       MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, server->config_.idle_timeout_s);
@@ -709,19 +611,31 @@ Server::Server(ServerConfig config, ModuleRegistry& modules)
 
 Server::~Server() {
   if (daemon_) MHD_stop_daemon(daemon_);
+  workers_.reset();
   stop_sweeper();
 }
+
+// The web server's own threads read the requests, queue their answers and
+// send them, and take the connections, each thread the connections it took
+// (epoll).  They never run a module, but a request's reading and sending,
+// its hand-off to a worker and its answer's resumption are theirs: as many
+// as the workers, so that a connection waits behind no more others than
+// before.  Fewer served fewer requests a second, at more of the host's CPU
+// each (a quarter or a half of 8, at 64 clients of the fixed page), and an
+// idle one only waits in its event set.
+unsigned Server::polling_threads(unsigned threads) { return threads; }
 
 bool Server::start(std::string* error) {
   int listener = open_listener(config_, &port_, error);
   if (listener < 0) return false;
+  workers_ = std::make_unique<Workers>(config_.threads);
   unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_ERROR_LOG |
                    MHD_ALLOW_SUSPEND_RESUME;
   if (config_.address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
   MHD_OptionItem options[] = {
       {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Callbacks::on_mhd_log), nullptr},
       {MHD_OPTION_LISTEN_SOCKET, listener, nullptr},
-      {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(config_.threads), nullptr},
+      {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(polling_threads(config_.threads)), nullptr},
       {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::on_uri), this},
       {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::on_completed), this},
       {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::on_connection), this},
@@ -734,6 +648,7 @@ bool Server::start(std::string* error) {
                              MHD_OPTION_ARRAY, options, MHD_OPTION_END);
   if (!daemon_) {
     ::close(listener);
+    workers_.reset();
     *error = "cannot serve on " + config_.listen_text + " (see the lines above)";
     return false;
   }

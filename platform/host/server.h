@@ -86,7 +86,7 @@ class Server {
   // log names each one cut.  A request whose answer waits on a flush then
   // is cut there (its changes are written; whether they reached the disk it
   // is not told); one still in its module runs to its end (the stop waits
-  // for it), waits for its flush on its own thread and is cut.
+  // for it), waits for its flush on its connection's thread and is cut.
   bool stop(int wait_ms);
 
   struct Request;  // one HTTP request on its way through the server
@@ -97,6 +97,8 @@ class Server {
   struct FlushWaits;
   // The requests waiting for the others of their gather (ServerConfig::gather).
   struct Gathers;
+  // The threads that run the modules (server_parts.h).
+  struct Workers;
   // An open connection: its socket, and whether it is idle (between
   // requests, or nothing sent yet), a request is coming in on it, or its
   // request is whole (running, or its answer going out), or it has been cut
@@ -116,6 +118,9 @@ class Server {
   // After the stop's wait: names the requests still running in the log and
   // lets no connection stay suspended.
   void cut_running();
+  // How many threads the web server polls its connections with, beside
+  // `threads` workers.
+  static unsigned polling_threads(unsigned threads);
 
   ServerConfig config_;
   ModuleRegistry& modules_;
@@ -132,6 +137,7 @@ class Server {
   std::condition_variable active_changed_;
   std::shared_ptr<FlushWaits> flush_waits_;
   std::unique_ptr<Gathers> gathers_;
+  std::unique_ptr<Workers> workers_;
 
   // The open connections: a stop waits for requests that have arrived on
   // them but not yet reached a worker thread, and a new connection at the

@@ -8,15 +8,20 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/files/journal_flush.h"
+#include "platform/web/answer_spill.h"
 #include "platform/web/ips_ecb.h"
 
 namespace ips::host {
@@ -60,10 +65,23 @@ struct Server::Request {
     uint64_t room = 0;  // of the answers' room in memory, held while it goes out (AnswerRoom)
   };
   Source* source = nullptr;  // the Request's until the answer takes it
+  // Or the answer in the file of the answers, past their room in memory.
+  std::unique_ptr<web::AnswerFile::Stored> stored;
+  std::string unkept;  // why the answer could not wait for its client ("" when it could)
+
+  // The module runs on one of the host's workers (Server::Workers), never on
+  // the web server's thread, its connection suspended meanwhile.  It is
+  // handed at the web server's call after the one that found the request
+  // whole (kToHand: see run_module), waits for a worker and runs (kAtWorker),
+  // and its answer is ready (kWorked) when its connection is resumed.
+  enum Work { kNotHanded, kToHand, kAtWorker, kWorked };
+  std::atomic<int> work{kNotHanded};
+  bool work_suspended = false;  // under Workers' lock: its connection waits for the work's end
+  std::string body_type;        // the body's Content-Type, read on the connection's thread
 
   // The commits of the module's work are flushed to disk before its answer
   // goes out (platform/files/journal_flush.h): meanwhile the connection is
-  // suspended, its worker thread free for other connections.
+  // suspended, its worker and the web server's thread free for others.
   // At the stop, past its wait, a connection suspended is resumed without
   // its answer (kCut) and closed with the daemon.  The suspension waits for
   // the web server's next call (kToWait, Callbacks::wait_for_flush).
@@ -155,6 +173,100 @@ struct Server::FlushWaits {
     std::set<Server::Request*> waiting;   // suspended until their flush ends
   };
   Shard shards[Running::kShards];
+};
+
+// The answers that wait for their clients hold at most `answer-memory`
+// bytes in memory, together, however many clients do not read: a module's
+// answer of kSmallAnswer bytes or more takes its room here when it is
+// made ready, and gives it back when the web server lets it go (sent, or its
+// connection closed); one that finds no room goes out from the file of the
+// answers (AnswerFile), its memory freed before it is queued.  A smaller
+// answer stays in memory uncounted: the web server holds one answer at a
+// time on a connection, so these are bounded by the connections, as the
+// web server's own buffers are.
+struct AnswerRoom {
+  static constexpr uint64_t kSmallAnswer = 8 * 1024;
+  static std::atomic<uint64_t> in_memory;
+
+  // Whether `bytes` may stay in memory; *room is what they took.
+  static bool take(uint64_t bytes, uint64_t most, uint64_t* room) {
+    *room = 0;
+    if (bytes < kSmallAnswer) return true;
+    uint64_t now = in_memory.load(std::memory_order_relaxed);
+    do {
+      if (bytes > most || now > most - bytes) return false;
+    } while (!in_memory.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
+    *room = bytes;
+    return true;
+  }
+  static void give(uint64_t* room) {
+    if (*room) in_memory.fetch_sub(*room, std::memory_order_relaxed);
+    *room = 0;
+  }
+};
+
+// The host's workers: `threads` threads, each running one request's module
+// at a time, the requests handed to them in the order they came (past
+// `threads` at work, a request waits for the first worker free).  A request
+// goes to the worker that became free last, whose connection to the store
+// and memories of files are the freshest; the others stay idle, their
+// sessions unopened until the requests at once need them.  What the
+// host and its files keep per thread (the connections to the store, what
+// is remembered of files, the session, the commits left for the flush) is
+// a worker's, so it is one request's at a time, and moves with the request
+// to its worker: the web server's threads never run a module.
+//
+// A request's connection is suspended while its work waits and runs (the
+// web server goes on with its other connections), and resumed by the
+// worker once the answer is ready.  The connection is suspended before the
+// request is handed (no worker can resume it sooner); who resumes it is
+// decided under the one lock (work_suspended), so that a connection is
+// resumed once for each suspension: by its worker, or by the stop's cut
+// (after which no connection is suspended: the daemon may not stop with
+// one), never by both; and the cut waits for the workers' resumptions
+// under way out of the lock (resuming_), so that none comes after the
+// daemon's stop.  A request whose connection the cut resumed, or that is handed after
+// the cut, is waited for on its connection's thread (wait_worked), as the
+// stop waits for it; the web server never lets a Request go while its work
+// runs (on_completed waits too).
+struct Server::Workers {
+  explicit Workers(unsigned count);
+  ~Workers();  // once nothing is handed any more: lets its threads end
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  // Hands `r` to the first worker free, its connection `c` suspended until
+  // the work ends (resumed at once when the stop's cut came first: the web
+  // server's next call waits for the work with wait_worked).  Called on the
+  // connection's thread, within the web server's call.
+  void hand(Request* r, MHD_Connection* c);
+  // Until r's work has ended.
+  void wait_worked(Request* r);
+  // The stop's cut: every connection suspended for its work is resumed, and
+  // none is suspended from now on.
+  void cut();
+
+ private:
+  // A worker's place: it waits on its own condition for a request handed
+  // to it (or the end).
+  struct Slot {
+    std::condition_variable wake;
+    Request* next = nullptr;  // under m_
+  };
+  void loop(Slot* me);
+  // The request's work on its worker: its module run, the commits it left
+  // taken for the flush, and its answer made ready (server_work.cpp).
+  static void run(Request* r);
+  std::mutex m_;
+  std::condition_variable worked_;  // a request worked whose connection was not suspended
+  std::deque<Request*> queue_;      // under m_: handed, waiting for a worker
+  std::set<Request*> running_;      // under m_: given to a worker
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<Slot*> idle_;         // under m_: the workers free, the last freed at the back
+  bool cut_ = false;                // under m_
+  int resuming_ = 0;                // under m_: resumptions by workers under way, out of the lock
+  bool ending_ = false;             // under m_
+  std::vector<std::thread> threads_;
 };
 
 struct Server::Gathers {

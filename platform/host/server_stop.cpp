@@ -96,6 +96,10 @@ void Server::request_finished(Request* r) {
 }
 
 void Server::cut_running() {
+  // The connections waiting for their work are resumed first: a work that
+  // ends after it leaves its answer for the flush's wait below, on its
+  // connection's thread.
+  workers_->cut();
   // The answers that wait on a flush go no further: their connections are
   // resumed, to be closed with the daemon, and the flushes' ends find them
   // gone.  From now on an answer waits for its flush on its own thread.
@@ -191,6 +195,10 @@ bool Server::stop(int wait_ms) {
   if (!finished) cut_running();
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
+  // Every work has ended (the web server lets no request go before): the
+  // workers end, and what they kept per thread (their connections to the
+  // store) is closed before the host closes its files.
+  workers_.reset();
   stop_sweeper();
   return finished;
 }
