@@ -163,18 +163,19 @@ namespace {
 // time while other locks come and go, may pass a line over (a window may
 // take the lines of locks let go and taken again elsewhere in the table for
 // the ones the window before ended with), and it shows no lock of a process
-// outside this one's PID namespace.  So a holder the table did not show is asked of the system
-// itself, which cannot pass one over: a shared flock tried (LOCK_NB) on an
-// open file of the look's own and let go at once, which fails while an
-// open file holds the file locked for itself.  Never through `fd`, whose
+// outside this one's PID namespace.  So the system itself is asked, which
+// cannot pass a holder over: a shared flock tried (LOCK_NB) on an open file
+// of the look's own and let go at once, which fails, taking nothing, while
+// an open file holds the file locked for itself.  Never through `fd`, whose
 // open file may be the holder's (a flock through it would turn the
 // holder's lock into the look's): through the file reopened by
 // /proc/self/fd, whose close lets go of nothing but what the look took,
 // for a file this process holds by flock and OFD locks alone (both are
 // their open file's), as a lock file.
 //
-// For that instant the look holds the file shared: a start that tries to
-// lock it then finds it locked (RootLock::take waits it out).
+// Where no program holds the file, the look holds it shared for that
+// instant: a start that tries to lock it then finds it locked
+// (RootLock::take waits it out).
 Flocked flock_tried(int fd) {
   struct stat asked, opened;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -198,10 +199,14 @@ Flocked flock_tried(int fd) {
 
 Flocked flock_held(int fd, long* pid) {
   *pid = 0;
+  // The system's own word first: the table could only add a pid that no
+  // caller needs, and each window of it stalls every lock of the machine
+  // while it is read.
+  if (const Flocked tried = flock_tried(fd); tried != Flocked::kCannotTell) return tried;
   struct stat st;
   if (::fstat(fd, &st) != 0) return Flocked::kCannotTell;
   const int table = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
-  if (table < 0) return flock_tried(fd);
+  if (table < 0) return Flocked::kCannotTell;
   bool elsewhere = false;  // a lock of the inode on a device numbered otherwise
   // "FLOCK  ADVISORY  WRITE 1234 fe:00:10953348 0 EOF", the device's
   // numbers in hex: whether it is this file's flock, *pid its holder.
@@ -253,7 +258,7 @@ Flocked flock_held(int fd, long* pid) {
   for (int beginning = 0; beginning < kMostBeginnings; ++beginning)
     if (read_through(&seen)) break;
   ::close(table);
-  return seen == Flocked::kHeld ? seen : flock_tried(fd);
+  return seen;
 }
 
 bool posix_lock_by(int fd, long pid, off_t byte) {

@@ -11,8 +11,8 @@
 //
 // An owner of an earlier build held the lock file by flock alone: the
 // system's table of locks (/proc/locks) shows whether a process holds that
-// file so, without taking anything either; where it shows none, the system
-// is asked by a shared flock tried for an instant (flock_held).
+// file so, without taking anything, but may pass a line over: the system is
+// asked by a shared flock tried for an instant instead (flock_held).
 #pragma once
 
 #include <sys/types.h>
@@ -47,17 +47,18 @@ bool served_mark_held(int fd);
 
 // Whether a process holds the file open on `fd` locked for itself by flock
 // (LOCK_EX): kHeld while one does, at every look, however the system's
-// table of locks changes during it (*pid the holder's pid as the table
-// shows it, 0 where it shows none), kFree, or kCannotTell (the file cannot
-// be opened again by /proc/self/fd, or locked at all).  Where the table
-// does not show a holder (the lines it passed over, a holder outside this
-// PID namespace, a lock there of a file of the same inode number on a
-// device numbered otherwise than fstat numbers this one's), the answer is
-// a shared flock tried (LOCK_NB) through a descriptor of the look's own
-// and let go at once: for that instant a start that tries to lock the file
-// finds it locked.  The look's descriptor is closed, which lets go of
-// every POSIX lock this process holds on the file: for a file that it
-// holds by flock and OFD locks alone, as the lock file (never SQLite's).
+// table of locks changes meanwhile, kFree, or kCannotTell.  Asked of the
+// system by a shared flock tried (LOCK_NB) through a descriptor of the
+// look's own and let go at once, which fails while a holder holds the file
+// and takes nothing then; where none holds it, a start that tries to lock
+// the file in that instant finds it locked.  Only where the file cannot be
+// opened again by /proc/self/fd, or flocked at all, is the table read
+// (*pid the holder's pid as it shows it, 0 where it shows none; kCannotTell
+// also where it shows a lock of a file of the same inode number on a device
+// numbered otherwise than fstat numbers this one's).  The look's descriptor
+// is closed, which lets go of every POSIX lock this process holds on the
+// file: for a file that it holds by flock and OFD locks alone, as the lock
+// file (never SQLite's).
 enum class Flocked { kFree, kHeld, kCannotTell };
 Flocked flock_held(int fd, long* pid);
 

@@ -186,11 +186,10 @@ std::string owner_of(int fd, long pid = 0) {
 
 // Who holds the lock file open on `fd`: "" when nobody does.  The hold of
 // an owner of this build is looked at without taking anything (lock_looks.h);
-// the flock of one of an earlier build is seen in the system's table of
-// locks, or else asked of the system by a shared flock tried for an instant
-// (flock_held), which a take waits out (RootLock::take).  Where the file
-// cannot be opened again for that, the try is made through `fd`, the
-// look's own.
+// the flock of one of an earlier build is asked of the system by a shared
+// flock tried for an instant (flock_held), which a take waits out
+// (RootLock::take).  Where the file cannot be opened again for that, the
+// try is made through `fd`, the look's own.
 std::string holder_of_lock_file(int fd) {
   long pid = 0;
   if (hold_held(fd, &pid)) return owner_of(fd, pid);

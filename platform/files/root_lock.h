@@ -63,9 +63,8 @@ class RootLock {
 
   // Who holds the root now: "ips-host, pid 1234", or "" when nobody does
   // (nor when the lock file's name holds no plain file).  A holder of an
-  // earlier build (by flock alone) not shown in the system's table of locks
-  // is asked of the system by a shared flock tried for an instant
-  // (flock_held, lock_looks.h).
+  // earlier build (by flock alone) is asked of the system by a shared flock
+  // tried for an instant (flock_held, lock_looks.h).
   static std::string holder(const std::string& root);
 
   // A stamps file as its mark and identity tell it (all 0: none).

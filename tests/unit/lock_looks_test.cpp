@@ -1,5 +1,5 @@
-// The look at a holder of an earlier build (its flock of the lock file, as
-// the system's table of locks shows it, or the system asked: flock_held,
+// The look at a holder of an earlier build (its flock of the lock file, the
+// system asked by a shared flock tried for an instant: flock_held,
 // lock_looks.h), asked while other programs take and let go of many locks
 // of their own files, and from a PID namespace whose table shows none of
 // the holder's.
@@ -7,8 +7,8 @@
 // so that a holder read from it page after page was passed over now and
 // then, and `holder_says` answered nobody of a held root whose lock file
 // names a process no longer there.  Every look sees the holder: a failure
-// says which look missed it (the holder's words or the table's) and what
-// each got.
+// says which look missed it (the holder's words, or the system's word that
+// took the table's place) and what each got.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -127,7 +127,7 @@ TEST(LockLooks, AHolderOfAnEarlierBuildIsSeenAtEveryLookWhileOtherLocksComeAndGo
     }
   }
   std::printf("%d looks beside %d programs taking and letting go of locks: %d missed the holder, %d could not "
-              "read the table through\n",
+              "tell\n",
               2 * kLooks, kChurners, missed, unread);
   auto got = [](const std::map<std::string, int>& misses) {
     std::string text;
@@ -135,12 +135,12 @@ TEST(LockLooks, AHolderOfAnEarlierBuildIsSeenAtEveryLookWhileOtherLocksComeAndGo
     return text.empty() ? std::string(" none") : text;
   };
   EXPECT_EQ(missed, 0) << "of " << 2 * kLooks << " looks; the holder's words (holder_says, for \"" << holder
-                       << "\") missed it" << got(words_missed) << "\nthe table's look (flock_held) missed it"
+                       << "\") missed it" << got(words_missed) << "\nthe system's look (flock_held) missed it"
                        << got(table_missed);
-  EXPECT_EQ(unread, 0) << "of " << kLooks << " looks at the table could not tell";
+  EXPECT_EQ(unread, 0) << "of " << kLooks << " looks of the system's could not tell";
   EXPECT_EQ(::kill(gone, 0) == -1 && errno == ESRCH, true) << "pid " << gone << " came to a process meanwhile";
 
-  // Let go of: nobody, at every look, the table read through.
+  // Let go of: nobody, at every look.
   ::close(fd);
   int said_held = 0;
   for (int look = 0; look < 200; ++look) {
@@ -232,7 +232,7 @@ TEST(LockLooks, AHolderOutsideTheLooksPidNamespaceIsSeen) {
                         : says == RootLock::Says::kNobody ? "nobody"
                                                           : "this build's";
     const char* seen = flocked == Flocked::kHeld ? "held" : flocked == Flocked::kFree ? "free" : "cannot tell";
-    say(std::string("words: ") + words + ", \"" + said + "\"; table: " + seen);
+    say(std::string("words: ") + words + ", \"" + said + "\"; system: " + seen);
   }
   ::close(answer[1]);
   std::string got;
@@ -243,8 +243,8 @@ TEST(LockLooks, AHolderOutsideTheLooksPidNamespaceIsSeen) {
   ::close(fd);
   fs::remove_all(dir);
   if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got.substr(6);
-  EXPECT_EQ(got, "words: an earlier build's, \"ips-host, pid " + std::to_string(::getpid()) + "\"; table: held")
-      << "the holder's words and the table's look from a PID namespace of their own";
+  EXPECT_EQ(got, "words: an earlier build's, \"ips-host, pid " + std::to_string(::getpid()) + "\"; system: held")
+      << "the holder's words and the system's look from a PID namespace of their own";
 }
 
 }  // namespace
