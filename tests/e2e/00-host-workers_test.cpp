@@ -142,13 +142,14 @@ TEST(HostWorkers, ALongRequestHoldsUpNoOtherConnection) {
 TEST(HostWorkers, PastThreadsAtWorkARequestWaitsForTheFirstWorkerFree) {
   constexpr int kThreads = 3;
   Host host({.settings = {{"threads", std::to_string(kThreads)}}});
+  // Every name laid before the first client begins: a vector that grows
+  // moves the names a running client reads.
   std::vector<std::string> releases;
+  for (int i = 0; i < kThreads; ++i) releases.push_back(host.folder() + "/release-" + std::to_string(i));
   std::vector<Response> answers(kThreads + 1);
   std::vector<std::thread> clients;
-  for (int i = 0; i < kThreads; ++i) {
-    releases.push_back(host.folder() + "/release-" + std::to_string(i));
+  for (int i = 0; i < kThreads; ++i)
     clients.emplace_back([&, i] { answers[i] = host.post("form-echo", held_until(releases[i], std::to_string(i))); });
-  }
   ASSERT_TRUE(host.wait_for_log("form-echo: sleeping", kThreads)) << host.log();
   const std::string last_release = host.folder() + "/release-last";
   clients.emplace_back(
