@@ -12,6 +12,7 @@
 #include "frame/frame_pages.h"
 #include "frame/json.h"
 #include "platform/common/log.h"
+#include "platform/files/short_run.h"
 #include "platform/web/web_state.h"
 
 namespace ips {
@@ -99,6 +100,7 @@ void Request::output_step(std::string_view template_name) {
 void Request::commit_writes(const std::function<void()>& before_answer) {
   files::Status committed = scope_->commit();
   if (committed.ok()) return;
+  if (committed == files::status::kMoved) throw MovedAway{};  // a step of a short run
   if (before_answer) before_answer();
   // The step's writes are refused at its commit: answered as a failing write
   // of the file whose commit failed would be, its name and the step's own
@@ -116,6 +118,10 @@ void Request::commit_writes(const std::function<void()>& before_answer) {
 }
 
 void Request::send(std::string_view template_name) {
+  // A request that runs short and was moved answers nothing; one that
+  // answers is settled where it runs (platform/files/short_run.h).
+  if (files::moved()) throw MovedAway{};
+  files::settle_short_run();
   // Every write of the request is committed before its answer goes out, also
   // those of files the error road left open.
   files::Status committed = scope_->commit();
@@ -187,6 +193,7 @@ void Request::answer_message_page(std::string_view error, std::string_view messa
 // COBW3_SET_REPEAT keeps of the 1024-character area (the text without its
 // trailing blanks and NULs), without the copies through the block.
 void Request::line(std::string_view text) {
+  if (files::moves_after_step()) throw MovedAway{};  // a short run past its bound
   text = as_in_area(text, 1024);
   web::RequestState* state = web::state_of(block_.ecb);
   if (!state) throw WebCallFailed{IPS_WHERE, "the block is bound to no request"};

@@ -6,6 +6,7 @@
 
 #include "frame/record_spares.h"
 #include "platform/common/log.h"
+#include "platform/files/short_run.h"
 #include "platform/files/work_files.h"
 
 namespace ips {
@@ -50,7 +51,7 @@ Status File::open(OpenMode mode) {
                         name.name());
   }
   req_.note_file(rec.layout());
-  req_.last_status_ = status_;
+  took();
   return status_;
 }
 
@@ -77,7 +78,7 @@ bool File::open_new_output() {
     status_ = f_.open_new(rtrim(name.field()));
   }
   req_.note_file(rec.layout());
-  req_.last_status_ = status_;
+  took();
   if (status_ == files::status::kNameTaken) return false;
   check(status_);
   return true;
@@ -100,10 +101,10 @@ void File::open_input_creating() {
   spec.optional = true;
   files::RecordFile maker(spec);
   status_ = maker.open(name.name(), OpenMode::Extend);
-  req_.last_status_ = status_;
+  took();
   check(status_);
   status_ = maker.close();
-  req_.last_status_ = status_;
+  took();
   check(status_);
   open_input();
 }
@@ -111,7 +112,7 @@ void File::open_input_creating() {
 void File::hold(std::string_view part) {
   if (name.refused()) return;  // a refused name opens nothing
   status_ = hold_.take(name.name(), part);
-  req_.last_status_ = status_;
+  took();
   check(status_);
 }
 
@@ -124,7 +125,7 @@ void File::close() {
 
 bool File::read(int k) {
   status_ = f_.read(rec.data(), k);
-  req_.last_status_ = status_;
+  took();
   if (status_ == files::status::kNotFound) return false;
   check(status_);
   return true;
@@ -154,7 +155,7 @@ void File::initialize() {
 
 bool File::next() {
   status_ = f_.read_next(rec.data());
-  req_.last_status_ = status_;
+  took();
   if (status_ == files::status::kAtEnd) return false;
   check(status_);
   return true;
@@ -162,7 +163,7 @@ bool File::next() {
 
 bool File::next_no_lock() {
   status_ = f_.read_next_no_lock(rec.data());
-  req_.last_status_ = status_;
+  took();
   if (status_ == files::status::kAtEnd) return false;
   check(status_);
   return true;
@@ -170,7 +171,7 @@ bool File::next_no_lock() {
 
 bool File::previous() {
   status_ = f_.read_previous(rec.data());
-  req_.last_status_ = status_;
+  took();
   if (status_ == files::status::kAtEnd) return false;
   check(status_);
   return true;
@@ -179,7 +180,7 @@ bool File::previous() {
 bool File::start(int k, Relation rel, uint32_t length) {
   if (length == 0) length = rec.layout().keys.at(static_cast<size_t>(k)).length;
   status_ = f_.start(rec.data(), k, rel, length);
-  req_.last_status_ = status_;
+  took();
   if (status_ == files::status::kNotFound) return false;
   check(status_);
   return true;
@@ -187,7 +188,7 @@ bool File::start(int k, Relation rel, uint32_t length) {
 
 bool File::write() {
   status_ = f_.write(rec.data());
-  req_.last_status_ = status_;
+  took();
   if (status_ == files::status::kDuplicate) return false;
   check(status_);
   return true;
@@ -195,13 +196,13 @@ bool File::write() {
 
 Status File::try_write() {
   status_ = f_.write(rec.data());
-  req_.last_status_ = status_;
+  took();
   return status_;
 }
 
 bool File::rewrite() {
   status_ = f_.rewrite(rec.data());
-  req_.last_status_ = status_;
+  took();
   if (status_ == files::status::kNotFound) return false;
   check(status_);
   return true;
@@ -209,7 +210,7 @@ bool File::rewrite() {
 
 bool File::erase() {
   status_ = f_.erase(rec.data());
-  req_.last_status_ = status_;
+  took();
   if (status_ == files::status::kNotFound) return false;
   check(status_);
   return true;
@@ -217,14 +218,14 @@ bool File::erase() {
 
 Status File::try_erase() {
   status_ = f_.erase(rec.data());
-  req_.last_status_ = status_;
+  took();
   return status_;
 }
 
 bool File::read_line(std::string* line) {
   uint32_t len = 0;
   status_ = f_.read_line(rec.data(), &len);
-  req_.last_status_ = status_;
+  took();
   if (status_ == files::status::kAtEnd) return false;
   check(status_);
   if (line) line->assign(rec.data(), std::min<size_t>(len, rec.size()));
@@ -234,8 +235,16 @@ bool File::read_line(std::string* line) {
 void File::write_line(std::string_view line) {
   rec.assign(line);
   status_ = f_.write_line(rec.data(), static_cast<uint32_t>(std::min(line.size(), rec.size())));
-  req_.last_status_ = status_;
+  took();
   check(status_);
+}
+
+// After each operation but a close (which a destructor may make): a request
+// that runs short and was moved, or has run past its bound now, goes no
+// further (short_run.h).
+void File::took() {
+  req_.last_status_ = status_;
+  if (files::moves_after_step()) throw MovedAway{};
 }
 
 void File::check(Status s) {
@@ -244,6 +253,7 @@ void File::check(Status s) {
 }
 
 void File::fail(Status s) {
+  if (files::moved()) throw MovedAway{};  // "9M": nothing of it was done
   // Faults of the disk or the engine are logged with the runtime's reason
   // (the answer carries only the status and the file's name).
   if (s.str()[0] == '3' && s != files::status::kMissing && !f_.error_detail().empty())

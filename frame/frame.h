@@ -85,6 +85,10 @@ struct Message {
 // Thrown by the error procedures and the frame's checks; caught by the road,
 // which answers the error.  Endpoints never catch it.
 struct ErrorExit {};
+// Thrown where a request that runs short was moved (platform/files/short_run.h):
+// the road takes back what it wrote and answers nothing, and the request runs
+// again from its start where it may take its time.  Endpoints never catch it.
+struct MovedAway {};
 // Thrown when a web interface call fails; the road logs where and why.
 struct WebCallFailed {
   const char* where;
@@ -218,6 +222,7 @@ class File {
 
  private:
   Status open(OpenMode mode);
+  void took();  // after an operation: the status kept, a short run's bound looked at
   [[noreturn]] void fail(Status s);
 
   Request& req_;

@@ -12,6 +12,7 @@
 #include "platform/common/log.h"
 #include "platform/files/commit_hold.h"
 #include "platform/files/held_take_back.h"
+#include "platform/files/short_run.h"
 #include "platform/web/web_state.h"
 
 namespace ips {
@@ -47,17 +48,21 @@ int Request::run() {
       endpoint_->work(*this);
     } catch (const ErrorExit&) {
       files::take_back_held_writes();
-      if (!answered_ && !runs_again()) error_exit();
+      if (!answered_ && !files::moved() && !runs_again()) error_exit();
     } catch (const RoutineFailure& f) {
       // A routine's failure that its caller did not take.
       files::take_back_held_writes();
       message_ = {std::string(f.status.str()) + "  ", f.name, identifier()};
-      if (!answered_ && !runs_again()) error_exit();
+      if (!answered_ && !files::moved() && !runs_again()) error_exit();
     } catch (const std::exception& e) {
       files::take_back_held_writes();
       log::line(identifier() + ": unexpected failure: " + e.what());
       message_ = {"99  ", "ERROR INTERNO", identifier()};
-      if (!answered_) error_exit();
+      if (!answered_ && !files::moved()) error_exit();
+    } catch (const MovedAway&) {
+      // Moved from a short run: nothing of it stays and nothing is
+      // answered; its caller runs it again from its start.
+      files::take_back_held_writes();
     }
     web_call(web::COBW3_FREE(&block_), IPS_WHERE);
   } catch (const WebCallFailed& w) {

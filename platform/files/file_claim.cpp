@@ -12,6 +12,7 @@
 #include "platform/files/file_owner.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/plain_open.h"
+#include "platform/files/short_run.h"
 
 namespace ips::files {
 
@@ -61,7 +62,12 @@ Status FileClaim::take(std::string_view windows_name, int wait_ms) {
       ::close(fd);
       return status::kLocked;
     }
-    // Held by another: nothing of this request stays uncommitted while it waits.
+    // Held by another: a request that runs short waits for nobody
+    // (short_run.h); nothing of any other stays uncommitted while it waits.
+    if (RequestScope::current() && moves_before_lasting_change()) {
+      ::close(fd);
+      return status::kMoved;
+    }
     if (!committed) {
       if (RequestScope* scope = RequestScope::current()) scope->commit();
       committed = true;

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/files/short_run.h"
+
 namespace ips::files {
 
 namespace {
@@ -39,6 +41,9 @@ Status FileHold::take(std::string_view windows_name, std::string_view part) {
 
 Status FileHold::take(std::string_view windows_name, std::string_view part, int wait_ms) {
   release();
+  // Its holder commits as it lets go, and it may wait for another holder: a
+  // request that runs short goes no further (short_run.h).
+  if (RequestScope::current() && moves_before_lasting_change()) return status::kMoved;
   std::string key = key_of(windows_name);
   if (!part.empty()) {
     // A path holds no NUL: the part follows one, so no name and part pair

@@ -23,6 +23,7 @@
 #include "platform/files/local_fs.h"
 #include "platform/files/file_types.h"
 #include "platform/files/record_locks.h"
+#include "platform/files/short_run.h"
 #include "platform/files/waits.h"
 
 namespace ips::files {
@@ -404,6 +405,8 @@ struct NotedWait {
 // holder waits for this request, which does not wait then.  A wait that
 // went on ends with end_wait(of.owner); *noted tells what it noted.
 inline bool before_lock_wait(OpenFile& of, const LockKey& name, NotedWait* noted) {
+  // A request that runs short waits for nobody: it is moved (short_run.h).
+  if (of.scope && moves_before_lasting_change()) return false;
   if (!of.scope) {
     if (of.link) of.link->commit();
     return true;

@@ -9,6 +9,7 @@
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_store.h"
+#include "platform/files/short_run.h"
 #include "platform/files/windows_name.h"
 
 namespace ips::files {
@@ -17,6 +18,7 @@ Status rename_file(std::string_view from, std::string_view to) {
   std::string from_local, to_local;
   if (!map_windows_name(from, &from_local) || !map_windows_name(to, &to_local)) return status::kMissing;
   if (RequestScope* scope = RequestScope::current()) {
+    if (moves_before_lasting_change()) return status::kMoved;
     if (!scope->state()->drop(from_local) || !scope->state()->drop(to_local)) return status::kAlreadyOpen;
     scope->state()->outside_writes = true;
   }

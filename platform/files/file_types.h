@@ -54,6 +54,10 @@ inline constexpr Status kNotInput{'4', '7'};       // read/start on a file not o
 inline constexpr Status kNotOutput{'4', '8'};      // write on a file not open output, i-o or extend
 inline constexpr Status kNotIO{'4', '9'};          // rewrite/delete on a file not open i-o
 inline constexpr Status kLocked{'5', '1'};         // record locked by another request (after waiting)
+// A request that runs short was moved before the operation (short_run.h):
+// nothing of the operation was done, and the request is run again from its
+// start elsewhere; never a status a request answers.
+inline constexpr Status kMoved{'9', 'M'};
 }  // namespace status
 
 enum class Organization { Indexed, RecordSequential, LineSequential };

@@ -55,6 +55,7 @@
 #include "platform/files/record_counts.h"
 #include "platform/files/record_locks.h"
 #include "platform/files/root_session.h"
+#include "platform/files/short_run.h"
 #include "platform/files/windows_name.h"
 #include "platform/files/work_files.h"
 
@@ -258,6 +259,11 @@ Status RecordFile::open_handle(std::string_view windows_name, OpenMode mode, boo
   of->owner = of->scope ? static_cast<const void*>(of->scope) : static_cast<const void*>(of.get());
   of->work = mode == OpenMode::Output && !only_new && of->scope && !of->scope->work_marks.empty() &&
              of->scope->take_work_mark(of->local);
+  // A work file commits on its own, and a sequential file is written where
+  // no take-back reaches: a request that runs short goes no further.
+  if (of->scope && (of->work || (spec_.org != Organization::Indexed && writes(mode))) &&
+      moves_before_lasting_change())
+    return fail(&error_, status::kMoved, "moved before a write that no take-back undoes");
   Status st;
   if (spec_.org == Organization::Indexed) {
     if (spec_.keys.empty() || spec_.record_length == 0)
@@ -394,7 +400,8 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, bool locking, char* area
         have_deadline = true;
       }
       NotedWait noted;
-      if (!before_lock_wait(of, name, &noted)) return fail(error, status::kLocked, kWaitsForThis);
+      if (!before_lock_wait(of, name, &noted))
+        return fail(error, moved() ? status::kMoved : status::kLocked, kWaitsForThis);
       const std::function<bool()> still = lock_still_waits(of, name, noted);
       const bool taken = locks().wait_lock(name, of.owner, since, deadline, &unchanged, &still);
       end_wait(of.owner);
@@ -747,6 +754,7 @@ Status remove_file(std::string_view windows_name) {
   std::string local;
   if (!map_windows_name(windows_name, &local)) return status::kMissing;
   if (RequestScope* scope = RequestScope::current()) {
+    if (moves_before_lasting_change()) return status::kMoved;
     if (!scope->state()->drop(local, /*removing=*/true)) return status::kAlreadyOpen;
     scope->state()->outside_writes = true;
   }

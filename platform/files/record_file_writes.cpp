@@ -46,7 +46,8 @@ Status take_lock(OpenFile& of, LockKey& name, const char* held_by, std::string* 
   if (locks().try_lock(name, of.owner, 0, &unchanged)) return status::kOk;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
   NotedWait noted;
-  if (!before_lock_wait(of, name, &noted)) return fail(error, status::kLocked, kWaitsForThis);
+  if (!before_lock_wait(of, name, &noted))
+    return fail(error, moved() ? status::kMoved : status::kLocked, kWaitsForThis);
   const std::function<bool()> still = lock_still_waits(of, name, noted);
   const bool taken = locks().wait_lock(name, of.owner, 0, deadline, &unchanged, &still);
   end_wait(of.owner);

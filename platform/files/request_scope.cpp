@@ -13,6 +13,7 @@
 #include "platform/files/journal_flush.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_store.h"
+#include "platform/files/short_run.h"
 
 namespace ips::files {
 namespace {
@@ -50,6 +51,14 @@ const std::string& RequestScope::failed_path() const { return state_->failed_pat
 const std::string& RequestScope::failed_why() const { return state_->failed_why; }
 
 Status RequestScope::commit() {
+  // A request that runs short commits its answer's writes once settled
+  // (settle_short_run); a commit before is a step of its own, which no
+  // take-back undoes: it is moved instead, and a moved one commits nothing
+  // (short_run.h).
+  if (moves_before_lasting_change()) {
+    state_->take_back();
+    return status::kMoved;
+  }
   // A step committed on purpose stays: the request no longer runs again whole.
   if (state_->commits_held) state_->outside_writes = true;
   Status st = state_->commit_all();
@@ -79,6 +88,7 @@ bool take_back_held_writes() {
 }
 
 Status RequestScope::finish() {
+  if (moved()) state_->take_back();  // nothing of a moved run is kept (commit)
   while (!state_->open.empty()) state_->open.back()->close();
   Status st = state_->release();
   if (!wait_own_commits().empty() && st.ok()) st = status::kPermanent;

@@ -14,7 +14,7 @@ uint64_t connection_reserve(unsigned threads) {
   const uint64_t t = threads;
   const uint64_t process = 12;
   const uint64_t web_server = 2 * (t + 1);
-  const uint64_t store = 2 * (2 * t + 4);
+  const uint64_t store = 2 * (3 * t + 4);
   const uint64_t requests = kRequestDescriptors * t;
   const uint64_t answers_going_out = t + 1;
   return process + web_server + store + requests + answers_going_out;

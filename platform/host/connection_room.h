@@ -40,10 +40,11 @@ constexpr uint64_t kRequestDescriptors = 24;
 //   - the web server's: an event set (epoll) and a wake-up (eventfd) for
 //     each worker thread and for the daemon: 2 each;
 //   - the root's store: a connection has its file and its journal open (2),
-//     and there are at most one for each worker thread's session, one for a
-//     catalogue read while a thread's own is busy, the writer's, the
+//     and there are at most one for the session of each thread that runs
+//     modules (the web server's `threads` and the workers' `threads`), one
+//     for a catalogue read while a thread's own is busy, the writer's, the
 //     checkpoint thread's, the journal syncer's and the idle look's:
-//     2 x threads + 4 connections;
+//     3 x threads + 4 connections;
 //   - a request's own files (kRequestDescriptors) on each worker thread;
 //   - the answers that go out from their temporary file after their request
 //     ended: at most `threads` lists from their own (AnswerSpill's bound;

@@ -425,6 +425,11 @@ int main(int argc, char** argv) {
   config.gather = number_setting("test-gather") == 1;
   config.stop_hold = settings::get("test-stop-hold");
   config.flush_hold = settings::get("test-flush-hold");
+  config.short_run_ms = static_cast<unsigned>(number_setting("short-run-ms"));
+  // The tests' crash at a count of changes counts one run of each request:
+  // the changes of a short run that moves, taken back, would shift it.
+  if (number_setting("test-crash-after-changes") != 0) config.short_run_ms = 0;
+  config.short_run_steps = static_cast<uint64_t>(number_setting("test-short-run-steps"));
   long stop_wait_ms = number_setting("stop-wait-ms");
 
   // Run as root on a root another user owns (the service's user), the host

@@ -265,6 +265,8 @@ struct Callbacks {
           return after_work(server, c, r);
         case Server::Request::kWorked:
           return after_work(server, c, r);
+        case Server::Request::kNotBegun:  // the stop's wait ended first (on_completed says so)
+          return MHD_NO;
       }
       if (!r->whole && *upload_data_size == 0) {
         if (!advance_on_link(r, Server::Link::kBody, Server::Link::kWhole)) return not_run(c, r, method);
@@ -355,7 +357,11 @@ struct Callbacks {
     return MHD_YES;
   }
 
-  // The request came whole: its module is handed to a worker at the web
+  // The request came whole: its module runs here, on this thread, in this
+  // call, where it finds a place at once and nobody waiting before it, and
+  // is short (Server::Workers); its answer goes out from this call, or, when
+  // its commits wait for their flush, from the web server's next.  Else, or
+  // when its short run was moved, it is handed to a worker at the web
   // server's next call, not in this one.  The web server reads a suspended
   // connection again at its resumption when it was suspended in the call
   // that took the request's last bytes (the connection still counted as
@@ -366,10 +372,23 @@ struct Callbacks {
   // whole and reads the connection no more; it calls again at once, without
   // waiting on the socket.  So a half-closed connection gets its answer
   // written, then is closed.  What the module reads of the connection is
-  // read here: the worker never touches it.
-  static MHD_Result run_module(Server*, MHD_Connection* c, Server::Request* r) {
+  // read here: a worker never touches it.  The tests' hold before a flush
+  // (test-flush-hold) holds a worker, never the web server's thread.
+  static MHD_Result run_module(Server* server, MHD_Connection* c, Server::Request* r) {
     const char* content_type = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
     r->body_type = content_type ? content_type : "";
+    const ServerConfig& config = server->config_;
+    if (config.short_run_ms > 0 && config.flush_hold.empty() && server->workers_->begin_short(r)) {
+      const bool ended = Server::Workers::run(r, /*on_web_thread=*/true);
+      server->workers_->end_short();
+      if (ended) {
+        r->work.store(Server::Request::kWorked, std::memory_order_release);
+        if (r->flush.load(std::memory_order_acquire) == Server::Request::kToWait) return MHD_YES;
+        return answer_module(c, r);
+      }
+      r->begun.store(false, std::memory_order_seq_cst);  // moved: it begins again on a worker
+      r->moved = true;
+    }
     r->work.store(Server::Request::kToHand, std::memory_order_release);
     return MHD_YES;
   }
@@ -503,8 +522,13 @@ struct Callbacks {
       }
       r->note += std::string(r->note.empty() ? "" : "; ") + cut_note(server, r);
     }
-    if (r->cut.load() && code != MHD_REQUEST_TERMINATED_COMPLETED_OK)
+    if (r->work.load(std::memory_order_acquire) == Server::Request::kNotBegun)
+      r->note += std::string(r->note.empty() ? "" : "; ") +
+                 "the stop's wait ended before its module began: not run, not answered";
+    else if (r->cut.load() && code != MHD_REQUEST_TERMINATED_COMPLETED_OK)
       r->note += std::string(r->note.empty() ? "" : "; ") + "cut off at the stop";
+    if (r->moved)
+      r->note = "run again on a worker past its short run" + std::string(r->note.empty() ? "" : "; ") + r->note;
     if (r->headers_seen) {
       const long long us =
           std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - r->started).count();

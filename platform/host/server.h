@@ -27,7 +27,19 @@ struct ServerConfig {
   socklen_t address_length = 0;
   std::string listen_text;      // HOST:PORT as asked for, for messages
   std::string host_text;        // HOST alone ("[V6]" for a V6 address)
-  unsigned threads = 16;        // worker threads
+  // Requests whose modules run at once; past them a request waits for the
+  // first to end, in the order they came.  As many worker threads, and as
+  // many threads of the web server.
+  unsigned threads = 16;
+  // A module runs on the web server's thread that read its request, beside
+  // that thread's other connections, for short_run_ms at most: past it, or
+  // before it would wait for another request or make a change that no
+  // take-back undoes, it is taken back and run again from its start on a
+  // worker (platform/files/short_run.h).  0: every module runs on a worker.
+  unsigned short_run_ms = 10;
+  // For the tests (test-short-run-steps): the step of its work at which a
+  // module on the web server's thread is moved, whatever the time (0: none).
+  uint64_t short_run_steps = 0;
   size_t body_limit = 4194304;  // larger POST bodies get 413
   std::string pages_dir;        // local folder of the page templates
   unsigned idle_timeout_s = 60; // an idle connection is closed after this

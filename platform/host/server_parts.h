@@ -69,13 +69,20 @@ struct Server::Request {
   std::unique_ptr<web::AnswerFile::Stored> stored;
   std::string unkept;  // why the answer could not wait for its client ("" when it could)
 
-  // The module runs on one of the host's workers (Server::Workers), never on
-  // the web server's thread, its connection suspended meanwhile.  It is
-  // handed at the web server's call after the one that found the request
-  // whole (kToHand: see run_module), waits for a worker and runs (kAtWorker),
-  // and its answer is ready (kWorked) when its connection is resumed.
-  enum Work { kNotHanded, kToHand, kAtWorker, kWorked };
+  // The module runs on the web server's thread that read the request, in
+  // the call that found it whole, where it is short (run_module; kWorked
+  // once it ended there); or on one of the host's workers (Server::Workers),
+  // its connection suspended meanwhile: one past its short run, or one that
+  // finds `threads` modules at work or others waiting before it.  That one
+  // is handed at the web server's next call (kToHand), waits for a worker
+  // and runs (kAtWorker), and its answer is ready (kWorked) when its
+  // connection is resumed.  One that no module began before the stop's
+  // wait ended is never begun (kNotBegun): its connection is closed
+  // unanswered.
+  enum Work { kNotHanded, kToHand, kAtWorker, kWorked, kNotBegun };
   std::atomic<int> work{kNotHanded};
+  std::atomic<bool> begun{false};  // its module began (for the stop's words)
+  bool moved = false;           // its short run was moved: it ran again on a worker
   bool work_suspended = false;  // under Workers' lock: its connection waits for the work's end
   std::string body_type;        // the body's Content-Type, read on the connection's thread
 
@@ -205,46 +212,64 @@ struct AnswerRoom {
   }
 };
 
-// The host's workers: `threads` threads, each running one request's module
-// at a time, the requests handed to them in the order they came (past
-// `threads` at work, a request waits for the first worker free).  A request
-// goes to the worker that became free last, whose connection to the store
-// and memories of files are the freshest; the others stay idle, their
-// sessions unopened until the requests at once need them.  What the
-// host and its files keep per thread (the connections to the store, what
-// is remembered of files, the session, the commits left for the flush) is
-// a worker's, so it is one request's at a time, and moves with the request
-// to its worker: the web server's threads never run a module.
+// The modules at work: `threads` at most, on the web server's threads and
+// the host's workers together; past them a request waits for the first to
+// end, in the order they came.  A module runs on the web server's thread
+// that read its request where it finds a place at once and nobody waiting
+// before it (begin_short, end_short): there it is short (ServerConfig::
+// short_run_ms), and what its thread serves beside it waits no longer.
+// Every other goes to the workers: `threads` threads, each running one
+// request's module at a time.  A request goes to the worker that became
+// free last, whose connection to the store and memories of files are the
+// freshest; the others stay idle, their sessions unopened until the
+// requests at once need them.  What the host and its files keep per thread
+// (the connections to the store, what is remembered of files, the session,
+// the commits left for the flush) is the running thread's, so it is one
+// request's at a time.
 //
-// A request's connection is suspended while its work waits and runs (the
-// web server goes on with its other connections), and resumed by the
-// worker once the answer is ready.  The connection is suspended before the
-// request is handed (no worker can resume it sooner); who resumes it is
-// decided under the one lock (work_suspended), so that a connection is
-// resumed once for each suspension: by its worker, or by the stop's cut
-// (after which no connection is suspended: the daemon may not stop with
-// one), never by both; and the cut waits for the workers' resumptions
-// under way out of the lock (resuming_), so that none comes after the
-// daemon's stop.  A request whose connection the cut resumed, or that is handed after
-// the cut, is waited for on its connection's thread (wait_worked), as the
-// stop waits for it; the web server never lets a Request go while its work
-// runs (on_completed waits too).
+// A request's connection is suspended while its work waits and runs on a
+// worker (the web server goes on with its other connections), and resumed
+// by the worker once the answer is ready.  The connection is suspended
+// before the request is handed (no worker can resume it sooner); who
+// resumes it is decided under the one lock (work_suspended), so that a
+// connection is resumed once for each suspension: by its worker, or by the
+// stop's cut (after which no connection is suspended: the daemon may not
+// stop with one), never by both; and the cut waits for the workers'
+// resumptions under way out of the lock (resuming_), so that none comes
+// after the daemon's stop.  A request still waiting for a worker at the cut,
+// or handed after it, is never begun (kNotBegun): its connection, resumed,
+// is closed unanswered.  A request whose connection the cut resumed while
+// its work runs is waited for on its connection's thread (wait_worked), as
+// the stop waits for it; the web server never lets a Request go while its
+// work runs (on_completed waits too).
 struct Server::Workers {
   explicit Workers(unsigned count);
   ~Workers();  // once nothing is handed any more: lets its threads end
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
+  // Whether r's module may run now on the calling thread, the web server's:
+  // a place among those at work, nobody waiting before it, and the stop's
+  // wait not ended.  Then end_short when it has ended.
+  bool begin_short(Request* r);
+  void end_short();
   // Hands `r` to the first worker free, its connection `c` suspended until
-  // the work ends (resumed at once when the stop's cut came first: the web
-  // server's next call waits for the work with wait_worked).  Called on the
+  // the work ends; or, once the stop's cut came, marks it never begun
+  // (kNotBegun) with its connection left as it is.  Called on the
   // connection's thread, within the web server's call.
   void hand(Request* r, MHD_Connection* c);
   // Until r's work has ended.
   void wait_worked(Request* r);
-  // The stop's cut: every connection suspended for its work is resumed, and
-  // none is suspended from now on.
+  // The stop's cut: every request still waiting for a worker is never
+  // begun, every connection suspended for its work is resumed, and none is
+  // suspended from now on.
   void cut();
+
+  // The request's work: its module run (inside `short_run` where it runs on
+  // the web server's thread), the commits it left taken for the flush, and
+  // its answer made ready; false when its short run was moved: nothing of
+  // it stays, and it is to be handed to a worker (server_work.cpp).
+  static bool run(Request* r, bool on_web_thread);
 
  private:
   // A worker's place: it waits on its own condition for a request handed
@@ -254,16 +279,20 @@ struct Server::Workers {
     Request* next = nullptr;  // under m_
   };
   void loop(Slot* me);
-  // The request's work on its worker: its module run, the commits it left
-  // taken for the flush, and its answer made ready (server_work.cpp).
-  static void run(Request* r);
+  // A place among those at work, if one is free.
+  bool take_place();
+  // Under m_: the requests waiting given to the workers free while places are.
+  void give_out();
+  const int places_;
+  std::atomic<int> at_work_{0};     // modules at work, on any thread
+  std::atomic<int> waiting_{0};     // queue_.size(), read without the lock
+  std::atomic<bool> cut_{false};    // set under m_
   std::mutex m_;
   std::condition_variable worked_;  // a request worked whose connection was not suspended
   std::deque<Request*> queue_;      // under m_: handed, waiting for a worker
   std::set<Request*> running_;      // under m_: given to a worker
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<Slot*> idle_;         // under m_: the workers free, the last freed at the back
-  bool cut_ = false;                // under m_
   int resuming_ = 0;                // under m_: resumptions by workers under way, out of the lock
   bool ending_ = false;             // under m_
   std::vector<std::thread> threads_;

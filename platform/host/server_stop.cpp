@@ -129,10 +129,16 @@ void Server::cut_running() {
   running_->each([&](Request* r) {
     r->cut.store(true);
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - r->started).count();
+    const int work = r->work.load(std::memory_order_acquire);
+    const char* where = in_flush.count(r) ? "its answer waiting for its changes to reach the disk"
+                        : work == Request::kNotBegun || ((work == Request::kToHand || work == Request::kAtWorker) &&
+                                                         !r->begun.load(std::memory_order_seq_cst))
+                            ? "waiting for a worker: never begun, its connection closed unanswered"
+                        : r->begun.load(std::memory_order_seq_cst) && work != Request::kWorked
+                            ? "still in its module (the stop waits for its end)"
+                            : "coming in or going out: not in its module";
     named.push_back("ips-host: cut at the stop: " + r->log_name + " from " + r->client + ", " + std::to_string(ms) +
-                    " ms after it came, " +
-                    (in_flush.count(r) ? "its answer waiting for its changes to reach the disk"
-                                       : "still in its module (the stop waits for its end)"));
+                    " ms after it came, " + where);
   });
   log_line("ips-host: " + std::to_string(named.size()) + " requests still running at stop");
   for (std::string& line : named) log_line(std::move(line));

@@ -10,10 +10,12 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/files/journal_flush.h"
+#include "platform/files/short_run.h"
 #include "platform/host/server.h"
 #include "platform/host/server_parts.h"
 #include "platform/web/answer_spill.h"
@@ -76,6 +78,23 @@ void make_ready(Server::Request* r, uint64_t answer_memory) {
   if (!r->stored) r->unkept = why.empty() ? std::string("the file of the answers failed") : why;
 }
 
+// What a module sent, let go: its run was moved, and runs again.
+void forget_answer(Server::Request* r) {
+  if (r->source) {
+    r->source->release(r->source->source);
+    delete r->source;
+    r->source = nullptr;
+  }
+  std::string().swap(r->response);
+  r->stored.reset();
+  r->sent = false;
+  r->status = 0;
+  r->content_type.clear();
+  r->app_status = "-";
+  r->unkept.clear();
+  r->note.clear();
+}
+
 // The tests' hold between a module's commits and the start of their flush
 // (ServerConfig::flush_hold): nothing has begun the flush yet.
 void hold_before_flush(const std::string& file) {
@@ -87,7 +106,7 @@ void hold_before_flush(const std::string& file) {
 
 }  // namespace
 
-void Server::Workers::run(Request* r) {
+bool Server::Workers::run(Request* r, bool on_web_thread) {
   const ServerConfig& config = r->server->config_;
   IPS_ECB ecb;
   std::memset(&ecb, 0, sizeof ecb);
@@ -106,16 +125,28 @@ void Server::Workers::run(Request* r) {
 
   int result = 0;
   bool threw = false;
+  bool moved = false;
   {
-    files::FlushLeftToCaller left;  // the answer waits for the flush, not the worker
+    files::FlushLeftToCaller left;  // the answer waits for the flush, not the thread
+    std::optional<files::ShortRun> short_run;
+    if (on_web_thread)
+      short_run.emplace(std::chrono::milliseconds(config.short_run_ms), config.short_run_steps);
     try {
       result = r->module->proc(&ecb);
     } catch (...) {
       threw = true;
     }
+    moved = short_run && short_run->moved();
   }
   try {
     web::release_state(&ecb);
+    if (moved) {
+      // Nothing of the run stays (its writes were taken back): whatever it
+      // sent is not its answer, and it runs again from its start.
+      forget_answer(r);
+      files::take_unflushed();  // none: it committed nothing
+      return false;
+    }
     std::string().swap(r->body);
     if (threw) r->note = "the module let an exception escape";
     else if (result != 1) r->note = "HttpExtensionProc returned " + std::to_string(result);
@@ -123,20 +154,21 @@ void Server::Workers::run(Request* r) {
   } catch (...) {
     r->unkept = "internal error while answering";
   }
-  // The commits are taken off the worker whatever else failed: the answer
-  // waits for them (or says they failed), and the worker's next request
+  // The commits are taken off the thread whatever else failed: the answer
+  // waits for them (or says they failed), and the thread's next request
   // never counts them as its own.
   files::Unflushed unflushed = files::take_unflushed();
   if (!unflushed.empty()) {
     hold_before_flush(config.flush_hold);
-    // The connection's thread, resumed, suspends it again for the flush
-    // (Callbacks::wait_for_flush).
+    // The connection's thread, at the web server's next call, suspends it
+    // for the flush (Callbacks::wait_for_flush).
     r->unflushed = std::move(unflushed);
     r->flush.store(Request::kToWait, std::memory_order_release);
   }
+  return true;
 }
 
-Server::Workers::Workers(unsigned count) {
+Server::Workers::Workers(unsigned count) : places_(static_cast<int>(count)) {
   slots_.reserve(count);
   threads_.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
@@ -155,31 +187,75 @@ Server::Workers::~Workers() {
   for (std::thread& t : threads_) t.join();
 }
 
+bool Server::Workers::take_place() {
+  int n = at_work_.load(std::memory_order_relaxed);
+  while (n < places_)
+    if (at_work_.compare_exchange_weak(n, n + 1, std::memory_order_seq_cst)) return true;
+  return false;
+}
+
+// A module begins on the web server's thread only with nobody waiting
+// before it, so that past `threads` requests go on in the order they came.
+// The stop's cut and the begin each write their word before they read the
+// other's (begun, then cut_; cut_, then begun: all sequentially
+// consistent): either the cut finds it begun and names it running, or it
+// finds the cut and does not begin.
+bool Server::Workers::begin_short(Request* r) {
+  if (waiting_.load(std::memory_order_seq_cst) > 0 || cut_.load(std::memory_order_seq_cst) || !take_place())
+    return false;
+  r->begun.store(true, std::memory_order_seq_cst);
+  if (!cut_.load(std::memory_order_seq_cst)) return true;
+  r->begun.store(false, std::memory_order_seq_cst);
+  end_short();
+  return false;
+}
+
+// A place given back with requests waiting is given to the first of them.
+// The place's count comes down before the waiting are counted, as a
+// request waiting is counted before the places are looked at (hand): one
+// of the two sees the other, so that no request waits beside a free place.
+void Server::Workers::end_short() {
+  at_work_.fetch_sub(1, std::memory_order_seq_cst);
+  if (waiting_.load(std::memory_order_seq_cst) == 0) return;
+  std::lock_guard lock(m_);
+  give_out();
+}
+
+void Server::Workers::give_out() {
+  while (!queue_.empty() && !idle_.empty() && take_place()) {
+    Request* r = queue_.front();
+    queue_.pop_front();
+    waiting_.store(static_cast<int>(queue_.size()), std::memory_order_seq_cst);
+    r->begun.store(true, std::memory_order_seq_cst);
+    running_.insert(r);
+    Slot* slot = idle_.back();
+    idle_.pop_back();
+    slot->next = r;
+    slot->wake.notify_one();
+  }
+}
+
 void Server::Workers::hand(Request* r, MHD_Connection* c) {
   // Suspended before any worker can see it, so that its worker's
   // resumption always finds it suspended.
   MHD_suspend_connection(c);
   bool cut = false;
-  Slot* to = nullptr;
   {
     std::lock_guard lock(m_);
-    r->work.store(Request::kAtWorker, std::memory_order_release);
-    cut = cut_;
-    r->connection = c;
-    r->work_suspended = !cut;
-    if (!idle_.empty()) {
-      Slot* slot = idle_.back();
-      idle_.pop_back();
-      slot->next = r;
-      to = slot;
-      running_.insert(r);
+    cut = cut_.load(std::memory_order_seq_cst);
+    if (cut) {
+      r->work.store(Request::kNotBegun, std::memory_order_release);
     } else {
+      r->work.store(Request::kAtWorker, std::memory_order_release);
+      r->connection = c;
+      r->work_suspended = true;
       queue_.push_back(r);
+      waiting_.store(static_cast<int>(queue_.size()), std::memory_order_seq_cst);
+      give_out();
     }
   }
-  if (to) to->wake.notify_one();
-  // After the stop's cut no connection stays suspended: resumed at once,
-  // its next call waits for the work.
+  // After the stop's cut nothing begins, and no connection stays
+  // suspended: resumed at once, its next call closes it unanswered.
   if (cut) MHD_resume_connection(c);
 }
 
@@ -190,13 +266,20 @@ void Server::Workers::wait_worked(Request* r) {
 
 void Server::Workers::cut() {
   std::unique_lock lock(m_);
-  cut_ = true;
+  cut_.store(true, std::memory_order_seq_cst);
   auto resume = [](Request* r) {
     if (!r->work_suspended) return;
     r->work_suspended = false;
     MHD_resume_connection(r->connection);
   };
-  for (Request* r : queue_) resume(r);
+  // Those no worker has begun are never begun: their connections, resumed,
+  // are closed unanswered by the web server's next call.
+  for (Request* r : queue_) {
+    r->work.store(Request::kNotBegun, std::memory_order_release);
+    resume(r);
+  }
+  queue_.clear();
+  waiting_.store(0, std::memory_order_seq_cst);
   for (Request* r : running_) resume(r);
   worked_.wait(lock, [this] { return resuming_ == 0; });
 }
@@ -205,21 +288,26 @@ void Server::Workers::loop(Slot* me) {
   std::unique_lock lock(m_);
   for (;;) {
     Request* r = nullptr;
-    if (!queue_.empty()) {
+    if (me->next) {
+      r = me->next;  // given out with its place (give_out)
+      me->next = nullptr;
+    } else if (!queue_.empty() && !cut_.load(std::memory_order_relaxed) && take_place()) {
       r = queue_.front();
       queue_.pop_front();
+      waiting_.store(static_cast<int>(queue_.size()), std::memory_order_seq_cst);
+      r->begun.store(true, std::memory_order_seq_cst);
       running_.insert(r);
     } else {
       idle_.push_back(me);
       me->wake.wait(lock, [this, me] { return me->next || ending_; });
-      r = me->next;
-      me->next = nullptr;
-      if (!r) return;  // the end: nothing is handed any more
+      if (!me->next) return;  // the end: nothing is handed any more
+      continue;
     }
     lock.unlock();
-    run(r);
+    run(r, /*on_web_thread=*/false);
     lock.lock();
     running_.erase(r);
+    at_work_.fetch_sub(1, std::memory_order_seq_cst);
     // The last touch of r: once its work is said ended, its connection's
     // thread may answer it and let it go.
     MHD_Connection* c = r->connection;
@@ -234,7 +322,7 @@ void Server::Workers::loop(Slot* me) {
     lock.unlock();
     MHD_resume_connection(c);
     lock.lock();
-    if (--resuming_ == 0 && cut_) worked_.notify_all();
+    if (--resuming_ == 0 && cut_.load(std::memory_order_relaxed)) worked_.notify_all();
   }
 }
 

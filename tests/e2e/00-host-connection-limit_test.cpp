@@ -176,8 +176,8 @@ bool start_line(const std::string& log, StartLine* s) {
   return true;
 }
 
-// Two threads under 256 descriptors, soft and hard (`ulimit -n 256`): 85
-// kept for the host's own files, 16 for connections giving way, 155
+// Two threads under 256 descriptors, soft and hard (`ulimit -n 256`): 89
+// kept for the host's own files, 16 for connections giving way, 151
 // connections.  No idle timeout and no bound on a request's coming in: no
 // connection of the test closes but by what the test does.
 class IdleConnections : public DemoTest {
@@ -194,9 +194,9 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   ASSERT_TRUE(start_line(host().log(), &figures)) << host().log();
   EXPECT_EQ(figures.descriptors, 256u);
   EXPECT_EQ(figures.hard, 256u);
-  EXPECT_EQ(figures.reserve, 85u);
+  EXPECT_EQ(figures.reserve, 89u);
   EXPECT_EQ(figures.giving_way, 16u);
-  ASSERT_EQ(figures.connections, 155u);
+  ASSERT_EQ(figures.connections, 151u);
   const size_t limit = figures.connections;
   const pid_t pid = host().pid();
   const uint16_t port = host().port();
@@ -263,7 +263,7 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK");
   EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "00|COLOMBIA");
 
-  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 155 connections, the oldest idle one (from 127.0.0.1"));
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 151 connections, the oldest idle one (from 127.0.0.1"));
   const std::string log = host().log();
   EXPECT_EQ(log.find("module not available"), std::string::npos) << log;
   EXPECT_EQ(log.find("the request ended without an answer"), std::string::npos) << log;
@@ -279,7 +279,7 @@ class KeptConnections : public IdleConnections {};
 TEST_F(KeptConnections, OneKeptFromBeforeTheLimitWasNearGivesWayUnlessItsNextRequestBegun) {
   const pid_t pid = host().pid();
   const uint16_t port = host().port();
-  const size_t limit = 155;
+  const size_t limit = 151;
   ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
   const std::string target = "/country-code-lookup?" + url_encode({{"datosh", lookup("170")}});
   const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -324,7 +324,7 @@ class ComingInConnections : public IdleConnections {};
 TEST_F(ComingInConnections, WithNoneIdleTheLongestComingInGivesWayAndTheOthersGoOn) {
   const pid_t pid = host().pid();
   const uint16_t port = host().port();
-  const size_t limit = 155;
+  const size_t limit = 151;
   ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
   const std::string target = "/country-code-lookup?" + url_encode({{"datosh", lookup("170")}});
   const std::string rest = target.substr(12) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
@@ -358,7 +358,7 @@ TEST_F(ComingInConnections, WithNoneIdleTheLongestComingInGivesWayAndTheOthersGo
     EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK") << i;
     EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "00|COLOMBIA") << i;
   }
-  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 155 connections, none idle, the one whose request had "
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 151 connections, none idle, the one whose request had "
                                   "been coming in longest (from 127.0.0.1"));
 }
 
@@ -378,7 +378,7 @@ class WholeRequests : public IdleConnections {
 TEST_F(WholeRequests, WithEveryRequestWholeNoneGivesWayAndANewConnectionIsClosed) {
   const pid_t pid = host().pid();
   const uint16_t port = host().port();
-  const size_t limit = 155;
+  const size_t limit = 151;
   ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
   // Three gathers that never fill: 63 + 63 + 29 requests, each whole.
   const std::string body = url_encode({{"datosh", lookup("170")}});
@@ -400,7 +400,7 @@ TEST_F(WholeRequests, WithEveryRequestWholeNoneGivesWayAndANewConnectionIsClosed
   ASSERT_TRUE(refused.connected());  // the system's queue took it; the host closes it
   EXPECT_TRUE(refused.closed_by_host());
   for (size_t i = 0; i < limit; ++i) EXPECT_TRUE(whole[i]->open_and_quiet()) << "connection " << i;
-  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 155 connections, a new one was closed unanswered: none "
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 151 connections, a new one was closed unanswered: none "
                                   "is idle or has its request coming in (0 gave way, 1 new ones closed unanswered "
                                   "since the last such line)"));
 
@@ -428,7 +428,7 @@ std::string trickle_start(Trickle kind) {
   return "";
 }
 
-// Two threads under 256 descriptors (155 connections), as above, and every
+// Two threads under 256 descriptors (151 connections), as above, and every
 // request's line and headers, and its body, bound to a second.
 class TricklingRequests : public DemoTest {
  protected:
@@ -501,7 +501,7 @@ TEST_F(TricklingRequests, ARequestPastItsBoundIsCutUnansweredAndNotRun) {
 TEST_F(TricklingRequests, ClerksAreAnsweredBesideTheLimitsWorthOfTricklingConnections) {
   const pid_t pid = host().pid();
   const uint16_t port = host().port();
-  const size_t limit = 155;
+  const size_t limit = 151;
   ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
   std::vector<std::unique_ptr<Client>> slow;
   std::vector<Trickle> kinds;
@@ -583,21 +583,21 @@ TEST_F(TricklingRequests, ClerksAreAnsweredBesideTheLimitsWorthOfTricklingConnec
             << sorted[sorted.size() / 2] << " ms, p99 " << sorted[sorted.size() * 99 / 100] << " ms, longest "
             << sorted.back() << " ms; " << sent_again.load() << " sent again, " << reopened
             << " trickling connections reopened\n";
-  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 155 connections"));
+  EXPECT_TRUE(host().wait_for_log("ips-host: at the limit of 151 connections"));
   expect_none_run();
 }
 
 // A soft limit below the hard one is raised to it at the start (`ulimit -Sn
-// 64` under a hard 512): at four threads 147 are kept, 349 connections.
+// 64` under a hard 512): at four threads 155 are kept, 341 connections.
 TEST(ConnectionLimit, TheSoftLimitIsRaisedToTheHardOne) {
   Host host({.settings = {{"threads", "4"}}, .open_files_soft = 64, .open_files_hard = 512});
   StartLine figures;
   ASSERT_TRUE(start_line(host.log(), &figures)) << host.log();
   EXPECT_EQ(figures.descriptors, 512u);
   EXPECT_EQ(figures.hard, 512u);
-  EXPECT_EQ(figures.reserve, 147u);
-  EXPECT_EQ(figures.connections, 349u);
-  EXPECT_NE(host.log().find("349 connections at most (what its descriptors allow)"), std::string::npos);
+  EXPECT_EQ(figures.reserve, 155u);
+  EXPECT_EQ(figures.connections, 341u);
+  EXPECT_NE(host.log().find("341 connections at most (what its descriptors allow)"), std::string::npos);
 }
 
 // At the unit's 65536 (or the most this machine lets the tests give, when
@@ -606,12 +606,12 @@ TEST(ConnectionLimit, TheMostServedUnderTheUnitsLimit) {
   rlimit mine{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &mine), 0);
   const uint64_t limit = std::min<uint64_t>(65536, mine.rlim_max);
-  if (limit < 519 + 16 + 4000) GTEST_SKIP() << "the tests' hard limit of open files is " << mine.rlim_max;
+  if (limit < 551 + 16 + 4000) GTEST_SKIP() << "the tests' hard limit of open files is " << mine.rlim_max;
   Host host({.open_files_soft = limit, .open_files_hard = limit});
   StartLine figures;
   ASSERT_TRUE(start_line(host.log(), &figures)) << host.log();
   EXPECT_EQ(figures.descriptors, limit);
-  EXPECT_EQ(figures.reserve, 519u);  // at the default 16 threads
+  EXPECT_EQ(figures.reserve, 551u);  // at the default 16 threads
   EXPECT_EQ(figures.connections, 4000u);
   EXPECT_NE(host.log().find("4000 connections at most (the most it serves)"), std::string::npos);
 }
@@ -626,7 +626,7 @@ TEST(ConnectionLimit, TooFewDescriptorsForTheThreadsRefuseTheStart) {
     const std::string why = e.what();
     EXPECT_NE(why.find("ips-host exited with 2 before listening"), std::string::npos) << why;
     EXPECT_NE(why.find("the limit of open files, 256 (hard limit 256), leaves room for 0 connections: at 16 threads "
-                       "the host keeps 535 descriptors for its own files; raise it to 551 or more (ulimit -n, "
+                       "the host keeps 567 descriptors for its own files; raise it to 583 or more (ulimit -n, "
                        "LimitNOFILE=) or lower threads"),
               std::string::npos)
         << why;

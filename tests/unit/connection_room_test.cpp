@@ -11,9 +11,9 @@ TEST(ConnectionRoom, TheReserveGrowsWithTheThreads) {
   // 12 of the process, 2 of the web server for each thread and the daemon,
   // 2 of each store connection (2 a thread, and 4), a request's 24, an
   // answer going out on each thread and the file of the answers waiting.
-  EXPECT_EQ(connection_reserve(1), 12u + 4 + 12 + 24 + 1 + 1);
-  EXPECT_EQ(connection_reserve(16), 12u + 34 + 72 + 384 + 16 + 1);
-  EXPECT_EQ(connection_reserve(17) - connection_reserve(16), 2u + 4 + kRequestDescriptors + 1);
+  EXPECT_EQ(connection_reserve(1), 12u + 4 + 14 + 24 + 1 + 1);
+  EXPECT_EQ(connection_reserve(16), 12u + 34 + 104 + 384 + 16 + 1);
+  EXPECT_EQ(connection_reserve(17) - connection_reserve(16), 2u + 6 + kRequestDescriptors + 1);
 }
 
 TEST(ConnectionRoom, TheLimitIsWhatTheDescriptorsLeaveUpToTheMost) {
@@ -24,13 +24,13 @@ TEST(ConnectionRoom, TheLimitIsWhatTheDescriptorsLeaveUpToTheMost) {
     uint64_t giving_way;
   };
   const Case cases[] = {
-      {1024, 16, 1024 - 519 - 16, 16},   // a shell's common soft limit
+      {1024, 16, 1024 - 551 - 16, 16},   // a shell's common soft limit
       {65536, 16, kMostConnections, 16},  // the example unit's LimitNOFILE
       {524288, 16, kMostConnections, 16},
-      {256, 2, 256 - 85 - 16, 16},
+      {256, 2, 256 - 89 - 16, 16},
       {4096, 64, 4096 - connection_reserve(64) - 64, 64},  // one giving way a thread past 16
-      {519 + 16 + 1, 16, 1, 16},
-      {519 + 16, 16, 0, 16},             // nothing left: the host does not start
+      {551 + 16 + 1, 16, 1, 16},
+      {551 + 16, 16, 0, 16},             // nothing left: the host does not start
       {100, 16, 0, 16},                  // less than the reserve
       {0, 16, 0, 16},
   };

@@ -30,6 +30,7 @@
 
 #include "platform/files/file_hold.h"
 #include "platform/files/journal_flush.h"
+#include "platform/files/short_run.h"
 #include "platform/web/cobw3.h"
 
 namespace {
@@ -91,6 +92,13 @@ __attribute__((visibility("default"))) int HttpExtensionProc(IPS_ECB* ecb) {
       !value_of(&block, "hold", &hold_name) || !value_of(&block, "flush-ms", &flush_ms) ||
       !value_of(&block, "until", &until) || !value_of(&block, "times", &times)) {
     std::fprintf(stderr, "form-echo: COBW3_GET_VALUE failed\n");
+    return 1;
+  }
+  // A hold and a sleep are waits, which a module on the web server's thread
+  // never makes: it is moved first, and runs again on a worker, as a frame
+  // module is (platform/files/short_run.h).
+  if ((!hold_name.empty() || !sleep_ms.empty()) && ips::files::moves_before_lasting_change()) {
+    COBW3_FREE(&block);
     return 1;
   }
   ips::files::FileHold hold;

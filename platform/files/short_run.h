@@ -1,0 +1,65 @@
+// A request run where others wait behind it while it works (ips-host runs a
+// request on the web server's thread that read it, beside that thread's
+// other connections): it stays short, and stays such that it can be taken
+// back whole at every moment.  So it is moved, and nothing more of it is
+// done, before anything that no take-back undoes (a step's own commit, a
+// write outside the indexed files, a work file's own commit, a removal, a
+// rename, a hold whose holder commits as it lets go), before any wait for
+// what another request or program holds (a record lock, a hold, a claim),
+// and at its first step past its time.  Its writes are taken back, nothing
+// of it is answered, and its caller runs it again from its start where it
+// may take as long as it needs.  What it read on the way is read again: the
+// files may have changed meanwhile, as for a request that came a moment
+// later.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace ips::files {
+
+class ShortRun {
+ public:
+  // On the calling thread, until the object ends: `time` of work at most,
+  // or, where `steps` is not 0, that many steps exactly (the tests' bound,
+  // which no machine's speed moves).
+  ShortRun(std::chrono::nanoseconds time, uint64_t steps);
+  ~ShortRun();
+  ShortRun(const ShortRun&) = delete;
+  ShortRun& operator=(const ShortRun&) = delete;
+
+  // Whether the run was moved; what it answered, if anything, is not its
+  // answer.
+  bool moved() const { return moved_; }
+
+ private:
+  friend bool moves_before_lasting_change();
+  friend bool moves_after_step();
+  friend bool moved();
+  friend void settle_short_run();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point deadline_;
+  uint64_t steps_left_;        // 0: bound by time only
+  uint32_t until_look_ = 0;    // steps until the clock is read again
+  bool moved_ = false;
+  bool settled_ = false;       // committed: it runs to its end where it is
+  ShortRun* previous_;
+};
+
+// Whether the calling thread's request runs short and is moved, or is moved
+// now: true then, and the caller does nothing of the change or the wait it
+// was about to make (it answers status::kMoved).
+bool moves_before_lasting_change();
+// A step of the request's work done (a record read or written, a line of its
+// answer): whether it runs short and is moved, or has run past its bound now
+// (then it is moved).  Reads the clock every few steps.
+bool moves_after_step();
+// Whether the calling thread's request runs short and was moved.
+bool moved();
+// The calling thread's request, running short, commits its writes (its
+// answer's commit): from now on it is never moved, and runs to its end
+// where it is (what it does after, a work file removed, is no change of its
+// own to take back).
+void settle_short_run();
+
+}  // namespace ips::files

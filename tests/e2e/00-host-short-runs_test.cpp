@@ -1,0 +1,155 @@
+// ips-host's short runs: a module runs on the web server's thread that read
+// its request while it is short, and is run again from its start on a
+// worker at its first step past its bound, before a wait, or before a
+// change that no take-back undoes.  Moved at any step (the test setting
+// test-short-run-steps, which no machine's speed moves), a request answers
+// what it answers on a worker alone (short-run-ms = 0), byte for byte, and
+// what it stores is stored once.  And the stop: a request still waiting
+// for a worker when the stop's wait ends is never begun.
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/at_once_support.h"
+#include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
+#include "tests/e2e/host_fixture.h"
+
+namespace ips::test {
+namespace {
+
+const std::string kForm = "application/x-www-form-urlencoded";
+
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+struct Step {
+  std::string module;
+  std::vector<std::string> items;  // datosh, its items joined by "|"
+  std::string joined() const {
+    std::string d;
+    for (const std::string& i : items) d += (d.empty() ? "" : "|") + i;
+    return d;
+  }
+};
+
+// Lookups, lists and saves of the demo root, in an order in which each save
+// changes what a later request answers: a service group made ("7": a
+// second run of a make that was kept would find the group there), a
+// procedure changed ("8") and read back, the groups listed after.
+std::vector<Step> steps() {
+  return {
+      {"city-code-lookup", {kSession, kCompany, "01", "11001", "0000"}},
+      {"patient-record-lookup", {kSession, kCompany, "\\CONTROL\\", "1012345678"}},
+      {"patient-full-record", {kSession, kCompany, "01", "000000079100001"}},
+      {"patient-search-list", {kSession, kCompany, "\\CONTROL\\"}},
+      {"procedure-catalogue-list", {kSession, kCompany, "\\CONTROL\\", "**", "****"}},
+      {"service-group-save", {kSession, kCompany, "01", "7", "61", "GRUPO 61", "80", "200", "28150501"}},
+      {"service-group-save", {kSession, kCompany, "01", "7", "61", "GRUPO 61", "80", "200", "28150501"}},
+      {"procedure-save", {kSession, kCompany, "01", "8", "871121", "RADIOGRAFIA DE TORAX PA O AP Y LATERAL",
+                          "3", "RXTOR", "15", "1", "1", "N", "N", "0001", "0", "120", "A", " ", "N", " ", "0",
+                          "0", "28150502001", "800130907", "41250500001", "43120500001", "48050500001", "01",
+                          "02", "ADMI", "20240115", "0830", "OPE2", "20240302", "1116"}},
+      {"procedure-catalogue-list", {kSession, kCompany, "\\CONTROL\\", "**", "****"}},
+      {"service-group-list", {kSession, kCompany, "01"}},
+  };
+}
+
+// Every step's answer (status and body) on a fresh demo root, one kept
+// connection, under `settings`.
+std::vector<std::string> answers(const Settings& settings, std::string* log) {
+  Host host({.settings = settings});
+  copy_demo(host.root());
+  HttpConnection c(host.port());
+  std::vector<std::string> got;
+  for (const Step& s : steps()) {
+    Response r = c.request("POST", "/" + s.module, url_encode({{"datosh", s.joined()}}), {{"Content-Type", kForm}});
+    got.push_back(s.module + " " + std::to_string(r.status) + " " + r.body);
+  }
+  EXPECT_TRUE(host.wait_for_log(" POST " + steps().back().module + " ")) << host.log();
+  *log = host.log();
+  EXPECT_EQ(host.stop(), 0) << host.log();
+  return got;
+}
+
+TEST(HostShortRuns, AMovedRunAnswersAsAWorkerAloneAndStoresOnce) {
+  const Settings fixed = {{"test-clock", "20240302111600"}};
+  std::string log;
+  Settings on_workers = fixed;
+  on_workers.emplace_back("short-run-ms", "0");
+  const std::vector<std::string> expected = answers(on_workers, &log);
+  EXPECT_EQ(occurrences(log, "run again on a worker"), 0u) << log;
+  for (const char* at : {"1", "2", "3", "5", "8", "13", "40", "200"}) {
+    Settings moved = fixed;
+    moved.emplace_back("test-short-run-steps", at);
+    const std::vector<std::string> got = answers(moved, &log);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "moved at step " << at << "\n" << log;
+    // The first steps move every request that takes them; later ones only
+    // the longer requests.
+    if (std::string(at) == "1") {
+      EXPECT_EQ(occurrences(log, "run again on a worker past its short run"), steps().size()) << log;
+    }
+  }
+  // Where nothing moves (no request is that long), the same again.
+  Settings never = fixed;
+  never.emplace_back("short-run-ms", "60000");
+  EXPECT_EQ(answers(never, &log), expected);
+  EXPECT_EQ(occurrences(log, "run again on a worker"), 0u) << log;
+}
+
+// A request held in form-echo until `release` stands (an hour at most).
+Fields held_until(const std::string& release, const std::string& n) {
+  return {{"fields", "n"}, {"n", n}, {"sleep-ms", "3600000"}, {"until", release}};
+}
+
+// Both workers held in their modules and four more requests waiting for
+// them when the stop's wait ends; the hold is let go only after the stop
+// has named them: the four are never begun (form-echo says "sleeping" as it
+// begins), their connections are closed unanswered, and the log names them
+// waiting, not in their modules.
+TEST(HostShortRuns, AtTheStopARequestStillWaitingForAWorkerIsNeverBegun) {
+  Host host({.settings = {{"threads", "2"}, {"stop-wait-ms", "1500"}}});
+  const std::string release = host.folder() + "/release";
+  std::vector<Response> held(2), queued(4);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 2; ++i)
+    clients.emplace_back([&, i] { held[i] = host.post("form-echo", held_until(release, "held" + std::to_string(i))); });
+  ASSERT_TRUE(host.wait_for_log("form-echo: sleeping", 2)) << host.log();
+  const Headers gathered = at_once_headers(4);
+  for (int i = 0; i < 4; ++i)
+    clients.emplace_back([&, i] {
+      HttpConnection c(host.port());
+      queued[i] = c.request("POST", "/form-echo", url_encode(held_until(release, "queued" + std::to_string(i))),
+                            gathered);
+    });
+  ASSERT_TRUE(host.wait_for_log(" of 4 come, waiting", 3)) << host.log();
+  // The last of the gather lets the four go on to the workers' queue; a
+  // busy machine that makes this pause too short weakens the test (a
+  // request that has not come whole when the wait ends is not begun
+  // either), never fails it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  int stopped = 0;
+  std::thread stop([&] { stopped = host.stop(); });
+  ASSERT_TRUE(host.wait_for_log("requests still running at stop")) << host.log();
+  { std::ofstream made(release); }
+  stop.join();
+  for (auto& t : clients) t.join();
+  const std::string log = host.log();
+  EXPECT_EQ(stopped, 1) << log;
+  EXPECT_EQ(occurrences(log, "form-echo: sleeping"), 2u) << log;
+  EXPECT_EQ(occurrences(log, ", still in its module (the stop waits for its end)\n"), 2u) << log;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(queued[i].status, 0) << i << " " << queued[i].body;
+    EXPECT_EQ(queued[i].body.find("queued"), std::string::npos) << queued[i].body;
+  }
+  EXPECT_EQ(occurrences(log, "its module began: not run, not answered") +
+                occurrences(log, "the host stopped before the request's gather came"),
+            4u)
+      << log;
+}
+
+}  // namespace
+}  // namespace ips::test
