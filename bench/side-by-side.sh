@@ -8,7 +8,9 @@
 #         request under wrk -t4 -c64: the fixed-page module, the lookups
 #         city-code-lookup and patient-record-lookup, patient-full-record, the
 #         lists patient-search-list and procedure-catalogue-list, and the save
-#         procedure-save (modify).
+#         procedure-save (modify); then the fixed page and city-code-lookup
+#         again from a client that opens a connection for each request
+#         ("Connection: close", bench/post-close.lua: the rows "(close)").
 #         Printed: the host's CPU microseconds per request (the stable figure
 #         on a shared machine), its ratio to the fixed page of the same round,
 #         requests/s, p99 and, where perf can count the host's system calls,
@@ -97,7 +99,12 @@ requests=(
   "patient-search-list|patient-search-list|$session|EMPRESA|\\CONTROL\\"
   "procedure-catalogue-list|procedure-catalogue-list|$session|EMPRESA|\\CONTROL\\|**|****"
   "procedure-save (modify)|procedure-save|$session|EMPRESA|01|8|871121|RADIOGRAFIA DE TORAX PA O AP Y LATERAL|3|RXTOR|15|1|1|N|N|0001|0|120|A| |N| |0|0|28150502001|800130907|41250500001|43120500001|48050500001|01|02|ADMI|20240115|0830|OPE2|20240302|1116"
+  "fixed page (close)|fixed-page|"
+  "city-code-lookup (close)|city-code-lookup|$session|EMPRESA|01|11001|0000"
 )
+# The rows whose client opens a connection for each request; the others
+# keep their 64 connections for the whole run.
+declare -A closing=(["fixed page (close)"]=1 ["city-code-lookup (close)"]=1)
 
 if [[ -n $only ]]; then
   chosen=()
@@ -121,7 +128,7 @@ http_runs() {
   local root=$work/root-$col
   if [[ ! -d $root ]]; then "$build/ips-data" --root "$root" demo >/dev/null; fi
   start_build_host "$build" "$root"
-  local entry name module datosh body out c0 c1 n check
+  local entry name module datosh body out c0 c1 n check script
   for entry in "${requests[@]}"; do
     IFS='|' read -r name module datosh <<<"$entry"
     datosh=${entry#*|*|}
@@ -138,7 +145,9 @@ http_runs() {
       perf_pid=$!
     fi
     c0=$(cpu_ticks "$host_pid")
-    out=$(WRK_BODY=$body wrk -t4 -c64 -d"$duration" --latency -s "$here/post.lua" "http://127.0.0.1:$port/$module")
+    script=$here/post.lua
+    [[ -n ${closing[$name]:-} ]] && script=$here/post-close.lua
+    out=$(WRK_BODY=$body wrk -t4 -c64 -d"$duration" --latency -s "$script" "http://127.0.0.1:$port/$module")
     c1=$(cpu_ticks "$host_pid")
     n=$(awk '/requests in/ {print $1}' <<<"$out")
     if [[ -n $perf_pid ]]; then
@@ -147,6 +156,7 @@ http_runs() {
       futex[$round,$col,$name]=$(awk -F, -v n="$n" '/sys_enter_futex/ {printf "%.2f", $1 / n}' "$work/futex")
     fi
     if grep -q 'Non-2xx' <<<"$out"; then echo "$name: $(grep 'Non-2xx' <<<"$out")" >&2; fi
+    if grep -q 'Socket errors' <<<"$out"; then echo "$name: $(grep 'Socket errors' <<<"$out")" >&2; fi
     cpu[$round,$col,$name]=$(awk -v c=$((c1 - c0)) -v n="$n" -v t="$tick" 'BEGIN {printf "%.1f", c * 1e6 / t / n}')
     rps[$round,$col,$name]=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' <<<"$out")
     p99[$round,$col,$name]=$(awk '$1 == "99%" {v = $2; if (v ~ /us$/) v = v / 1000; else if (v ~ /ms$/) v = v + 0; else if (v ~ /s$/) v = v * 1000; print v}' <<<"$out")
