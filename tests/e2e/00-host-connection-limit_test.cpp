@@ -206,7 +206,7 @@ TEST_F(IdleConnections, GiveWayOldestFirstToClerksAndNoRequestLacksADescriptor) 
   // has sent the first bytes of a request's line, which has not come whole.
   // The host orders them as it takes them: the first ones the test counts
   // on are taken one after another.
-  constexpr size_t kPast = 120;  // the idle ones past the limit: 154 + 1 + 120 connections, under 256 descriptors
+  constexpr size_t kPast = 120;  // the idle ones past the limit: 150 + 1 + 120 connections, under 256 descriptors
   std::vector<std::unique_ptr<Client>> older;
   for (size_t i = 0; i + 1 < limit; ++i) {
     older.push_back(std::make_unique<Client>(port));
@@ -380,7 +380,7 @@ TEST_F(WholeRequests, WithEveryRequestWholeNoneGivesWayAndANewConnectionIsClosed
   const uint16_t port = host().port();
   const size_t limit = 151;
   ASSERT_TRUE(wait_for_sockets(pid, 1)) << "the host holds connections before the test";
-  // Three gathers that never fill: 63 + 63 + 29 requests, each whole.
+  // Three gathers that never fill: 63 + 63 + 25 requests, each whole.
   const std::string body = url_encode({{"datosh", lookup("170")}});
   std::vector<std::unique_ptr<Client>> whole;
   for (size_t i = 0; i < limit; ++i) {
@@ -394,7 +394,7 @@ TEST_F(WholeRequests, WithEveryRequestWholeNoneGivesWayAndANewConnectionIsClosed
   ASSERT_TRUE(wait_for_sockets(pid, 1 + limit)) << host_sockets(pid);
   ASSERT_TRUE(host().wait_for_log("ips-host: gather a: 63 of 64 come, waiting"));
   ASSERT_TRUE(host().wait_for_log("ips-host: gather b: 63 of 64 come, waiting"));
-  ASSERT_TRUE(host().wait_for_log("ips-host: gather c: 29 of 64 come, waiting"));
+  ASSERT_TRUE(host().wait_for_log("ips-host: gather c: 25 of 64 come, waiting"));
 
   Client refused(port);
   ASSERT_TRUE(refused.connected());  // the system's queue took it; the host closes it
