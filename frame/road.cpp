@@ -80,6 +80,8 @@ int Request::run() {
 // refusal.
 bool Request::runs_again() {
   if (again_ >= kRunsAgain || repeats_sent_ || !files::refused_for_circle()) return false;
+  // Run short, it runs again on a worker, not here (platform/files/short_run.h).
+  if (files::moves_before_lasting_change()) return true;
   run_again_ = true;
   return true;
 }

@@ -405,8 +405,6 @@ struct NotedWait {
 // holder waits for this request, which does not wait then.  A wait that
 // went on ends with end_wait(of.owner); *noted tells what it noted.
 inline bool before_lock_wait(OpenFile& of, const LockKey& name, NotedWait* noted) {
-  // A request that runs short waits for nobody: it is moved (short_run.h).
-  if (of.scope && moves_before_lasting_change()) return false;
   if (!of.scope) {
     if (of.link) of.link->commit();
     return true;

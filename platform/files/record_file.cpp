@@ -399,13 +399,17 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, bool locking, char* area
         deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
         have_deadline = true;
       }
+      // A request that runs short waits for its time at most, then moves.
+      Clock::time_point until = deadline;
+      const bool short_bound = of.scope && short_run_bound(&until);
       NotedWait noted;
-      if (!before_lock_wait(of, name, &noted))
-        return fail(error, moved() ? status::kMoved : status::kLocked, kWaitsForThis);
+      if (!before_lock_wait(of, name, &noted)) return fail(error, status::kLocked, kWaitsForThis);
       const std::function<bool()> still = lock_still_waits(of, name, noted);
-      const bool taken = locks().wait_lock(name, of.owner, since, deadline, &unchanged, &still);
+      const bool taken = locks().wait_lock(name, of.owner, since, until, &unchanged, &still);
       end_wait(of.owner);
       if (!taken && of.scope && of.scope->circle) return fail(error, status::kLocked, kWaitsForThis);
+      if (!taken && short_bound && moves_before_lasting_change())
+        return fail(error, status::kMoved, "moved: the record is locked by another request");
       if (!taken) return fail(error, status::kLocked, "the record is locked by another request");
       if (unchanged) {
         of.holds_lock = true;

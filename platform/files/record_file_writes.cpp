@@ -44,14 +44,17 @@ namespace {
 Status take_lock(OpenFile& of, LockKey& name, const char* held_by, std::string* error) {
   bool unchanged = false;
   if (locks().try_lock(name, of.owner, 0, &unchanged)) return status::kOk;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
+  // A request that runs short waits for its time at most, then moves.
+  const bool short_bound = of.scope && short_run_bound(&deadline);
   NotedWait noted;
-  if (!before_lock_wait(of, name, &noted))
-    return fail(error, moved() ? status::kMoved : status::kLocked, kWaitsForThis);
+  if (!before_lock_wait(of, name, &noted)) return fail(error, status::kLocked, kWaitsForThis);
   const std::function<bool()> still = lock_still_waits(of, name, noted);
   const bool taken = locks().wait_lock(name, of.owner, 0, deadline, &unchanged, &still);
   end_wait(of.owner);
   if (!taken && of.scope && of.scope->circle) return fail(error, status::kLocked, kWaitsForThis);
+  if (!taken && short_bound && moves_before_lasting_change())
+    return fail(error, status::kMoved, "moved: the record is locked by another request");
   if (!taken) return fail(error, status::kLocked, held_by);
   return status::kOk;
 }

@@ -49,6 +49,14 @@ void settle_short_run() {
   if (ShortRun* run = tl_run; run && !run->moved_) run->settled_ = true;
 }
 
+bool short_run_bound(std::chrono::steady_clock::time_point* deadline) {
+  ShortRun* run = tl_run;
+  if (!run || run->settled_) return false;
+  const ShortRun::Clock::time_point end = run->steps_left_ > 0 ? ShortRun::Clock::now() : run->deadline_;
+  if (end < *deadline) *deadline = end;
+  return true;
+}
+
 bool moved() {
   ShortRun* run = tl_run;
   return run && run->moved_;

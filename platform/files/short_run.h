@@ -37,6 +37,7 @@ class ShortRun {
   friend bool moves_after_step();
   friend bool moved();
   friend void settle_short_run();
+  friend bool short_run_bound(std::chrono::steady_clock::time_point* deadline);
   using Clock = std::chrono::steady_clock;
   Clock::time_point deadline_;
   uint64_t steps_left_;        // 0: bound by time only
@@ -56,6 +57,13 @@ bool moves_before_lasting_change();
 bool moves_after_step();
 // Whether the calling thread's request runs short and was moved.
 bool moved();
+// Where the calling thread's request runs short: brings *deadline, the end
+// of a wait it is about to make for what another holds (a record lock), no
+// later than the end of its time (now, where it is bound by steps), and
+// returns true; a wait that ends there unanswered moves it
+// (moves_before_lasting_change).  A short wait is no hold-up: the others
+// on its thread wait for its time at most, as for its work.
+bool short_run_bound(std::chrono::steady_clock::time_point* deadline);
 // The calling thread's request, running short, commits its writes (its
 // answer's commit): from now on it is never moved, and runs to its end
 // where it is (what it does after, a work file removed, is no change of its
