@@ -54,12 +54,20 @@ std::string owner_and_mode(const struct stat& st) {
 
 std::string cannot_write(const std::string& what, const std::string& path, int err, bool folder) {
   struct stat st {};
-  std::string owner;
-  if (::stat(path.c_str(), &st) == 0) owner = owner_and_mode(st);
-  const uid_t me = ::geteuid();
-  std::string why = err == EROFS ? "its file system is mounted read-only"
-                                 : "this process runs as " + user_name(me) + " and may not " +
-                                       (folder ? "make files in it" : "write it") + " (" + std::strerror(err) + ")";
+  return cannot_write(what, path, ::stat(path.c_str(), &st) == 0 ? &st : nullptr, err, folder);
+}
+
+std::string cannot_write(const std::string& what, const std::string& path, const struct stat* found, int err,
+                         bool folder) {
+  const std::string owner = found ? owner_and_mode(*found) : "";
+  std::string why;
+  if (err == EROFS)
+    why = "its file system is mounted read-only";
+  else if (err == EACCES || err == EPERM)
+    why = "this process runs as " + user_name(::geteuid()) + " and may not " +
+          (folder ? "make files in it" : "write it") + " (" + std::strerror(err) + ")";
+  else
+    why = std::strerror(err);
   return what + " " + path + owner + " cannot be written: " + why;
 }
 
@@ -82,8 +90,12 @@ std::string cannot_pass(const std::string& what, const std::string& path) {
     if (::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) == 0) continue;
     const int err = errno;
     if (err != EACCES) return "";  // not there, or not a folder: not this refusal
+    // Its owner and mode; a folder gone since the asking is not there, as
+    // the open that follows finds it: not this refusal either.
     struct stat st {};
-    const std::string owner = ::stat(folder.c_str(), &st) == 0 ? owner_and_mode(st) : "";
+    const bool seen = ::stat(folder.c_str(), &st) == 0;
+    if (!seen && (errno == ENOENT || errno == ENOTDIR)) return "";
+    const std::string owner = seen ? owner_and_mode(st) : "";
     return what + " " + path + " cannot be reached: the folder " + folder + owner +
            " on the way to it cannot be passed: this process runs as " + user_name(::geteuid()) +
            " and may not pass through it (" + std::strerror(err) + ")";
@@ -163,6 +175,9 @@ bool give_made(const std::string& root, const std::string& path, std::string* er
   gid_t gid;
   if (!to_give(o, made, &uid, &gid)) return true;
   if (::lchown(path.c_str(), uid, gid) != 0) {
+    // Removed since the look (a journal or shared index another program's
+    // last close removed): nothing is there to give.
+    if (errno == ENOENT) return true;
     if (!o.as_root) return true;  // not of the root's group: the file stays this process's own
     *error = not_given(path, o, errno);
     return false;

@@ -21,8 +21,15 @@ namespace ips::files {
 // What "WHAT PATH (owned by USER:GROUP, mode 0644) cannot be written: ..."
 // says when this process may not write the file or folder `path` (errno
 // `err`; `folder`: it may not make files in the folder): the words of every
-// refusal of a root's file that this process's user may not write.
+// refusal of a root's file that this process's user may not write.  That it
+// "may not write it" is said where the system said so (EACCES, EPERM), a
+// file system mounted read-only where it said that (EROFS), and any other
+// errno as the system words it.  The owner and mode shown are those of
+// `found`, what the refusing look found (none: not shown), or else of what
+// stands at `path` now.
 std::string cannot_write(const std::string& what, const std::string& path, int err, bool folder);
+std::string cannot_write(const std::string& what, const std::string& path, const struct stat* found, int err,
+                         bool folder);
 
 // " (owned by USER:GROUP, mode 0755)": the owner, group and mode of the
 // file or folder `st` describes, as every refusal of one shows them.

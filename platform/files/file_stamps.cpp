@@ -443,10 +443,16 @@ std::unique_ptr<StoreStamps> StoreStamps::map(const std::string& root, const str
     }
     if (fd < 0) {
       const int err = errno;
+      // A refused open is told by what stands at the name now, the last
+      // look: the file, named with its owner and mode as found, or none, a
+      // file removed since, which is missing (and made beside any that
+      // another program makes meanwhile, not over it).
       struct stat there;
-      const bool missing = err == ENOENT;
-      if (!missing && ::lstat(path.c_str(), &there) == 0 && (err == EACCES || err == EPERM || err == EROFS)) {
-        *why = cannot_write("the store's change stamps", path, err, false);
+      const bool refused = err == EACCES || err == EPERM || err == EROFS;
+      const bool seen = refused && ::lstat(path.c_str(), &there) == 0;
+      const bool missing = err == ENOENT || (refused && !seen && errno == ENOENT);
+      if (seen) {
+        *why = cannot_write("the store's change stamps", path, &there, err, false);
       } else if (missing) {
         *why = "the store's change stamps " + path + " are missing";
       } else {

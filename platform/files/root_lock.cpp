@@ -241,6 +241,53 @@ bool lock_alone(int fd, const std::string& path, std::string* holder, std::strin
   return true;
 }
 
+bool refusal(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+// Why the lock file could not be opened (open_lock_file).
+struct LockFileOpen {
+  int err = 0;           // the system's word
+  bool by_file = false;  // refused by the file at the name (else by the folder it would be made in)
+  bool seen = false;     // found: the plain file that stood at the name (else its owner is looked at anew)
+  struct stat found {};
+};
+
+// The lock file at `path` opened for reading and writing, made where none
+// is there (through a link there that leads to no file too, as the open
+// follows it): its descriptor, or -1 with *not_plain where something else
+// stands there (open_plain), else *why.  An open that may make the file is
+// refused either by the file at the name or by the folder it would make it
+// in: the name is looked at again to tell which, and a plain file found
+// there is opened without making it, whose refusal is then the file's own.
+// What the last look found is what is taken: a file made at the name by
+// another program between two looks is opened, one removed is looked at
+// anew, and a name that holds nothing at the last look was the folder's
+// refusal.
+int open_lock_file(const std::string& path, std::string* not_plain, LockFileOpen* why) {
+  constexpr int kLooks = 8;
+  for (int look = 1;; ++look) {
+    int fd = open_plain(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644, not_plain);
+    if (fd >= 0 || !not_plain->empty()) return fd;
+    why->err = errno;
+    why->by_file = why->seen = false;
+    if (!refusal(why->err)) return -1;
+    struct stat there;
+    if (::lstat(path.c_str(), &there) != 0) return -1;  // nothing there: the folder's
+    why->by_file = true;
+    if (S_ISLNK(there.st_mode)) return -1;  // a link there, whatever it leads to: its words are of what it leads to
+    fd = open_plain(path, O_RDWR | O_CLOEXEC, 0, not_plain);
+    if (fd >= 0 || !not_plain->empty()) return fd;
+    const int err = errno;
+    if (err != ENOENT) {
+      why->err = err;
+      why->seen = true;
+      why->found = there;
+      return -1;
+    }
+    why->by_file = false;  // gone again: nothing at the name
+    if (look == kLooks) return -1;
+  }
+}
+
 }  // namespace
 
 RootLock::~RootLock() {
@@ -297,25 +344,27 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
     return false;
   }
   std::string not_plain;
-  int fd = open_plain(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644, &not_plain);
+  LockFileOpen opened;
+  int fd = open_lock_file(path, &not_plain, &opened);
   if (fd < 0 && !not_plain.empty()) {
     refused_ = true;
     *error = "cannot take the data root: " + not_plain;
     return false;
   }
   if (fd < 0) {
-    const int err = errno;
+    const int err = opened.err;
     // ELOOP: behind more links, the folders' on the way among them, than
     // the system follows in one open, which no program can open.
-    refused_ = err == EACCES || err == EPERM || err == EROFS || err == ELOOP;
+    refused_ = refusal(err) || err == ELOOP;
     if (err == ELOOP)
       *error = "cannot open the lock file " + path + ": it lies behind more links than the system follows (" +
                std::strerror(err) + "); make it a plain file of the root, or one link to a file of a disk of this "
                "machine";
     else if (!refused_)
       *error = "cannot make the lock file " + path + ": " + std::strerror(err);
-    else if (struct stat there; ::lstat(path.c_str(), &there) == 0)  // there, or a link there, whatever it leads to
-      *error = cannot_write("the lock file", path, err, false);
+    else if (opened.by_file)
+      *error = opened.seen ? cannot_write("the lock file", path, &opened.found, err, false)
+                           : cannot_write("the lock file", path, err, false);
     else
       *error = "cannot make the lock file " + path + ": " +
                cannot_write("the data root's folder", plain_root(root), err, true);

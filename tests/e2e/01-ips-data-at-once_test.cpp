@@ -5,13 +5,17 @@
 // others do the same, so that every program's look at the store and its
 // journal falls among the others' commits, folds, journals begun anew and
 // last closes.  None is refused (least of all as "written for another
-// store", by the journal the store itself wrote), and every record loaded
-// is there.  Each round on a fresh root laid by one ips-data create.
+// store", by the journal the store itself wrote, or as a journal or shared
+// index it "may not write" that another program's last close removed while
+// it looked), and every record loaded is there.  Each round on a fresh root
+// laid by one ips-data create: twenty rounds, 6,000 commands; four in the
+// sanitizer pass (IPS_E2E_BUILD), whose programs run many times slower.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -26,7 +30,12 @@
 namespace ips::test {
 namespace {
 
-constexpr int kPrograms = 12, kRounds = 4, kTurns = 5, kRecords = 40;
+constexpr int kPrograms = 12, kTurns = 5, kRecords = 40;
+
+int rounds() {
+  const char* other = std::getenv("IPS_E2E_BUILD");
+  return other && *other ? 4 : 20;
+}
 
 std::string file_of(int program, int k) {
   return "'\\\\DEMO\\DATOS\\EMP" + std::to_string(program) + "\\CONTROL\\F" + std::to_string(k % 3) + ".DAT'";
@@ -69,6 +78,7 @@ std::string script(const std::string& root, int program, const std::string& dir)
 }
 
 TEST(IpsDataAtOnce, TwelveProgramsOnARootNoHostServesAreEachDoneAndEveryRecordIsLoaded) {
+  const int kRounds = rounds();
   int runs = 0;
   for (int round = 1; round <= kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));

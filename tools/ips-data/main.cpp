@@ -427,12 +427,14 @@ int served(const std::string& root) {
     std::printf("%s\n", holder.c_str());
     return kRootInUse;
   }
+  // Each name looked at once, and asked of the file found (access_at): one
+  // removed or made meanwhile is what the look found, never a refusal.
   for (const char* name : {ips::files::store::kStoreFile, ips::files::RootLock::kFileName}) {
     const std::string path = root + "/" + name;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) != 0) {
+    const ips::files::FileAccess a = ips::files::access_at(path, R_OK);
+    if (a.found == ips::files::FileAccess::kRefused && a.of_file && S_ISREG(a.st.st_mode)) {
       std::fprintf(stderr, "ips-data: served: whether a program holds %s cannot be told: %s cannot be read (%s)\n",
-                   shown(root).c_str(), shown(path).c_str(), std::strerror(errno));
+                   shown(root).c_str(), shown(path).c_str(), std::strerror(a.err));
       return kNotDone;
     }
   }
