@@ -67,8 +67,9 @@ void JournalSyncer::let_go(bool fold) {
   journal_ = nullptr;
 }
 
-std::string JournalSyncer::fold_whole(int wait_ms) {
+std::string JournalSyncer::fold_whole(int wait_ms, bool* no_room) {
   std::lock_guard<std::mutex> l(m_);
+  if (no_room) *no_room = false;
   if (!db_) return "the store's hold on it was let go";
   sqlite3_busy_timeout(db_, wait_ms);
   int log = 0, done = 0;
@@ -78,6 +79,10 @@ std::string JournalSyncer::fold_whole(int wait_ms) {
   if (rc == SQLITE_OK || (rc == SQLITE_BUSY && log >= 0 && done >= log)) return {};
   if (rc == SQLITE_BUSY) return "a read that needs it goes on (" + std::to_string(done) + " of its " +
                                 std::to_string(log) + " pages folded in)";
+  // A page past the store's end that found no room (SQLite tells a write
+  // past a quota or a file's size limit as an I/O error of a write).
+  const int e = sqlite3_system_errno(db_);
+  if (no_room) *no_room = (rc & 0xff) == SQLITE_FULL || e == ENOSPC || e == EDQUOT || e == EFBIG;
   return sqlite3_errmsg(db_);
 }
 

@@ -64,8 +64,9 @@ class JournalSyncer {
   // The journal folded whole into the store through the hold's connection,
   // whose handles lead to the store's own files wherever their names now
   // lead, the reads that need it waited for `wait_ms` at most: "" once
-  // every page of it is in the store, else why not.
-  std::string fold_whole(int wait_ms);
+  // every page of it is in the store, else why not; *no_room, when given:
+  // whether it failed for want of room (a full disk, a quota).
+  std::string fold_whole(int wait_ms, bool* no_room = nullptr);
 
  private:
   JournalSyncer() = default;

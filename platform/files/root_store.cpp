@@ -64,9 +64,32 @@ void refuse(Registry& r, const std::string& why, Status* st, std::string* error)
   *error = why;
 }
 
+// A fold of the journal of the store let go at `path` that failed for
+// `unfolded` ("": none), told once while it says the same: a switch that
+// cannot be made is tried again at every request.
+void tell_unfolded(Registry& r, const std::string& path, const std::string& unfolded) {
+  if (unfolded.empty()) return;
+  const std::string line = "the store " + path + ", let go: " + unfolded + " (tried again at the stop)";
+  if (line != r.told_unfolded) log::line(line);
+  r.told_unfolded = line;
+}
+
 int on_wal(void* store, sqlite3*, const char*, int frames) {
   static_cast<Store*>(store)->committed(frames);
   return SQLITE_OK;
+}
+
+std::string g_open_hold;  // set_open_hold, before the store opens
+
+// While the file of test-open-hold is there: so that a test puts another
+// store under the name between a connection's look at it and its open, or
+// gives a full disk room between a switch's fold of the store let go and
+// its open of the store put in place.
+void open_held() {
+  if (g_open_hold.empty() || ::access(g_open_hold.c_str(), F_OK) != 0) return;
+  log::line("a new connection of the root's store waits, the store's name looked at, until " + g_open_hold +
+            " is removed (test-open-hold)");
+  while (::access(g_open_hold.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace
@@ -307,6 +330,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
     *error = "no data root";
     return nullptr;
   }
+  if (replacing) open_held();
   std::shared_ptr<Store> s = open_new(root, replacing, st, error);
   // The host holds the store it serves (root_lock.h): one put in place is
   // held before it is served, so that a second host is refused by it too.
@@ -323,6 +347,15 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
     return nullptr;
   }
   if (replacing) {
+    // A fold that found no room is tried once more, the store put in place
+    // being open: room that came back after that fold (a file removed,
+    // another program's journal cut back), which the open found, folds the
+    // journal in at the switch, not only at the stop.
+    if (r.unfolded_no_room && !r.store->folded_replaced_.load(std::memory_order_acquire)) {
+      std::string not_off, unfolded;
+      r.store->let_go_of_name(&not_off, &unfolded);
+      tell_unfolded(r, r.store->path(), unfolded);
+    }
     // The store let go ends with the last request that holds it (~Store),
     // or, when its journal is not folded in yet, at close_all.
     if (!r.store->folded_replaced_.load(std::memory_order_acquire)) {
@@ -333,6 +366,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
     log::line("the store " + s->path_ + " was replaced by another, which is served from now on");
     r.told.clear();
     r.told_unfolded.clear();
+    r.unfolded_no_room = false;
   }
   r.root = root;
   r.store = s;
@@ -390,19 +424,14 @@ Store::Look Store::look_again(Registry& r, Status* st, std::string* error) {
       // its own: the one let go gives up their names, and folds its journal
       // in, before another opens under the store's name.
       std::string unfolded;
-      if (!s.let_go_of_name(&why, &unfolded)) {
+      if (!s.let_go_of_name(&why, &unfolded, &r.unfolded_no_room)) {
         why = "another file is under the name of the store " + path + ", and is not served until the store let go "
               "has its journal off its name: " + why;
       } else if (root_passes_start_checks(s.root(), s.owner_, &why)) {
-        // A journal that cannot be folded in now (a full disk) is folded
-        // in at the stop, through the same handles.
-        // Said once, and again only when it says something else: a switch
-        // that cannot be made is tried again at every request.
-        if (!unfolded.empty()) {
-          const std::string line = "the store " + path + ", let go: " + unfolded + " (tried again at the stop)";
-          if (line != r.told_unfolded) log::line(line);
-          r.told_unfolded = line;
-        }
+        // A journal that cannot be folded in now is folded in at the stop,
+        // through the same handles; one that found no room, once more as
+        // soon as the store put in place is open (open_root).
+        tell_unfolded(r, path, unfolded);
         return Look::kReplace;
       } else {
         why = "another file is under the name of the store " + path + ", and is not served: " + why;
@@ -673,19 +702,6 @@ std::unique_ptr<Connection> Store::checkout(Status* st, std::string* error) {
   }
   return new_connection(st, error);
 }
-
-namespace {
-std::string g_open_hold;  // set_open_hold, before the store opens
-
-// While the file of test-open-hold is there: so that a test puts another
-// store under the name between a connection's look at it and its open.
-void open_held() {
-  if (g_open_hold.empty() || ::access(g_open_hold.c_str(), F_OK) != 0) return;
-  log::line("a new connection of the root's store waits, the store's name looked at, until " + g_open_hold +
-            " is removed (test-open-hold)");
-  while (::access(g_open_hold.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-}  // namespace
 
 void set_open_hold(const std::string& file) { g_open_hold = file; }
 

@@ -452,8 +452,9 @@ class Store {
   // index any more, so that another store may open under its name (false
   // beside a host that has not let go of them yet, or when a removal
   // failed), with *why saying why not; *unfolded: why its journal is not
-  // folded in yet ("" once it is, or when that is the owner's).
-  bool let_go_of_name(std::string* why, std::string* unfolded);
+  // folded in yet ("" once it is, or when that is the owner's); *no_room,
+  // when given: whether that fold found no room (a full disk).
+  bool let_go_of_name(std::string* why, std::string* unfolded, bool* no_room = nullptr);
   // What the registry does with its store when it looks under its name
   // again (open_root).
   enum class Look { kServe, kRefuse, kReplace };
@@ -559,7 +560,9 @@ void set_journal_bound(int64_t bytes);
 
 // For tests only (the setting test-open-hold), before the store opens: a
 // file whose presence holds each new connection of the root's store between
-// its look at the store's name and its open, until the file is removed.
+// its look at the store's name and its open, until the file is removed (a
+// switch's first connection of the store put in place among them, after
+// its fold of the store let go).
 void set_open_hold(const std::string& file);
 
 // Whether `path` is an SQLite database of the older layout (a file a

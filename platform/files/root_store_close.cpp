@@ -34,10 +34,11 @@ namespace ips::files::store {
 // one's beside the store put in place.  Only by the program that owns the
 // root, or by one that finds nobody owning it: beside a host, the host
 // does it, and the store under the name is not opened until it has.
-bool Store::let_go_of_name(std::string* why, std::string* unfolded) {
+bool Store::let_go_of_name(std::string* why, std::string* unfolded, bool* no_room) {
   replaced_.store(true, std::memory_order_release);
   why->clear();
   unfolded->clear();
+  if (no_room) *no_room = false;
   if (work_) return true;
   const struct {
     const char* tail;
@@ -85,7 +86,7 @@ bool Store::let_go_of_name(std::string* why, std::string* unfolded) {
               " are taken off their names: another file is under the store's name");
   }
   if (folded_replaced_.load(std::memory_order_acquire)) return true;
-  *unfolded = syncer_ ? syncer_->fold_whole(kRestartWaitMs) : "no connection of it is left";
+  *unfolded = syncer_ ? syncer_->fold_whole(kRestartWaitMs, no_room) : "no connection of it is left";
   if (!unfolded->empty()) {
     *unfolded = "folding its journal in failed: " + *unfolded;
     return true;

@@ -39,8 +39,11 @@ struct Registry {
   // told it ("" while it is served).
   std::string told;
   // The last failure to fold in the journal of a store let go that the log
-  // told (look_again), so that it is told once while it lasts.
+  // told (look_again), so that it is told once while it lasts; and whether
+  // the last try found no room, which the switch tries again once the store
+  // put in place is open (open_root).
   std::string told_unfolded;
+  bool unfolded_no_room = false;
   // A look of this process found another file under the store's name (a
   // commit's, a flush's, the idle look's): open_root looks again.
   std::atomic<bool> look_asked{false};

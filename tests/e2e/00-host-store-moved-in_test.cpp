@@ -330,10 +330,18 @@ TEST(StoreMovedIn, ASaveWhoseFlushFindsAnotherFileUnderTheNameIsAnsweredAsPerhap
 // journal of the store let go cannot be folded into it (its pages past the
 // store's end find no room), nor can the store put in place be opened (its
 // shared index finds none), so that every request tries the switch again
-// and is refused.  The host says each of these once, not once a request;
-// given room, it folds the journal in, serves the copy, and stops sound.
+// and is refused.  The host says each of these once, not once a request.
+// Room that comes back between a switch's fold, which finds none, and its
+// open of the store put in place, which finds it (test-open-hold holds the
+// switch in between, as a file removed on the disk at that instant would
+// come), is used at once: the journal is folded in at that switch, said
+// once, the copy served; nothing of the store let go is lost (put back
+// under the name, the next start serves it with every save made into it),
+// and the stop is sound.
 TEST(StoreMovedInOnAFullDisk, AFoldThatFindsNoRoomIsSaidOnceNotOnceARequest) {
-  Host host;
+  const std::string folder = make_temp_folder("ips-full-switch");
+  const std::string hold = folder + "/hold";
+  Host host({.settings = {{"test-open-hold", hold}}});
   const std::string root = host.root();
   const std::string store = root + "/" + files::store::kStoreFile;
   ASSERT_EQ(host.stop(), 0) << host.log();
@@ -344,12 +352,19 @@ TEST(StoreMovedInOnAFullDisk, AFoldThatFindsNoRoomIsSaidOnceNotOnceARequest) {
   fs::copy_file(store, root + "/copia/" + files::store::kStoreFile);
   RootOnSmallDisk disk(root);
   std::string why;
-  if (!disk.mount(&why)) GTEST_SKIP() << "no tmpfs can be mounted here (" << why << ")";
+  if (!disk.mount(&why)) {
+    fs::remove_all(folder);
+    GTEST_SKIP() << "no tmpfs can be mounted here (" << why << ")";
+  }
   host.restart();
   // Saved after the copy was made: in the journal, and in pages past the
   // store's end, which a fold writes there.
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(saved(host, group_code(700 + i))) << group_code(700 + i);
   ASSERT_TRUE(fs::exists(store + "-wal"));
+  // The store to be let go, kept under a name of its own (a link takes no
+  // room): what its journal is folded into.
+  const std::string let_go = root + "/copia/let-go";
+  ASSERT_EQ(::link(store.c_str(), let_go.c_str()), 0);
 
   ASSERT_TRUE(disk.fill());
   ASSERT_EQ(::rename((root + "/copia/" + files::store::kStoreFile).c_str(), store.c_str()), 0);
@@ -363,12 +378,24 @@ TEST(StoreMovedInOnAFullDisk, AFoldThatFindsNoRoomIsSaidOnceNotOnceARequest) {
   EXPECT_TRUE(host.wait_for_log(unfolded)) << host.log();
   EXPECT_TRUE(host.wait_for_log(" (tried again at the stop)")) << host.log();
 
-  // Room again: the next request folds the journal in and serves the copy.
-  // The log's lines come in order: what the 50 requests said is in it.
-  ASSERT_TRUE(disk.fill(8 << 20));
+  // The next switch held after its fold, which finds no room (a request's,
+  // or the host's own look between requests), and room given back then.
+  std::ofstream(hold) << "held\n";
+  const std::string waits = "a new connection of the root's store waits, the store's name looked at, until " + hold;
+  std::atomic<bool> held{false};
+  std::thread clerk([&] {
+    while (!held.load()) host.post("city-code-lookup", {{"datosh", lookup}});
+  });
+  EXPECT_TRUE(host.wait_for_log(waits)) << host.log();
+  held.store(true);
+  const bool room = disk.fill(8 << 20);
+  fs::remove(hold);
+  clerk.join();
+  ASSERT_TRUE(room);
   EXPECT_EQ(host.post("city-code-lookup", {{"datosh", lookup}}).body, "00|BOGOTA              |S") << host.log();
-  EXPECT_TRUE(host.wait_for_log("the store " + store + " was replaced by another, which is served from now on"))
-      << host.log();
+  const std::string replaced = "the store " + store + " was replaced by another, which is served from now on";
+  EXPECT_TRUE(host.wait_for_log(replaced)) << host.log();
+  // The log's lines come in order: what the requests said is in it.
   const std::string log = host.log();
   EXPECT_EQ(occurrences(log, unfolded), 1u) << log;
   // The host's own line, at the start of a line (each refused request's
@@ -377,15 +404,28 @@ TEST(StoreMovedInOnAFullDisk, AFoldThatFindsNoRoomIsSaidOnceNotOnceARequest) {
   EXPECT_EQ(occurrences(log, "the journal and the shared index of the store " + store + " are taken off their names"),
             1u)
       << log;
-  EXPECT_EQ(occurrences(log, "the store " + store + ", let go, has its journal folded into it through its own files"),
-            1u)
-      << log;
+  // Folded in at the switch, before the copy was served.
+  const std::string folded = "the store " + store + ", let go, has its journal folded into it through its own files";
+  EXPECT_EQ(occurrences(log, folded), 1u) << log;
+  EXPECT_LT(log.find(folded), log.find(replaced)) << log;
+  const size_t log_from = host.log().size();
   EXPECT_EQ(host.stop(), 0) << host.log();
+  // Not folded again at the stop, which has nothing of it left to say.
+  EXPECT_EQ(occurrences(host.log().substr(log_from), "let go"), 0u) << host.log().substr(log_from);
+  EXPECT_EQ(occurrences(host.log(), folded), 1u) << host.log();
   host.restart();
   // The copy as it was put: without the saves made after it.
   EXPECT_EQ(stored(host, group_code(700)), "00");
   EXPECT_EQ(host.stop(), 0) << host.log();
   EXPECT_EQ(integrity_of(root), "ok");
+
+  // The store let go, put back under the name: every save made into it.
+  ASSERT_EQ(::rename(let_go.c_str(), store.c_str()), 0);
+  host.restart();
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(stored(host, group_code(700 + i)), "KQ-1") << group_code(700 + i);
+  EXPECT_EQ(host.stop(), 0) << host.log();
+  EXPECT_EQ(integrity_of(root), "ok");
+  fs::remove_all(folder);
 }
 
 }  // namespace
