@@ -63,11 +63,17 @@ namespace ips::test {
 namespace {
 
 namespace nu = rec::numeracion;
-namespace us = rec::usuarios;
 
 using posting_data::kHeaders;
 using posting_data::kJournal;
 using posting_data::kPayer;
+using receipt_data::account;
+using receipt_data::cost_centre;
+using receipt_data::lay_receipt_company;
+using receipt_data::lay_receipt_files;
+using receipt_data::party;
+using receipt_data::post_cash_receipt;
+using receipt_data::seed_cash_receipt;
 
 // A file a request writes outside its commits: a load's mark, laid before
 // its first commit ("CARGANDO" and the date and time, no line counted),
@@ -88,14 +94,10 @@ struct Commit {
   uint64_t past_end = 4096;                   // a count of changes past the run's end
 };
 
-const std::string kCompanyFile = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
 const std::string kParties = demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT");
-const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
 const std::string kCosts = demo::Writer::company("\\CONTROL\\KQ-ARCHCOS.DAT");
-const std::string kLots = demo::Writer::company("\\CONTROL\\KQ-ARCHLOTE.DAT");
 const std::string kChart = demo::Writer::company("\\CONTROL\\KQ-ARCHMAE.DAT");
 const std::string kOtherChart = demo::Writer::data("EMP00\\CONTROL\\KQ-ARCHMAE.DAT");
-const std::string kAppointments = demo::Writer::data("PROG\\DATOS\\KQ-AGEND00.S19");
 const std::string kGlosas = demo::Writer::company(rec::ARCHIVO_GLOSAS.default_name);
 const std::string kMovements = demo::Writer::company("\\CONTROL\\KQ-MOVINV.DAT");
 const std::string kBalances = demo::Writer::company("\\CONTROL\\KQ-SALDO.DAT");
@@ -113,61 +115,6 @@ std::function<bool(const Response&)> answer_holding(std::string text) {
 
 // ---------------------------------------------------------------- fixtures
 
-// The company of a receipt posting: its account scheme, its settling flag
-// and its chart (the company's, or another company's file).
-void lay_receipt_company(char scheme, std::string_view settle, std::string_view chart = "") {
-  Record c(rec::ARCHIVO_USUARIOS);
-  c.initialize();
-  c.put(us::LLAVE, "CLINICA DEMO IPS");
-  c.set(us::NIT, 900123456LL);
-  c.put(us::TIPO_EMPRESA, std::string(1, scheme));
-  c.put(us::CONTROL_FACTURA, settle);
-  if (!chart.empty()) c.put(us::ARCHIVO_MAESTROS, chart);
-  c.put(us::ARCHIVO_TERCEROS, std::string(demo::kCompany) + "\\CONTROL\\KQ-ARCHTER.DAT");
-  write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, {std::string(c.bytes())});
-}
-
-std::string party(long long nit, std::string_view name, int group) {
-  Record t(rec::ARCHIVO_TERCEROS);
-  t.initialize();
-  t.set(rec::terceros::NIT, nit);
-  t.put(rec::terceros::NOMBRE, name);
-  t.set(rec::terceros::GRUPO, group);
-  return std::string(t.bytes());
-}
-
-std::string cost_centre(std::string_view code, std::string_view name) {
-  Record c(rec::ARCHIVO_COSTO);
-  c.initialize();
-  c.put(rec::costo::CODIGO, code);
-  c.put(rec::costo::NOMBRE, name);
-  return std::string(c.bytes());
-}
-
-std::string account(std::string_view key, std::string_view name) {
-  Record a(rec::ARCHIVO_MAESTROS);
-  a.initialize();
-  a.put(rec::maestros::LLAVE, key);
-  a.put(rec::maestros::NOMBRE, name);
-  return std::string(a.bytes());
-}
-
-Record receipt_voucher(std::string_view key, std::string_view invoice, long long copay) {
-  return receipt_data::receipt_voucher(key, invoice, kPayerNit, copay);
-}
-
-// What both receipt screens read: an empty journal, headers, patients and
-// voucher class files, the payer.
-void lay_receipt_files() {
-  write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
-  write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
-  write_records(kPatients, rec::ARCHIVO_PACIENTES, {});
-  for (char d = '0'; d <= '7'; ++d) {
-    write_records(demo::Writer::company(voucher_class_relative(d)), rec::FACTURA_SERVICIOS, {});
-    write_records(demo::Writer::company(voucher_class_relative(d, 'B')), rec::FACTURA_SERVICIOS, {});
-  }
-}
-
 // The outpatient posting of invoice A000321: one voucher line of 50,000.00
 // on the service group "89", the company of scheme 3 without fee split.
 void seed_outpatient_posting() {
@@ -183,52 +130,13 @@ void seed_outpatient_posting() {
   put_voucher(v);
 }
 
-// A cash receipt of two lines: the cash, and the credit to invoice P000123
-// (its payment entry in the header, its co-payment lowered).
-void seed_cash_receipt() {
-  lay_receipt_company('3', "S");
-  lay_receipt_files();
-  write_records(kAppointments, rec::ARCHIVO_CITAS, {});
-  Record h(rec::ARCHIVO_NUMERACION);
-  h.initialize();
-  h.put(nu::LLAVE_NUM, "P000123");
-  h.put(nu::NIT_NUM, kPayerNit);
-  h.put(nu::FECHA_RET, "20240301");
-  h.put(nu::FECHA_PRE, "20240310");
-  h.set(nu::COPAGO_NUM, 10000);
-  h.set(nu::PORCENTCOP_NUM, Decimal(1000, 2));
-  write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(h.bytes())});
-  write_records(vouchers_of("SU3"), rec::FACTURA_SERVICIOS,
-                {std::string(receipt_voucher("SU3004321", "C000321", 0).bytes())});
-  write_records(kParties, rec::ARCHIVO_TERCEROS, {party(kPayer, "EPS SALUD", 10)});
-  write_records(kCosts, rec::ARCHIVO_COSTO, {cost_centre("0000", "ADMINISTRACION")});
-  write_records(kChart, rec::ARCHIVO_MAESTROS,
-                {account("130510000014", "CLIENTES NACIONALES"), account("110505000014", "CAJA GENERAL")});
-  Record lot(rec::ARCHIVO_LOTES);
-  lot.initialize();
-  lot.put(rec::lotes::LOTE, "CJ");
-  lot.put(rec::lotes::NOMBRE, "RECIBOS DE CAJA");
-  lot.put(rec::lotes::CODIGO, "SU");
-  lot.put(rec::lotes::CONSECUTIVO, "1");
-  write_records(kLots, rec::ARCHIVO_LOTES, {std::string(lot.bytes())});
-}
-
-Response post_cash_receipt(Host& h) {
-  const std::string items = datosh({kSession, kCompany, "\\CONTROL\\", "7", "CJ", "", "", "C004321", "", "", "",
-                                    "000777", "ADMI", "", "", "", "240315", "", ""});
-  return h.post("cash-receipt-posting",
-                {{"datosh", items},
-                 {"LIN-001", "11050500001|0000|" + kPayerNit + "|P|000123|3500.75|0|RECIBO|X||"},
-                 {"LIN-002", "13051000001|0000|" + kPayerNit + "|P|000123|-3500.75|0|ABONO FACTURA|X||"}});
-}
-
 // A co-payment receipt line that settles voucher SU5004321 of class 5: the
 // journal line and the voucher's first payment slot.
 void seed_copayment_receipt() {
   lay_receipt_company('2', "N", "/EMP00/CONTROL/KQ-ARCHMAE.DAT");
   lay_receipt_files();
   write_records(vouchers_of("SU5"), rec::FACTURA_SERVICIOS,
-                {std::string(receipt_voucher("SU5004321", "C004321", 20000).bytes())});
+                {std::string(receipt_data::receipt_voucher("SU5004321", "C004321", kPayerNit, 20000).bytes())});
   write_records(kParties, rec::ARCHIVO_TERCEROS, {party(kPayer, "EPS SALUD", 27)});
   write_records(kOtherChart, rec::ARCHIVO_MAESTROS, {account("110501000014", "CAJA GENERAL")});
   write_records(kCosts, rec::ARCHIVO_COSTO, {cost_centre("0101", "CONSULTA EXTERNA")});
