@@ -10,6 +10,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -338,6 +339,30 @@ std::string make_temp_folder(const std::string& stem) {
   std::string tmpl = (base / (stem + "-XXXXXX")).string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp " + tmpl + ": " + std::strerror(errno));
   return tmpl;
+}
+
+void remove_temp_folder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  // What this process maps is left whole (a read of a page cut off would be
+  // a signal); the rest it holds of the files that were below the folder
+  // is cut to nothing, by the descriptor's own link (no descriptor opened,
+  // none closed: a close would let go of the process's locks of the file).
+  const std::string below = folder + "/", gone = " (deleted)";
+  std::ifstream maps("/proc/self/maps");
+  std::set<std::string> mapped;
+  for (std::string line; std::getline(maps, line);)
+    if (const size_t at = line.find(below); at != std::string::npos) mapped.insert(line.substr(at));
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code unread;
+    const std::string to = std::filesystem::read_symlink(e.path(), unread).string();
+    if (unread || to.rfind(below, 0) != 0 || to.size() < gone.size() ||
+        to.compare(to.size() - gone.size(), gone.size(), gone) != 0 || mapped.count(to))
+      continue;
+    struct stat st;
+    if (::stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0 && st.st_size > 0)
+      (void)::truncate(e.path().c_str(), 0);
+  }
 }
 
 // ---- The programs for another user ---------------------------------------------
@@ -761,10 +786,7 @@ Host::~Host() {
   // folder goes: the flush of a journal gone stops the process.
   const std::string& runtime_root = files::config().root;
   if (runtime_root == root_ || runtime_root.rfind(folder_ + "/", 0) == 0) files::close_all();
-  if (!std::getenv("IPS_E2E_KEEP")) {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
+  if (!std::getenv("IPS_E2E_KEEP")) remove_temp_folder(folder_);
 }
 
 std::string Host::log() const { return read_file(log_path_); }

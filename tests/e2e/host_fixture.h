@@ -122,6 +122,14 @@ std::string held_program_copies(const std::string& base, std::string* why);
 // A new folder named stem-XXXXXX under TMPDIR, or /dev/shm when TMPDIR is not
 // set and there is one, or else the system's temp folder.
 std::string make_temp_folder(const std::string& stem);
+// `folder` removed, and the room of its files given back at once: the
+// record-file runtime keeps a descriptor of every store this process
+// opened or looked at, as long as the process lives (root_lock.cpp: a
+// close would let go of the process's locks of the file), which kept the
+// bytes of every removed root's store on the disk until the test program
+// ended.  Each file below the folder that this process still holds, and
+// does not map, is cut to nothing once its name is gone.
+void remove_temp_folder(const std::string& folder);
 
 // "a b&c" -> "a+b%26c"
 std::string url_encode(std::string_view s);
