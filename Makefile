@@ -39,6 +39,18 @@ export MAKE_IPS_PREFIX = $(PREFIX)
 export MAKE_IPS_DESTDIR = $(DESTDIR)
 export MAKE_IPS_JOBS = $(JOBS)
 export MAKE_IPS_LISTEN = $(LISTEN)
+# The tests' temp folder, where given (make test IPS_TEST_TMPDIR=DIR): it
+# goes to CMake, whose cache keeps it for the runs after (CMakeLists.txt,
+# /dev/shm where there is one); never into the programs' environment.  The
+# sanitized build takes the plain build's (PLAIN_TMPDIR: "$$@" the option
+# for CMake), and so do the tests run outside CTest (IN_TMPDIR: TMPDIR).
+TEST_TMPDIR_GIVEN := $(if $(filter undefined,$(origin IPS_TEST_TMPDIR)),,yes)
+export MAKE_IPS_TEST_TMPDIR = $(IPS_TEST_TMPDIR)
+unexport IPS_TEST_TMPDIR
+TEST_TMPDIR = $(if $(TEST_TMPDIR_GIVEN),-DIPS_TEST_TMPDIR="$$MAKE_IPS_TEST_TMPDIR")
+CACHED_TMPDIR = $$(sed -n 's/^IPS_TEST_TMPDIR:[A-Z]*=/=/p' "$$MAKE_IPS_BUILD/CMakeCache.txt" 2>/dev/null || :)
+PLAIN_TMPDIR = tmp=$(CACHED_TMPDIR) && set -- && { [ -z "$$tmp" ] || set -- "-DIPS_TEST_TMPDIR$$tmp"; }
+IN_TMPDIR = tmp=$(CACHED_TMPDIR) && tmp=$${tmp\#=} && export TMPDIR=$${tmp:-$${TMPDIR:-/tmp}}
 # In the build folder, by its absolute path (the tests run in it): what
 # the end-to-end tests' hosts record of the modules they loaded, what the
 # modules note of the files and answers their tables do not declare, and
@@ -53,7 +65,7 @@ ASAN_AT = asan=$$(CDPATH= cd -- "$$MAKE_IPS_ASAN_BUILD" && pwd)
 generator = $$(test -f "$$$(1)/CMakeCache.txt" || ! command -v ninja >/dev/null || bash scripts/build-names.sh --ninja "$$MAKE_IPS_CHECKOUT" "$$$(1)")
 CONFIGURE = cmake -S . -B "$$MAKE_IPS_BUILD" $(call generator,MAKE_IPS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: names deps deps-test deps-bench build test-build test test-pass asan asan-pass install serve bench-serve demo bench clean
+.PHONY: names deps deps-test deps-bench build test-build test-room asan-room test test-pass asan asan-pass install serve bench-serve demo bench clean
 
 # The checkout's and the build folders' names, before anything is installed
 # or built: one that CMake, Ninja or the linker cannot take (a double
@@ -76,20 +88,27 @@ build: deps
 	cmake --build "$$MAKE_IPS_BUILD" -j"$$MAKE_IPS_JOBS"
 
 test-build: deps-test
-	$(CONFIGURE) -DIPS_TESTS=ON
+	$(CONFIGURE) -DIPS_TESTS=ON $(TEST_TMPDIR)
 	cmake --build "$$MAKE_IPS_BUILD" -j"$$MAKE_IPS_JOBS"
+
+# Whether the tests' temp folder has the room that the pass lays there at
+# once at JOBS, said before the build: where it has not, the room the pass
+# takes, the room there is, and how to give the tests another folder
+# (tests/temp-room.sh).
+test-room asan-room: names
+	@bash tests/temp-room.sh $(patsubst %-room,%,$@) "$$MAKE_IPS_JOBS" "$$MAKE_IPS_BUILD" "$(TEST_TMPDIR_GIVEN)" "$$MAKE_IPS_TEST_TMPDIR"
 
 # Every test once more with AddressSanitizer and UndefinedBehaviorSanitizer:
 # the unit tests of the platform and the frame, sanitized; and the end-to-end
 # tests, the plain build's programs (IPS_E2E_BUILD), on a sanitized host, tool
 # and modules.  Like `make test`, it leaves no table of change stamps that
 # its programs made behind (tests/stamp-tables.sh), passed or failed.
-asan: test-build
+asan: asan-room test-build
 	@$(IN_BUILD) && bash tests/stamp-tables.sh before "$$tables"
 	@$(IN_BUILD) && { $(MAKE) --no-print-directory asan-pass; rc=$$?; bash tests/stamp-tables.sh after "$$tables"; exit $$rc; }
 
 asan-pass:
-	cmake -S . -B "$$MAKE_IPS_ASAN_BUILD" $(call generator,MAKE_IPS_ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_TESTS=ON -DIPS_E2E=OFF -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
+	$(PLAIN_TMPDIR) && cmake -S . -B "$$MAKE_IPS_ASAN_BUILD" $(call generator,MAKE_IPS_ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_TESTS=ON -DIPS_E2E=OFF -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF "$$@"
 	cmake --build "$$MAKE_IPS_ASAN_BUILD" -j"$$MAKE_IPS_JOBS"
 	cd -- "$$MAKE_IPS_ASAN_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$$MAKE_IPS_JOBS" -L '^unit$$'
 	$(ASAN_AT) && cd -- "$$MAKE_IPS_BUILD" && IPS_E2E_BUILD=$$asan ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$$MAKE_IPS_JOBS" -L '^e2e$$'
@@ -101,17 +120,17 @@ asan-pass:
 # stamps that the tests' programs made in /dev/shm for their users (the
 # tests' own, the service user's they run programs as) are removed at the
 # end, passed or failed, once no process maps them.
-test: test-build
+test: test-room test-build
 	@$(IN_BUILD) && bash tests/stamp-tables.sh before "$$tables"
 	@$(IN_BUILD) && { $(MAKE) --no-print-directory test-pass; rc=$$?; bash tests/stamp-tables.sh after "$$tables"; exit $$rc; }
 
 test-pass:
 	$(IN_BUILD) && rm -rf -- "$$loads" "$$undeclared" && mkdir -p -- "$$loads" "$$undeclared"
 	$(IN_BUILD) && cd -- "$$build" && IPS_E2E_LOADS=$$loads IPS_E2E_UNDECLARED=$$undeclared ctest --output-on-failure -j"$$MAKE_IPS_JOBS"
-	cd -- "$$MAKE_IPS_BUILD" && seed=$$(shuf -i 1-99999 -n 1) && tmp=$$(sed -n 's/^IPS_TEST_TMPDIR:PATH=//p' CMakeCache.txt) && echo "unit-tests as one process, shuffled: --gtest_shuffle --gtest_random_seed=$$seed" && TMPDIR=$${tmp:-$${TMPDIR:-/tmp}} ./unit-tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed=$$seed
+	$(IN_TMPDIR) && cd -- "$$MAKE_IPS_BUILD" && seed=$$(shuf -i 1-99999 -n 1) && echo "unit-tests as one process, shuffled: --gtest_shuffle --gtest_random_seed=$$seed" && ./unit-tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed=$$seed
 	$(IN_BUILD) && bash tests/modules-loaded.sh "$$build" "$$loads"
 	$(IN_BUILD) && bash tests/descriptions-checked.sh "$$build" "$$undeclared"
-	bash tests/fast-clock.sh "$$MAKE_IPS_BUILD" "$$MAKE_IPS_JOBS"
+	$(IN_TMPDIR) && bash tests/fast-clock.sh "$$MAKE_IPS_BUILD" "$$MAKE_IPS_JOBS"
 	$(MAKE) --no-print-directory asan-pass
 
 # Installs the build as it is (run `make build` first; as root for the

@@ -136,26 +136,58 @@ Unit unit_of(const std::string& text) {
   return u;
 }
 
+// A folder of the suite's that a test lays an install in, removed as soon
+// as the test has checked it (at the end of its scope, passed or failed).
+class Laid {
+ public:
+  explicit Laid(std::string path) : path_(std::move(path)) {}
+  ~Laid() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  Laid(const Laid&) = delete;
+  Laid& operator=(const Laid&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 class InstalledCopy : public ::testing::Test {
  protected:
-  // One install for the suite: the build copied into DESTDIR.
   static void SetUpTestSuite() {
     folder_ = new std::string(make_temp_folder("ips-installed"));
     fs::permissions(*folder_, fs::perms(0755));
-    // DESTDIR as a packager makes it; what the install makes below it is
-    // the install's.
-    fs::create_directory(stage());
-    fs::permissions(stage(), fs::perms(0755));
-    install_ = new ToolRun(install());
   }
   static void TearDownTestSuite() {
     std::error_code ec;
     fs::remove_all(*folder_, ec);
     delete folder_;
     delete install_;
+    install_ = nullptr;
   }
-  // The suite's install is made under the umask of hardened servers, 077,
-  // as every install after it.
+  // The suite's install, the build copied into DESTDIR: made by the first
+  // test that checks it and kept for the next ones, under the umask of
+  // hardened servers, 077, as every install after it.  A test that lays a
+  // whole install of its own takes it away first (without_suite_install),
+  // so that the tests' temp folder holds one install at a time: the
+  // sanitized build's is over a gigabyte.
+  static void suite_installed() {
+    if (!install_) {
+      // DESTDIR as a packager makes it; what the install makes below it is
+      // the install's.
+      fs::create_directory(stage());
+      fs::permissions(stage(), fs::perms(0755));
+      install_ = new ToolRun(install());
+    }
+    ASSERT_EQ(install_->code, 0) << install_->out << install_->err;
+  }
+  static void without_suite_install() {
+    std::error_code ec;
+    fs::remove_all(stage(), ec);
+    delete install_;
+    install_ = nullptr;
+  }
   static ToolRun install(const std::string& into = stage(), const char* umask = "077",
                          const std::string& prefix = kPrefix) {
     return run(std::string("umask ") + umask + " && DESTDIR=" + sh_quoted(into) + " cmake --install " +
@@ -164,10 +196,9 @@ class InstalledCopy : public ::testing::Test {
   static std::string stage() { return *folder_ + "/stage"; }
   // A path of the installed tree, by its name once installed.
   static std::string staged(const std::string& path) { return stage() + path; }
-  void SetUp() override { ASSERT_EQ(install_->code, 0) << install_->out << install_->err; }
 
   static std::string* folder_;
-  static ToolRun* install_;
+  static ToolRun* install_;  // the suite's, while its stage is there
 };
 std::string* InstalledCopy::folder_ = nullptr;
 ToolRun* InstalledCopy::install_ = nullptr;
@@ -178,6 +209,7 @@ ToolRun* InstalledCopy::install_ = nullptr;
 // itself ($ORIGIN), and nothing it loads names the build or the source
 // tree (the default modules and pages folders are beside ips-host).
 TEST_F(InstalledCopy, HoldsWhatItRunsByAndLeadsNowhereIntoTheBuild) {
+  ASSERT_NO_FATAL_FAILURE(suite_installed());
   const std::string prefix = staged(kPrefix);
   std::vector<std::pair<std::string, std::string>> elves;  // file, its RUNPATH
   for (const char* p : {"ips-host", "ips-data"}) elves.emplace_back(prefix + "/" + p, "$ORIGIN/lib");
@@ -263,14 +295,10 @@ std::string modes_wrong_below(const std::string& top) {
 // libraries and a module of the tree.  An install over one of the wrong
 // modes mends them.
 TEST_F(InstalledCopy, HasItsOwnModesWhateverTheUmask) {
-  const std::string loose = *folder_ + "/stage-000";
-  fs::create_directory(loose);
-  fs::permissions(loose, fs::perms(0755));
-  const ToolRun made = install(loose, "000");
-  ASSERT_EQ(made.code, 0) << made.out << made.err;
+  ASSERT_NO_FATAL_FAILURE(suite_installed());
   std::string why;
   const std::optional<OtherUser> user = other_user(&why);
-  for (const std::string& top : {stage(), loose}) {
+  auto check = [&](const std::string& top) {
     SCOPED_TRACE(top);
     for (const char* d : {"/opt", "/etc", "/etc/systemd", "/etc/systemd/system"}) {
       struct stat st;
@@ -280,7 +308,7 @@ TEST_F(InstalledCopy, HasItsOwnModesWhateverTheUmask) {
     EXPECT_EQ(modes_wrong_below(top + kPrefix), "");
     EXPECT_EQ(modes_wrong_below(top + "/etc/ips"), "");
     EXPECT_EQ(modes_wrong_below(top + kUnit), "");
-    if (!user) continue;
+    if (!user) return;
     std::string env = "env -i";
     for (const char* v : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
       if (const char* s = std::getenv(v)) env += " " + sh_quoted(std::string(v) + "=" + s);
@@ -289,7 +317,17 @@ TEST_F(InstalledCopy, HasItsOwnModesWhateverTheUmask) {
             " --clear-groups " + env + " " + sh_quoted(top + kPrefix + "/ips-host") + " --describe city-code-lookup");
     EXPECT_EQ(described.code, 0) << described.out << described.err;
     EXPECT_TRUE(has(described.out, "city-code-lookup")) << described.out;
-  }
+  };
+  ASSERT_NO_FATAL_FAILURE(check(stage()));
+  // The install under 000, once the suite's is gone.
+  without_suite_install();
+  const Laid laid(*folder_ + "/stage-000");
+  const std::string& loose = laid.path();
+  fs::create_directory(loose);
+  fs::permissions(loose, fs::perms(0755));
+  const ToolRun made = install(loose, "000");
+  ASSERT_EQ(made.code, 0) << made.out << made.err;
+  ASSERT_NO_FATAL_FAILURE(check(loose));
   if (!user) GTEST_SKIP() << "the modes checked; not run as another user: " << why;
 
   // An earlier install's folders and files left as a umask of 077 or 000
@@ -317,9 +355,11 @@ TEST_F(InstalledCopy, LeavesTheFoldersItDidNotMakeAsTheirOwnersSetThem) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 01000000u;
   };
+  without_suite_install();
   for (const char* umask : {"077", "000"}) {
     SCOPED_TRACE(std::string("umask ") + umask);
-    const std::string top = *folder_ + "/stage-others-" + umask;
+    const Laid laid(*folder_ + "/stage-others-" + umask);
+    const std::string& top = laid.path();
     const std::string vendor = top + "/opt/othervendor", prefix = top + kPrefix;
     const std::string others = vendor + "/private", keys = prefix + "/site-keys";
     fs::create_directories(others);
@@ -385,9 +425,11 @@ TEST_F(InstalledCopy, KeepsTheFoldersOfASharedPrefixAsTheyWere) {
     gid_t gid;
     std::string bytes;  // a file's; "" for a folder
   };
+  without_suite_install();
   for (const char* umask : {"077", "000"}) {
     SCOPED_TRACE(std::string("umask ") + umask);
-    const std::string top = *folder_ + "/stage-usr-local-" + umask;
+    const Laid laid(*folder_ + "/stage-usr-local-" + umask);
+    const std::string& top = laid.path();
     const std::vector<Was> others = {
         {"/usr", 0755, ::geteuid(), ::getegid(), ""},
         {prefix, 02775, ::geteuid(), shared_gid, ""},
@@ -450,11 +492,13 @@ TEST_F(InstalledCopy, KeepsTheFoldersOfASharedPrefixAsTheyWere) {
 // alike; the link stays the link it was, and the install's files and the
 // folders that hold them are there below with the install's modes.
 TEST_F(InstalledCopy, KeepsTheFolderALinkOfThePrefixLeadsTo) {
+  without_suite_install();
   int tops = 0;
   for (const std::string& prefix : {std::string(kPrefix), std::string(kPrefix) + "/"}) {
     for (const char* umask : {"077", "000"}) {
       SCOPED_TRACE("prefix " + prefix + ", umask " + umask);
-      const std::string top = *folder_ + "/stage-link-" + std::to_string(++tops);
+      const Laid laid(*folder_ + "/stage-link-" + std::to_string(++tops));
+      const std::string& top = laid.path();
       fs::create_directory(top);
       fs::permissions(top, fs::perms(0755));
       const std::string data = top + "/data/ips", link = top + kPrefix;
@@ -492,6 +536,7 @@ TEST_F(InstalledCopy, KeepsTheFolderALinkOfThePrefixLeadsTo) {
 // ($ORIGIN).  The build folders' (the programs the tests run, and this
 // test program's) and the install's.
 TEST_F(InstalledCopy, NoRunpathLeadsToTheFolderAProgramIsStartedIn) {
+  ASSERT_NO_FATAL_FAILURE(suite_installed());
   auto elements_wrong = [](const std::vector<std::string>& paths) {
     std::string wrong;
     for (const std::string& p : paths) {
@@ -564,6 +609,7 @@ TEST(ExampleUnit, IsTheOneTheGuideShows) {
 // must read it again to put it in force; an install that finds the unit
 // as it would make it says nothing of it.
 TEST_F(InstalledCopy, ASecondInstallKeepsTheOperatorsSettingsFile) {
+  ASSERT_NO_FATAL_FAILURE(suite_installed());
   const std::string settings = staged(kSettings), unit = staged(kUnit);
   const std::string fresh = file_bytes(settings), fresh_unit = file_bytes(unit);
   const std::string edited = fresh + "threads = 4\n";
@@ -605,6 +651,7 @@ TEST_F(InstalledCopy, ASecondInstallKeepsTheOperatorsSettingsFile) {
 // sanitizer options on (its programs take the sanitizer's runtime from the
 // system, as the plain build takes libstdc++).
 TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOutOfReach) {
+  ASSERT_NO_FATAL_FAILURE(suite_installed());
   std::string why;
   const std::optional<OtherUser> user = other_user(&why);
   if (!user) GTEST_SKIP() << why;
@@ -624,10 +671,12 @@ TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOut
 
   // /srv/ips/root made as the docs make it: the service user's, empty; and
   // /etc/ips laid over the machine's /etc (an overlay of the namespace's).
-  const std::string srv = *folder_ + "/srv", root = srv + "/ips/root";
+  const Laid srv_laid(*folder_ + "/srv"), upper_laid(*folder_ + "/etc-upper"), work_laid(*folder_ + "/etc-work");
+  const std::string& srv = srv_laid.path();
+  const std::string root = srv + "/ips/root";
   fs::create_directories(root);
   ASSERT_EQ(::chown(root.c_str(), user->uid, user->gid), 0);
-  const std::string upper = *folder_ + "/etc-upper", work = *folder_ + "/etc-work";
+  const std::string &upper = upper_laid.path(), &work = work_laid.path();
   fs::create_directories(upper);
   fs::create_directories(work);
   fs::copy(staged("/etc/ips"), upper + "/ips", fs::copy_options::recursive);

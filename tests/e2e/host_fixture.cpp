@@ -10,6 +10,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -340,6 +341,30 @@ std::string make_temp_folder(const std::string& stem) {
   return tmpl;
 }
 
+void remove_temp_folder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  // What this process maps is left whole (a read of a page cut off would be
+  // a signal); the rest it holds of the files that were below the folder
+  // is cut to nothing, by the descriptor's own link (no descriptor opened,
+  // none closed: a close would let go of the process's locks of the file).
+  const std::string below = folder + "/", gone = " (deleted)";
+  std::ifstream maps("/proc/self/maps");
+  std::set<std::string> mapped;
+  for (std::string line; std::getline(maps, line);)
+    if (const size_t at = line.find(below); at != std::string::npos) mapped.insert(line.substr(at));
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code unread;
+    const std::string to = std::filesystem::read_symlink(e.path(), unread).string();
+    if (unread || to.rfind(below, 0) != 0 || to.size() < gone.size() ||
+        to.compare(to.size() - gone.size(), gone.size(), gone) != 0 || mapped.count(to))
+      continue;
+    struct stat st;
+    if (::stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0 && st.st_size > 0)
+      (void)::truncate(e.path().c_str(), 0);
+  }
+}
+
 // ---- The programs for another user ---------------------------------------------
 
 int child_exit_code(pid_t pid) {
@@ -364,101 +389,6 @@ std::string temp_base() {
   std::error_code ec;
   fs::remove(probe, ec);
   return fs::path(probe).parent_path().string();
-}
-
-// The copies of one test process: made once, removed at its end by the
-// process that made them (not by a child of its that exits).
-struct Copies {
-  std::mutex m;
-  std::string folder;  // "" until made
-  pid_t maker = 0;
-  ~Copies() {
-    if (folder.empty() || ::getpid() != maker) return;
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-};
-Copies copies;
-
-constexpr const char* kStem = "ips-programs";
-constexpr const char* kMakerFile = "made-by-pid";
-
-// Copies left by a test process that ended without removing them (killed):
-// taken away, for they are large.
-void remove_left_copies(const std::string& base) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(base, ec)) {
-    if (e.path().filename().string().rfind(std::string(kStem) + "-", 0) != 0) continue;
-    std::ifstream in(e.path() / kMakerFile);
-    long pid = 0;
-    if (!(in >> pid) || pid <= 0) continue;  // being made, or not ours
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
-  }
-}
-
-// Every file of `from` whose name ends in `suffix` ("" for all, folders
-// below included) copied into `to`, readable by every user.
-bool copy_folder(const fs::path& from, const fs::path& to, const std::string& suffix, std::string* why) {
-  std::error_code ec, listed;
-  fs::create_directories(to, ec);
-  fs::permissions(to, fs::perms(0755), ec);
-  fs::directory_iterator entries(from, listed);
-  if (listed) {
-    *why = "cannot copy " + from.string() + ": " + listed.message();
-    return false;
-  }
-  for (const auto& e : entries) {
-    const std::string name = e.path().filename().string();
-    const fs::path target = to / name;
-    if (e.is_directory()) {
-      if (suffix.empty() && !copy_folder(e.path(), target, suffix, why)) return false;
-      continue;
-    }
-    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
-    if (!fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing, ec)) {
-      *why = "cannot copy " + e.path().string() + " to " + target.string() + ": " + ec.message();
-      return false;
-    }
-    fs::permissions(target, fs::perms(suffix.empty() ? 0644 : 0755), ec);
-  }
-  return true;
-}
-
-// The programs, the libraries beside the host, the modules and the pages,
-// copied into a new folder of `base`: its name, "" with *why.
-std::string make_copies(const std::string& base, std::string* why) {
-  remove_left_copies(base);
-  const std::string folder = make_temp_folder(kStem);
-  std::error_code ec;
-  fs::permissions(folder, fs::perms(0755), ec);
-  const fs::path host(host_program()), data(data_program());
-  bool made = true;
-  for (const fs::path& program : {host, data}) {
-    const fs::path target = fs::path(folder) / program.filename();
-    made = made && fs::copy_file(program, target, ec);
-    if (!made) {
-      *why = "cannot copy " + program.string() + " to " + folder + ": " + ec.message();
-      break;
-    }
-    fs::permissions(target, fs::perms(0755), ec);
-  }
-  // The shared libraries the programs and the modules are linked with lie
-  // beside the host in its build folder.
-  made = made && copy_folder(host.parent_path(), folder, ".so", why);
-  made = made && copy_folder(module_folder(), folder + "/modules", ".so", why);
-  made = made && copy_folder(test_module_folder(), folder + "/test-modules", ".so", why);
-  made = made && copy_folder(IPS_PAGES_DIR, folder + "/pages", "", why);
-  if (made) {
-    std::ofstream out(folder + "/" + kMakerFile);
-    out << ::getpid() << "\n";
-    made = static_cast<bool>(out);
-    if (!made) *why = "cannot write " + folder + "/" + kMakerFile;
-  }
-  if (!made) {
-    fs::remove_all(folder, ec);
-    return "";
-  }
-  return folder;
 }
 
 }  // namespace
@@ -497,13 +427,8 @@ std::optional<ProgramsForUser> programs_for_user(uid_t uid, gid_t gid, const std
       reaches(built.pages, R_OK | X_OK))
     return built;
 
-  std::lock_guard lock(copies.m);
-  if (copies.folder.empty()) {
-    copies.folder = make_copies(base, why);
-    if (copies.folder.empty()) return std::nullopt;
-    copies.maker = ::getpid();
-  }
-  const std::string& f = copies.folder;
+  const std::string f = held_program_copies(base, why);
+  if (f.empty()) return std::nullopt;
   ProgramsForUser copied{f + "/ips-host", f + "/ips-data", f + "/modules", f + "/test-modules", f + "/pages", f};
   if (!reaches(copied.host, X_OK) || !reaches(copied.modules, R_OK | X_OK)) {
     *why = "the copies of the programs in " + f + " cannot be reached by " + user;
@@ -861,10 +786,7 @@ Host::~Host() {
   // folder goes: the flush of a journal gone stops the process.
   const std::string& runtime_root = files::config().root;
   if (runtime_root == root_ || runtime_root.rfind(folder_ + "/", 0) == 0) files::close_all();
-  if (!std::getenv("IPS_E2E_KEEP")) {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
+  if (!std::getenv("IPS_E2E_KEEP")) remove_temp_folder(folder_);
 }
 
 std::string Host::log() const { return read_file(log_path_); }

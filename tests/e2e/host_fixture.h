@@ -65,9 +65,10 @@ std::string preload_entry(const std::string& library);
 // operator's ips-data run by a member of the service's group), and what
 // they need to run from there.  That user may not reach the build folder
 // or the source tree (a checkout below root's home, or below a folder made
-// by mktemp -d, mode 700): they run then from copies, made once per test
-// process in the tests' temp folder, every user let in, and removed at the
-// process's end.  run_as_user (other_user_support.h) runs a command so;
+// by mktemp -d, mode 700): they run then from copies in the tests' temp
+// folder, every user let in, one for the test processes of the build that
+// run at once, removed by the last of them to end (held_program_copies).
+// run_as_user (other_user_support.h) runs a command so;
 // Host takes them itself for a host started with HostOptions.uid.
 struct ProgramsForUser {
   std::string host;          // ips-host
@@ -105,9 +106,30 @@ bool user_can_reach(const std::string& path, uid_t uid, gid_t gid, const std::ve
 std::optional<ProgramsForUser> programs_for_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
                                                  std::string* why);
 
+// The copies of the programs, the libraries beside the host, the modules
+// and the pages that a user who cannot reach the build runs
+// (programs_for_user): one copy in the tests' temp folder `base` for all
+// the test processes of one build that run at once, rather than one each,
+// for the sanitized build's modules alone are over a gigabyte.  A process
+// holds the copy (a shared flock of the lock file beside it) from its first
+// use to its end; the last one to let go removes it.  A copy that another
+// build's files made, or that a killed process left half made, is made
+// anew once no process holds it.  Its folder, held by this process until
+// it ends; "" with *why where it cannot be made
+// (tests/e2e/program_copies_support.cpp).
+std::string held_program_copies(const std::string& base, std::string* why);
+
 // A new folder named stem-XXXXXX under TMPDIR, or /dev/shm when TMPDIR is not
 // set and there is one, or else the system's temp folder.
 std::string make_temp_folder(const std::string& stem);
+// `folder` removed, and the room of its files given back at once: the
+// record-file runtime keeps a descriptor of every store this process
+// opened or looked at, as long as the process lives (root_lock.cpp: a
+// close would let go of the process's locks of the file), which kept the
+// bytes of every removed root's store on the disk until the test program
+// ended.  Each file below the folder that this process still holds, and
+// does not map, is cut to nothing once its name is gone.
+void remove_temp_folder(const std::string& folder);
 
 // "a b&c" -> "a+b%26c"
 std::string url_encode(std::string_view s);
