@@ -95,6 +95,10 @@ struct RequestState final : WaitListener {
   // and no change left in it).
   std::unique_ptr<store::Session> root;
   bool stamps_looked = false;  // by this request (look_at_stamps)
+  // The request opened an indexed file to change it: its answer may say
+  // done what the commits it read made (a receipt found posted), and waits
+  // for their flush as for its own (RequestScope::finish).
+  bool may_change = false;
 
   // Once a request: stamps of the root's store removed or replaced since
   // are mapped anew before anything kept under them is used.

@@ -125,6 +125,35 @@ Flushers& flushers() {
 
 JournalFlush::JournalFlush(std::string name, Sync sync) : name_(std::move(name)), sync_(std::move(sync)) {}
 
+JournalFlush::Counted::Counted(JournalFlush* file) : file_(file) {
+  if (file_) file_->begun_.fetch_add(1, std::memory_order_seq_cst);
+}
+
+JournalFlush::Counted::~Counted() {
+  if (file_) (void)file_->end_commit();
+}
+
+void JournalFlush::want(uint64_t n) {
+  wanted_ = std::max(wanted_, n);
+  wanted_seen_.store(wanted_, std::memory_order_seq_cst);
+}
+
+uint64_t JournalFlush::end_commit() {
+  const uint64_t n = committed_.fetch_add(1, std::memory_order_seq_cst) + 1;
+  // A wait for a commit whose COMMIT had not ended when it began waits for
+  // this end (flush_once makes no flush that covers nothing new): it
+  // published what it waits for before it looked at committed_, and this
+  // looks after the count moved (both sequentially consistent), so one of
+  // the two sees the other.
+  if (wanted_seen_.load(std::memory_order_seq_cst) < n) return n;
+  std::unique_lock<std::mutex> l(m_);
+  ended_.notify_all();  // the waits on their own threads look again
+  const bool hand = !running_ && !waiters_.empty() && take_queue_slot();
+  l.unlock();
+  if (hand) flushers().take(shared_from_this());
+  return n;
+}
+
 std::string JournalFlush::outcome(uint64_t n) const {
   for (const Failed& f : failed_)
     if (n > f.from && n <= f.to) return f.why;
@@ -141,10 +170,13 @@ void JournalFlush::flush_once() {
   std::unique_lock<std::mutex> l(m_);
   queued_ = false;
   if (running_ || wanted_ <= done_) return;
+  // Every commit counted so far was written before this moment.  None
+  // since the last flush: the waits left are for commits whose COMMIT runs
+  // still, and its end hands them on (end_commit).
+  const uint64_t target = committed_.load(std::memory_order_seq_cst);
+  if (target <= done_) return;
   running_ = true;
   const uint64_t from = done_;
-  // Every commit counted so far was written before this moment.
-  const uint64_t target = committed_.load(std::memory_order_acquire);
   l.unlock();
   const uint64_t made = g_made.fetch_add(1, std::memory_order_relaxed) + 1;
   const uint64_t fail_at = g_fail_at.load(std::memory_order_relaxed);
@@ -177,6 +209,7 @@ void JournalFlush::flush_once() {
     failed_.push_back(Failed{from, target, why});
   }
   done_ = std::max(done_, target);
+  flushed_.store(done_, std::memory_order_release);
   std::vector<Waiter> ready;
   for (auto it = waiters_.begin(); it != waiters_.end();) {
     if (it->n <= done_) {
@@ -200,9 +233,11 @@ void JournalFlush::flush_once() {
 
 std::string JournalFlush::wait(uint64_t n) {
   std::unique_lock<std::mutex> l(m_);
-  wanted_ = std::max(wanted_, n);
+  want(n);
   while (done_ < n) {
-    if (!running_) {
+    // A flush runs, or every commit ended is flushed and the one waited
+    // for runs its COMMIT still: its end, or the flush's, wakes this.
+    if (!running_ && committed_.load(std::memory_order_seq_cst) > done_) {
       l.unlock();
       flush_once();
       l.lock();
@@ -221,7 +256,7 @@ void JournalFlush::when(uint64_t n, std::function<void(const std::string&)> done
     done(why);
     return;
   }
-  wanted_ = std::max(wanted_, n);
+  want(n);
   waiters_.push_back(Waiter{n, std::move(done)});
   const bool hand = !running_ && take_queue_slot();
   l.unlock();
@@ -235,10 +270,7 @@ namespace {
 thread_local std::vector<std::pair<std::shared_ptr<JournalFlush>, uint64_t>> t_unflushed;
 thread_local bool t_left_to_caller = false;
 
-}  // namespace
-
-void note_unflushed(const std::shared_ptr<JournalFlush>& file, uint64_t n) {
-  g_commits.fetch_add(1, std::memory_order_relaxed);
+void wait_for(const std::shared_ptr<JournalFlush>& file, uint64_t n) {
   for (auto& [f, last] : t_unflushed) {
     if (f == file) {
       last = std::max(last, n);
@@ -246,6 +278,18 @@ void note_unflushed(const std::shared_ptr<JournalFlush>& file, uint64_t n) {
     }
   }
   t_unflushed.emplace_back(file, n);
+}
+
+}  // namespace
+
+void note_unflushed(const std::shared_ptr<JournalFlush>& file, uint64_t n) {
+  g_commits.fetch_add(1, std::memory_order_relaxed);
+  wait_for(file, n);
+}
+
+void note_read_unflushed(const std::shared_ptr<JournalFlush>& file) {
+  if (!file) return;
+  if (const uint64_t n = file->unflushed_begun()) wait_for(file, n);
 }
 
 Unflushed take_unflushed() {

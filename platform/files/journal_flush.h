@@ -10,8 +10,12 @@
 // after a flush of that journal that began after the commit has ended: a
 // flush syncs everything written to the journal before it began, so the
 // commits made while one flush runs all wait for the next one and share
-// it.  One flush of a journal runs at a time; a request that only read
-// waits for nothing.
+// it.  One flush of a journal runs at a time.  A request that opened a
+// file to change it also waits for the flush of the commits of others that
+// it may have read, where one is still to come: a save that finds its work
+// made (a receipt sent again, a record changed to what it holds) writes
+// nothing, and answers done what those commits made.  A request that only
+// read (its files opened for input) waits for nothing.
 //
 // Who waits: the host answers a request once its commits are flushed
 // without holding its worker thread meanwhile (FlushLeftToCaller,
@@ -60,14 +64,47 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
   JournalFlush(const JournalFlush&) = delete;
   JournalFlush& operator=(const JournalFlush&) = delete;
 
-  // After a commit is written: its number, which every flush that begins
-  // from now on covers.
-  uint64_t note_commit() { return committed_.fetch_add(1, std::memory_order_acq_rel) + 1; }
-  // The number of the last commit counted so far (0: none).
+  // A commit counted from before its COMMIT to after it, SQLite's write
+  // lock on the store held from before this is made: begun (a request may
+  // read its changes from the moment the COMMIT has written them), then
+  // ended, written or not.  Null: nothing counted.
+  class Counted {
+   public:
+    explicit Counted(JournalFlush* file);
+    ~Counted();
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+   private:
+    JournalFlush* file_;
+  };
+  // commit() (a COMMIT, its answer returned) inside a Counted of `file`.
+  template <class Commit>
+  static auto counted(JournalFlush* file, Commit&& commit) {
+    Counted c(file);
+    return commit();
+  }
+  // After a commit written without a Counted around its COMMIT: its number,
+  // which every flush that begins from now on covers.
+  uint64_t note_commit() {
+    begun_.fetch_add(1, std::memory_order_seq_cst);
+    return end_commit();
+  }
+  // The number of the last commit counted so far (0: none): after a
+  // Counted of this thread has ended, one that covers its commit.
   uint64_t last_commit() const { return committed_.load(std::memory_order_acquire); }
-  // Returns once the first flush that began after commit `n` has ended,
-  // running it on this thread when no flush runs: "" when it reached the
-  // disk, else what went wrong.
+  // What a request that read the store waits for: the number of the last
+  // commit begun, whose changes it may have read, when a flush has not
+  // covered it yet; 0 when every commit begun is on the disk.  Two atomic
+  // loads.
+  uint64_t unflushed_begun() const {
+    const uint64_t b = begun_.load(std::memory_order_seq_cst);
+    return b > flushed_.load(std::memory_order_acquire) ? b : 0;
+  }
+  // Returns once the first flush that began after commit `n` has ended
+  // (after the COMMITs of the first `n` commits begun have ended, for a
+  // number unflushed_begun gave), running it on this thread when no flush
+  // runs: "" when it reached the disk, else what went wrong.
   std::string wait(uint64_t n);
   // Calls done("" or what went wrong) once that flush has ended: at once
   // when it has, else on the thread that ends it (a flushing thread).
@@ -91,10 +128,26 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
   // Hands the file to a flushing thread unless one has it (m_ held; the
   // hand-over itself happens after m_ is let go, through the result).
   bool take_queue_slot();
+  // Counts a commit's end: its number.  Wakes the waits for it, which no
+  // flush could serve before (m_ taken only when one waits for it).
+  uint64_t end_commit();
+  // wanted_ raised to n (m_ held), and its mirror with it.
+  void want(uint64_t n);
 
+  // The invariant of the counts: commits begin (begun_) with SQLite's
+  // write lock held, so in the order of their COMMITs, and each COMMIT
+  // has ended before the next one's begins; each ends (committed_) after
+  // its COMMIT, written or not.  So once committed_ reads n, the COMMITs
+  // of the first n begun have all ended, whatever order their ends were
+  // counted in, and a flush that begins then covers all of them.  A
+  // commit read by a request was begun before the read: a flush that
+  // covers the count begun at the request's end covers it.
   const std::string name_;
   const Sync sync_;
+  std::atomic<uint64_t> begun_{0};
   std::atomic<uint64_t> committed_{0};
+  std::atomic<uint64_t> flushed_{0};      // done_, for the looks without m_
+  std::atomic<uint64_t> wanted_seen_{0};  // wanted_, for the ends of commits
   std::atomic<uint64_t> flushes_{0};
   mutable std::mutex m_;
   std::condition_variable ended_;
@@ -121,6 +174,11 @@ bool missed_the_store(const std::string& why);
 // Notes that this thread's request made commit `n` of `file` (a later
 // commit of the same file stands for the earlier ones).
 void note_unflushed(const std::shared_ptr<JournalFlush>& file, uint64_t n);
+// Notes that this thread's request read `file` (it may be null) and may
+// answer what the commits it read made: it waits, as for its own, for the
+// flush of every commit begun so far that no flush has covered yet
+// (JournalFlush::unflushed_begun); nothing when every one is on the disk.
+void note_read_unflushed(const std::shared_ptr<JournalFlush>& file);
 
 // The commits a request made, each file's last.
 struct Unflushed {

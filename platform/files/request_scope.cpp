@@ -31,6 +31,7 @@ RequestScope::RequestScope()
   begin_words_hold();
   tl_scope = this;
   state_->stamps_looked = false;
+  state_->may_change = false;
 }
 
 RequestScope::~RequestScope() {
@@ -80,6 +81,13 @@ bool take_back_held_writes() {
 
 Status RequestScope::finish() {
   while (!state_->open.empty()) state_->open.back()->close();
+  // Every read of the request made: what it may report of others' commits
+  // waits for their flush with its own commits, which release() makes.
+  if (state_->may_change) {
+    if (state_->root) note_read_unflushed(state_->root->store().flush());
+    for (const auto& link : state_->links)
+      if (link->session) note_read_unflushed(link->session->store().flush());
+  }
   Status st = state_->release();
   if (!wait_own_commits().empty() && st.ok()) st = status::kPermanent;
   return st;

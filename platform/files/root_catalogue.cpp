@@ -329,7 +329,12 @@ Status Store::remove_file(const std::string& name, std::string* error, bool* rem
   }
   if (named == 0) return kept_from(std::move(c), writer, stamp, store, status::kOk);
   const std::string sql = removal(e->id) + " COMMIT;";
-  if (named < 0 || sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+  bool committed = false;
+  if (named > 0) {
+    JournalFlush::Counted counted(flush_.get());  // the write lock held since begin_write
+    committed = sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  if (!committed) {
     return refused(std::move(c), writer, stamp, store, "cannot remove " + e->path, error);
   }
   if (removed) *removed = true;
@@ -340,7 +345,7 @@ Status Store::remove_file(const std::string& name, std::string* error, bool* rem
   checkin(std::move(c));
   catalogue_changed({}, {name});
   NameStamp(e->path).changed();
-  if (flush_) note_unflushed(flush_, flush_->note_commit());
+  if (flush_) note_unflushed(flush_, flush_->last_commit());  // counted at its COMMIT
   return status::kOk;
 }
 
@@ -375,7 +380,10 @@ std::shared_ptr<FileEntry> Store::make_file(const std::string& name, const std::
     rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
   }
   sqlite3_finalize(s);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    JournalFlush::Counted counted(flush_.get());  // the write lock held since begin_write
+    rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+  }
   if (rc != SQLITE_OK) {
     sql_failure(c->db, "cannot make " + path, error);
     sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -385,7 +393,7 @@ std::shared_ptr<FileEntry> Store::make_file(const std::string& name, const std::
   }
   writer.unlock();
   checkin(std::move(c));
-  if (flush_) note_unflushed(flush_, flush_->note_commit());
+  if (flush_) note_unflushed(flush_, flush_->last_commit());  // counted at its COMMIT
   // Every program of the system looks its catalogue up again, this one too.
   {
     std::unique_lock<std::shared_mutex> l(catalogue_m_);
@@ -450,7 +458,10 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
     rc = rc == SQLITE_DONE && !gone ? SQLITE_OK : SQLITE_ERROR;
   }
   sqlite3_finalize(s);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    JournalFlush::Counted counted(flush_.get());  // the write lock held since begin_write
+    rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+  }
   if (rc != SQLITE_OK) {
     Status failed = refused(std::move(c), writer, stamp, store, "cannot rename " + e->path, error);
     if (gone) *error = e->path + ": the file was removed or renamed meanwhile";
@@ -476,7 +487,7 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   catalogue_changed({moved}, {from});
   NameStamp(e->path).changed();
   NameStamp(to_path).changed();
-  if (flush_) note_unflushed(flush_, flush_->note_commit());
+  if (flush_) note_unflushed(flush_, flush_->last_commit());  // counted at its COMMIT
   return status::kOk;
 }
 

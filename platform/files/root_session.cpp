@@ -335,7 +335,7 @@ Status Session::write(Connection& c, Store::Writer& writer, std::string* error) 
   for (int attempt = 0;; ++attempt) {
     Status st = apply(c, error);
     if (st.ok()) {
-      if (c.run(Connection::kCommit) != SQLITE_DONE) {
+      if (JournalFlush::counted(store_->flush().get(), [&] { return c.run(Connection::kCommit); }) != SQLITE_DONE) {
         *error = std::string("committing: ") + sqlite3_errmsg(c.db);
         if (no_room(c.db)) *error += " (the disk is full)";
         st = status::kPermanent;
@@ -362,7 +362,7 @@ Status Session::committed(std::vector<FileStamp>& stamps, std::string* error) {
     std::string why;
     (void)t->sound(&why);
   }
-  if (const std::shared_ptr<JournalFlush>& flush = store_->flush()) note_unflushed(flush, flush->note_commit());
+  if (const std::shared_ptr<JournalFlush>& flush = store_->flush()) note_unflushed(flush, flush->last_commit());
   // Never answered as saved once the store's name leads to another file:
   // the commit is in the store let go (its flush says the same).
   if (Status st = store_->still_the_store(error); !st.ok()) {

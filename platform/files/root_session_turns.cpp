@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files/file_stamps.h"
+#include "platform/files/journal_flush.h"
 #include "platform/files/root_session.h"
 #include "platform/files/root_session_parts.h"
 
@@ -113,7 +114,10 @@ void Session::write_batch(Connection& c, Store::Writer& writer, const std::vecto
       together = batch.front()->session->apply(c, &batch.front()->error).ok();
       for (size_t b = 1; together && b < batch.size(); ++b)
         together = batch[b]->session->apply_files(c, &batch[b]->error).ok();
-      together = together && c.run(Connection::kCommit) == SQLITE_DONE;
+      if (together) {
+        JournalFlush::Counted counted(batch.front()->session->store_->flush().get());  // the write lock held since the first apply
+        together = c.run(Connection::kCommit) == SQLITE_DONE;
+      }
     } catch (...) {
       together = false;
     }

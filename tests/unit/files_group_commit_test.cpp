@@ -1,7 +1,8 @@
 // Commits flushed before their answer, many sharing one flush: each waiter
 // is answered only after a flush that began after its commit, the flushes
 // are far fewer than the commits, a request that changed two files waits
-// for both and one that only read waits for none; and the test store of
+// for both and one that only read waits for none, one that may change a
+// file waits for the commits of others it read; and the test store of
 // unsynced writes loses what a power cut would.
 #include <signal.h>
 #include <sqlite3.h>
@@ -148,6 +149,79 @@ TEST(GroupCommitFailure, AStoreNoLongerUnderItsNameAnswersItsCommitsAsFailed) {
   EXPECT_EQ(journal->wait(journal->note_commit()), "");
 }
 
+// A wait for the commits begun (what a request that read the store waits
+// for) is answered only after a flush that began once the COMMIT of the
+// last of them had ended, however the flushes before fall: the wait begins
+// while a flush runs that cannot cover that commit, whose COMMIT ends only
+// after that flush; and no flush runs for nothing while the COMMIT runs.
+TEST_P(GroupCommit, AWaitForTheCommitsBegunCoversOneWhoseCommitStillRan) {
+  std::atomic<uint64_t> events{0};
+  std::mutex m;
+  std::condition_variable cv;
+  bool gate_open = false;
+  std::vector<uint64_t> flush_began;  // under m
+  auto journal = std::make_shared<JournalFlush>("test journal", [&] {
+    std::unique_lock<std::mutex> l(m);
+    flush_began.push_back(++events);
+    cv.notify_all();
+    cv.wait(l, [&] { return gate_open; });
+    return 0;
+  });
+  EXPECT_EQ(journal->unflushed_begun(), 0u);
+  const uint64_t first = journal->note_commit();
+  std::thread flushing([&] { EXPECT_EQ(journal->wait(first), ""); });
+  {
+    std::unique_lock<std::mutex> l(m);
+    cv.wait_for(l, std::chrono::minutes(1), [&] { return !flush_began.empty(); });
+    ASSERT_EQ(flush_began.size(), 1u);
+  }
+  std::atomic<uint64_t> answered{0};
+  std::thread reader;
+  uint64_t ended = 0;
+  {
+    JournalFlush::Counted second(journal.get());  // its COMMIT runs
+    const uint64_t n = journal->unflushed_begun();
+    EXPECT_EQ(n, 2u);
+    reader = std::thread([&, n] {
+      std::string why;
+      if (GetParam() == Wait::kOnItsThread) {
+        why = journal->wait(n);
+      } else {
+        std::mutex wm;
+        std::condition_variable wcv;
+        bool done = false;
+        journal->when(n, [&](const std::string& w) {
+          std::lock_guard<std::mutex> l(wm);
+          why = w;
+          done = true;
+          wcv.notify_one();
+        });
+        std::unique_lock<std::mutex> l(wm);
+        wcv.wait(l, [&] { return done; });
+      }
+      EXPECT_EQ(why, "");
+      answered = ++events;
+    });
+    {
+      std::lock_guard<std::mutex> l(m);
+      gate_open = true;  // the first flush ends, the COMMIT still running
+    }
+    cv.notify_all();
+    flushing.join();
+    ended = ++events;
+  }
+  reader.join();
+  EXPECT_GT(answered.load(), ended);
+  std::lock_guard<std::mutex> l(m);
+  bool covered = false;
+  for (uint64_t b : flush_began) covered = covered || (b > ended && b < answered.load());
+  EXPECT_TRUE(covered) << flush_began.size() << " flushes";
+  // None made meanwhile that covered nothing new: the first, and one after
+  // the COMMIT's end.
+  EXPECT_EQ(flush_began.size(), 2u);
+  EXPECT_EQ(journal->unflushed_begun(), 0u);
+}
+
 class GroupCommitFiles : public FilesTest {
  protected:
   void TearDown() override {
@@ -217,6 +291,43 @@ TEST_F(GroupCommitFiles, ARequestThatChangedTwoFilesWaitsForItsOneCommitAndOneTh
     ASSERT_TRUE(f.close().ok());
   }
   EXPECT_TRUE(take_unflushed().empty());
+}
+
+// A request that opens a file to change it and writes nothing (a save that
+// finds its work made) waits, as the host makes it, for the flush of the
+// commits it may have read that no flush covered yet; one that opens it for
+// input waits for none, and neither waits once they are on the disk.
+TEST_F(GroupCommitFiles, ARequestThatMayChangeWaitsForTheUnflushedCommitsItReadAndOneThatReadsForNone) {
+  save("D:\\DATA\\SEEN.DAT", "A");
+  FlushLeftToCaller left;  // as the host: the request's end leaves its commits to it
+  {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open("D:\\DATA\\SEEN.DAT", OpenMode::InputOutput).ok());
+    ASSERT_TRUE(f.write(rec("B").data()).successful());
+    ASSERT_TRUE(f.close().ok());
+  }
+  const Unflushed made = take_unflushed();  // its flush left to come
+  ASSERT_EQ(made.commits.size(), 1u);
+  auto again = [](OpenMode mode) {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    EXPECT_TRUE(f.open("D:\\DATA\\SEEN.DAT", mode).ok());
+    std::string area = rec("B");
+    EXPECT_TRUE(f.read(area.data()).ok());
+    EXPECT_TRUE(f.close().ok());
+  };
+  again(OpenMode::InputOutput);
+  Unflushed found = take_unflushed();
+  ASSERT_EQ(found.commits.size(), 1u);
+  EXPECT_EQ(found.commits[0].first, made.commits[0].first);
+  EXPECT_GE(found.commits[0].second, made.commits[0].second);
+  again(OpenMode::Input);
+  EXPECT_TRUE(take_unflushed().empty());
+  EXPECT_EQ(wait_flushed(found), "");
+  again(OpenMode::InputOutput);
+  EXPECT_TRUE(take_unflushed().empty());
+  EXPECT_EQ(wait_flushed(made), "");
 }
 
 TEST_F(GroupCommitFiles, TheDurabilityProcessCountsNoCommitForAFlush) {
