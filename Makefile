@@ -1,6 +1,7 @@
 # make serve: install what serving needs, build, start ips-host on a demo root.
 # make test:  install what the tests need too, build, every test, and every
 #             test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# make tsan:  the host's concurrency tests once more under ThreadSanitizer.
 # make bench: install the benchmark tools too, build, run the benchmarks.
 # make install: what `make build` built, into PREFIX (the programs, their
 #             libraries, the modules and the pages), the settings file into
@@ -8,6 +9,7 @@
 #             below DESTDIR (docs/operations.md, "Serving it").
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 # The demo root of make serve and make demo: DEMO_ROOT when given; else
 # demo-root/ in the checkout, or, when the checkout is on a share (an NFS
@@ -33,6 +35,7 @@ DESTDIR ?=
 # programs read as their settings.
 export MAKE_IPS_BUILD = $(BUILD)
 export MAKE_IPS_ASAN_BUILD = $(ASAN_BUILD)
+export MAKE_IPS_TSAN_BUILD = $(TSAN_BUILD)
 export MAKE_IPS_DEMO_ROOT = $(DEMO_ROOT)
 export MAKE_IPS_CHECKOUT = $(CURDIR)
 export MAKE_IPS_PREFIX = $(PREFIX)
@@ -65,13 +68,13 @@ ASAN_AT = asan=$$(CDPATH= cd -- "$$MAKE_IPS_ASAN_BUILD" && pwd)
 generator = $$(test -f "$$$(1)/CMakeCache.txt" || ! command -v ninja >/dev/null || bash scripts/build-names.sh --ninja "$$MAKE_IPS_CHECKOUT" "$$$(1)")
 CONFIGURE = cmake -S . -B "$$MAKE_IPS_BUILD" $(call generator,MAKE_IPS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: names deps deps-test deps-bench build test-build test-room asan-room test test-pass asan asan-pass install serve bench-serve demo bench clean
+.PHONY: names deps deps-test deps-bench build test-build test-room asan-room test test-pass asan asan-pass tsan tsan-pass install serve bench-serve demo bench clean
 
 # The checkout's and the build folders' names, before anything is installed
 # or built: one that CMake, Ninja or the linker cannot take (a double
 # quote, a newline, ...) is refused in one line (scripts/build-names.sh).
 names:
-	@bash scripts/build-names.sh "$$MAKE_IPS_CHECKOUT" "$$MAKE_IPS_BUILD" "$$MAKE_IPS_ASAN_BUILD"
+	@bash scripts/build-names.sh "$$MAKE_IPS_CHECKOUT" "$$MAKE_IPS_BUILD" "$$MAKE_IPS_ASAN_BUILD" "$$MAKE_IPS_TSAN_BUILD"
 
 deps: names
 	@bash scripts/install-deps.sh serve
@@ -112,6 +115,21 @@ asan-pass:
 	cmake --build "$$MAKE_IPS_ASAN_BUILD" -j"$$MAKE_IPS_JOBS"
 	cd -- "$$MAKE_IPS_ASAN_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$$MAKE_IPS_JOBS" -L '^unit$$'
 	$(ASAN_AT) && cd -- "$$MAKE_IPS_BUILD" && IPS_E2E_BUILD=$$asan ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$$MAKE_IPS_JOBS" -L '^e2e$$'
+
+# The host's concurrency tests once more with ThreadSanitizer: the plain
+# build's end-to-end programs (IPS_E2E_BUILD) on a host, tool and modules
+# built with it in a folder of their own; a report of the sanitizer fails
+# the pass, and is shown (tests/tsan-pass.sh).  Not a part of make test: a
+# whole build more, for the few tests of the host's threads.  Like make
+# test, it leaves no table of change stamps that its programs made behind.
+tsan: test-build
+	@$(IN_BUILD) && bash tests/stamp-tables.sh before "$$tables"
+	@$(IN_BUILD) && { $(MAKE) --no-print-directory tsan-pass; rc=$$?; bash tests/stamp-tables.sh after "$$tables"; exit $$rc; }
+
+tsan-pass:
+	cmake -S . -B "$$MAKE_IPS_TSAN_BUILD" $(call generator,MAKE_IPS_TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIPS_TSAN=ON -DIPS_SANITIZE=OFF -DIPS_TESTS=OFF -DIPS_BENCH=OFF
+	cmake --build "$$MAKE_IPS_TSAN_BUILD" -j"$$MAKE_IPS_JOBS"
+	bash tests/tsan-pass.sh "$$MAKE_IPS_BUILD" "$$MAKE_IPS_TSAN_BUILD" "$$MAKE_IPS_JOBS"
 
 # Every test, then the checks that every module listed was built and loaded
 # by some end-to-end test and that every file opened and answer given is in
@@ -182,4 +200,4 @@ bench: deps-bench
 # one that asks), and make clean fails.
 clean:
 	bash scripts/local-root.sh remove "$$MAKE_IPS_DEMO_ROOT" clean "$$MAKE_IPS_CHECKOUT" /var/tmp "$$MAKE_IPS_BUILD/ips-data"
-	rm -rf -- "$$MAKE_IPS_BUILD" "$$MAKE_IPS_ASAN_BUILD"
+	rm -rf -- "$$MAKE_IPS_BUILD" "$$MAKE_IPS_ASAN_BUILD" "$$MAKE_IPS_TSAN_BUILD"

@@ -8,6 +8,12 @@
 #         each on invoices of its own, and procedure-save (modify) at the
 #         same 64 clients on the same host: requests/s of each and their
 #         ratio, the host's CPU a request.
+#   beside: cash receipts at 32 clients, and beside them at 32 clients
+#         once procedure-save (modify) sent again and again with what its
+#         record holds (it writes nothing, and its answer waits for the
+#         flush of the receipts' commits it may have read), once the lookup
+#         city-code-lookup (it waits for none): requests/s and the median
+#         and p99 answer times of each, the receipts' requests/s beside.
 #   raise: --clerks clerks (16) posting cash receipts, two clerks on each
 #         set of invoices, while one request raises the tariff "01" of
 #         --entries entries (32,000, some 75 MB in one commit) over every
@@ -31,10 +37,11 @@
 # usage: bench/clerk-waits-side-by-side.sh [--duration 10s] [--rounds 2] [--entries 32000]
 #                                          [--load-records 100000] [--clerks 16] [--held-clerks 32]
 #                                          [--hold 20] [--held-by shell|dump]
-#                                          [--skip receipts,raise,load,memory,reader]
+#                                          [--skip receipts,beside,raise,load,memory,reader]
 #                                          BUILD [BUILD ...]
 # Each BUILD is a build folder with ips-host, ips-data and modules/ (the
-# modules cash-receipt-posting, procedure-save and tariff-increase-apply).
+# modules cash-receipt-posting, procedure-save, tariff-increase-apply and
+# city-code-lookup).
 set -euo pipefail
 
 duration=10s
@@ -58,10 +65,10 @@ while [[ $# -gt 0 && $1 == --* ]]; do
     --hold) hold=$2; shift 2 ;;
     --held-by) held_by=$2; shift 2 ;;
     --skip) skip=",$2,"; shift 2 ;;
-    *) sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) sed -n '2,44p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
-[[ $# -gt 0 ]] || { sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+[[ $# -gt 0 ]] || { sed -n '2,44p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/.." && pwd)
 builds=()
@@ -80,7 +87,7 @@ modules_of() {
   local mods=$work/modules-$1
   if [[ ! -d $mods ]]; then
     mkdir -p "$mods"
-    for m in cash-receipt-posting procedure-save tariff-increase-apply; do ln -sf "$2/modules/$m.so" "$mods/"; done
+    for m in cash-receipt-posting procedure-save tariff-increase-apply city-code-lookup; do ln -sf "$2/modules/$m.so" "$mods/"; done
   fi
   printf '%s' "$mods"
 }
@@ -136,6 +143,10 @@ wrk_clerks() {
     exec wrk -t"$1" -c"$1" -d"$2" --timeout 60s -s "$here/receipts.lua" "http://127.0.0.1:$port/cash-receipt-posting" >"$4"
 }
 field() { sed -n "s/.*$1: \([0-9.]*\).*/\1/p" "$2" | head -1; }
+# latency_ms PERCENT FILE: that percentile of wrk --latency's output, in ms.
+latency_ms() {
+  awk -v p="$1%" '$1 == p {v = $2; if (v ~ /us$/) v = v / 1000; else if (v ~ /ms$/) v = v + 0; else if (v ~ /s$/) v = v * 1000; printf "%.2f", v}' "$2"
+}
 # clerk_figures PART: the clerks' figures of the wrk run in $work/w (their
 # longest wait, refusals, those that end "51", answers) kept as PART's of
 # the round and build, and their first refusal told.
@@ -175,6 +186,27 @@ for ((round = 1; round <= rounds; round++)); do
       n=$(awk '/requests in/ {print $1}' <<<"$s")
       out[$round,$i,save]=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' <<<"$s")
       out[$round,$i,save_cpu]=$(awk -v c=$((c1 - c0)) -v n="$n" -v t="$tick" 'BEGIN {printf "%.0f", c * 1e6 / t / n}')
+    fi
+    if [[ $skip != *,beside,* ]]; then
+      lookup_body="datosh=$(urlencode "$session|EMPRESA|01|11001|0000")"
+      for part in repeat lookup; do
+        next_lot
+        (wrk_clerks 32 "$duration" 1 "$work/r") &
+        wrk_pid=$!
+        if [[ $part == repeat ]]; then
+          WRK_BODY="datosh=$(urlencode "$save_datosh")" wrk -t32 -c32 -d"$duration" --latency -s "$here/post.lua" \
+            "http://127.0.0.1:$port/procedure-save" >"$work/b"
+        else
+          WRK_BODY=$lookup_body wrk -t32 -c32 -d"$duration" --latency -s "$here/post.lua" \
+            "http://127.0.0.1:$port/city-code-lookup" >"$work/b"
+        fi
+        wait "$wrk_pid" || true
+        out[$round,$i,${part}]=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' "$work/b")
+        out[$round,$i,${part}_p50]=$(latency_ms 50 "$work/b")
+        out[$round,$i,${part}_p99]=$(latency_ms 99 "$work/b")
+        out[$round,$i,${part}_receipts]=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' "$work/r")
+        grep -q 'Non-2xx' "$work/b" && echo "$part beside the receipts: $(grep 'Non-2xx' "$work/b")" >&2
+      done
     fi
     if [[ $skip != *,raise,* ]]; then
       # The clerks from a second before the raise until a second after it.
@@ -283,6 +315,16 @@ if [[ $skip != *,receipts,* ]]; then
     done
   done
   row "receipts / saves" ratio
+fi
+if [[ $skip != *,beside,* ]]; then
+  row "save sent again beside receipts, 32+32, req/s" repeat
+  row "  p50 ms" repeat_p50
+  row "  p99 ms" repeat_p99
+  row "  receipts beside it, req/s" repeat_receipts
+  row "lookup beside receipts, 32+32, req/s" lookup
+  row "  p50 ms" lookup_p50
+  row "  p99 ms" lookup_p99
+  row "  receipts beside it, req/s" lookup_receipts
 fi
 if [[ $skip != *,raise,* ]]; then
   row "raise of $entries entries, s" raise_s

@@ -524,12 +524,22 @@ std::unique_ptr<StoreStamps> StoreStamps::map(const std::string& root, const str
   return nullptr;
 }
 
-StoreStamps::~StoreStamps() { retire(); }
+StoreStamps::~StoreStamps() {
+  retire();
+  if (fd_ >= 0) ::close(fd_);
+}
 
 void StoreStamps::retire() {
   mapped_.retire();
-  const int fd = fd_.exchange(-1);
-  if (fd >= 0) ::close(fd);  // and with it the locks it held on the file
+  if (retired_.exchange(true, std::memory_order_acq_rel) || fd_ < 0) return;
+  // Every lock of this open file on it: the one that says the process maps
+  // the words, and the owner's.
+  struct flock all{};
+  all.l_type = F_UNLCK;
+  all.l_whence = SEEK_SET;
+  all.l_start = 0;
+  all.l_len = 0;
+  (void)::fcntl(fd_, F_OFD_SETLK, &all);
 }
 
 FileStamp StoreStamps::file(int64_t id) const {
@@ -568,8 +578,8 @@ bool StoreStamps::sound(std::string* why) const {
 
 bool StoreStamps::unlinked() const {
   struct stat st;
-  const int fd = fd_.load();
-  return fd < 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0 || st.st_size != static_cast<off_t>(kBytes);
+  return retired_.load(std::memory_order_acquire) || ::fstat(fd_, &st) != 0 || st.st_nlink == 0 ||
+         st.st_size != static_cast<off_t>(kBytes);
 }
 
 bool StoreStamps::in_place(std::string* why) const {
@@ -591,19 +601,17 @@ bool StoreStamps::in_place(std::string* why) const {
 
 bool StoreStamps::one_link() const {
   struct stat st;
-  const int fd = fd_.load();
-  return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 1;
+  return !retired_.load(std::memory_order_acquire) && ::fstat(fd_, &st) == 0 && st.st_nlink == 1;
 }
 
 bool StoreStamps::owner_maps() const {
-  const int fd = fd_.load();
-  if (fd < 0) return false;
+  if (retired_.load(std::memory_order_acquire)) return false;
   struct flock would{};
   would.l_type = F_WRLCK;
   would.l_whence = SEEK_SET;
   would.l_start = kOwnerByte;
   would.l_len = 1;
-  return ::fcntl(fd, F_OFD_GETLK, &would) == 0 && would.l_type != F_UNLCK;
+  return ::fcntl(fd_, F_OFD_GETLK, &would) == 0 && would.l_type != F_UNLCK;
 }
 
 NameStamp::NameStamp(std::string_view local_path) : word_(word_of_name(local_path)) {}

@@ -208,7 +208,12 @@ class StoreStamps {
   bool owner_maps() const;
   // Lets go of the file: the words stay where they are, the process's own
   // (shared_words.h), until this is destroyed, once no thread can touch
-  // them (words_drained).
+  // them (words_drained).  Its locks on the file go at once (the process
+  // no longer maps its words, nor does the owner go by them); its
+  // descriptor stays open until this is destroyed, so that a thread that
+  // took these stamps before they were let go and asks them a question
+  // (unlinked, one_link, owner_maps) never asks another file that took
+  // its number.  Let go, they answer as stamps unlinked.
   void retire();
 
  private:
@@ -217,7 +222,8 @@ class StoreStamps {
   static constexpr size_t kFileWords = size_t{1} << 15;
   static constexpr size_t kAllWords = kFirstFile + kFileWords;
   static constexpr size_t kBytes = kAllWords * sizeof(uint64_t);
-  std::atomic<int> fd_{-1};
+  int fd_ = -1;                       // set before the stamps are in use, closed by the destructor
+  std::atomic<bool> retired_{false};  // retire
   SharedWords mapped_;
   uint64_t* words_ = nullptr;
   uint64_t mark_ = 0;

@@ -78,6 +78,12 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
    private:
     JournalFlush* file_;
   };
+  // commit() (a COMMIT, its answer returned) inside a Counted of `file`.
+  template <class Commit>
+  static auto counted(JournalFlush* file, Commit&& commit) {
+    Counted c(file);
+    return commit();
+  }
   // After a commit written without a Counted around its COMMIT: its number,
   // which every flush that begins from now on covers.
   uint64_t note_commit() {

@@ -335,12 +335,7 @@ Status Session::write(Connection& c, Store::Writer& writer, std::string* error) 
   for (int attempt = 0;; ++attempt) {
     Status st = apply(c, error);
     if (st.ok()) {
-      int rc;
-      {
-        JournalFlush::Counted counted(store_->flush().get());  // the write lock held since apply
-        rc = c.run(Connection::kCommit);
-      }
-      if (rc != SQLITE_DONE) {
+      if (JournalFlush::counted(store_->flush().get(), [&] { return c.run(Connection::kCommit); }) != SQLITE_DONE) {
         *error = std::string("committing: ") + sqlite3_errmsg(c.db);
         if (no_room(c.db)) *error += " (the disk is full)";
         st = status::kPermanent;
@@ -367,7 +362,6 @@ Status Session::committed(std::vector<FileStamp>& stamps, std::string* error) {
     std::string why;
     (void)t->sound(&why);
   }
-  // Counted when its COMMIT ended (write, write_batch): the count now covers it.
   if (const std::shared_ptr<JournalFlush>& flush = store_->flush()) note_unflushed(flush, flush->last_commit());
   // Never answered as saved once the store's name leads to another file:
   // the commit is in the store let go (its flush says the same).

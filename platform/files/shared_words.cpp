@@ -5,12 +5,14 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace ips::files {
 namespace {
@@ -28,16 +30,90 @@ Slot g_slots[kSlots];
 
 struct sigaction g_before;  // SIGBUS's handling before ours, for faults not on the words
 
-// Puts pages of the process's own in the place of [p, p + bytes), filled with
-// `fill`: one system call and a loop, both safe inside a signal handler.
-bool own_pages(void* p, size_t bytes, uint64_t fill) {
-  void* q = ::mmap(p, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-  if (q == MAP_FAILED) return false;
-  if (fill != 0) {
-    auto* w = static_cast<volatile uint64_t*>(q);
-    for (size_t i = 0; i < bytes / sizeof(uint64_t); ++i) w[i] = fill;
+// The pages put in the place of words faulted or let go: a file of the
+// process's own in memory (memfd), every word of it kFaultedWord, mapped
+// private over the words.  Each page shows the word from the instant it is
+// mapped (a thread that reads a word meanwhile finds the old page, and
+// faults and waits, or the new one: never a page that shows something
+// else first), a word moved there is moved on a copy of the page that is
+// the process's alone, and the file stays as it was made.  Grown to the
+// largest words mapped before their slot is published, under g_fill_m;
+// the handler reads its descriptor and size alone.
+std::mutex g_fill_m;
+std::atomic<int> g_fill_fd{-1};
+std::atomic<size_t> g_fill_bytes{0};
+std::atomic<size_t> g_page{0};
+
+size_t whole_pages(size_t bytes, size_t page) { return (bytes + page - 1) / page * page; }
+
+// The fill file at least `bytes` long (in whole pages): false where none
+// can be made or grown (no memfd, no memory), and the pages are then made
+// as before (own_pages).
+bool ready_fill(size_t bytes) {
+  std::lock_guard<std::mutex> l(g_fill_m);
+  size_t page = g_page.load(std::memory_order_relaxed);
+  if (page == 0) {
+    const long p = ::sysconf(_SC_PAGESIZE);
+    page = p > 0 ? static_cast<size_t>(p) : 4096;
+    g_page.store(page, std::memory_order_release);
   }
+  const size_t want = whole_pages(bytes, page);
+  size_t have = g_fill_bytes.load(std::memory_order_relaxed);
+  if (have >= want) return true;
+  int fd = g_fill_fd.load(std::memory_order_relaxed);
+  if (fd < 0) fd = ::memfd_create("ips-faulted-words", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<uint64_t> words(page / sizeof(uint64_t), kFaultedWord);
+  for (; have < want; have += page) {
+    const char* from = reinterpret_cast<const char*>(words.data());
+    for (size_t done = 0; done < page;) {
+      const ssize_t n = ::pwrite(fd, from + done, page - done, static_cast<off_t>(have + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (g_fill_fd.load(std::memory_order_relaxed) < 0) ::close(fd);
+        return false;
+      }
+      done += static_cast<size_t>(n);
+    }
+  }
+  g_fill_fd.store(fd, std::memory_order_release);
+  g_fill_bytes.store(want, std::memory_order_release);
   return true;
+}
+
+// Maps the file `fd` over the words at [p, p + bytes) that
+// other threads may read and move at that very instant, by the system call
+// itself.  Each page is swapped whole (under the system's lock of the
+// process's mappings), for one whose words are already what a reader may
+// find there (the word under way, or the words of the file mapped anew):
+// no word is written, and a reader sees the page before or the page after.
+// Through the C library's mmap a ThreadSanitizer build would take it for a
+// write of every byte of the range by this thread, and each later read of
+// the words on another thread for a race with it.  Safe inside a signal
+// handler.
+void* map_over(void* p, size_t bytes, int flags, int fd) {
+  const long r = ::syscall(SYS_mmap, p, bytes, PROT_READ | PROT_WRITE, flags | MAP_FIXED, fd, 0L);
+  return r == -1 ? MAP_FAILED : reinterpret_cast<void*>(r);
+}
+
+// Puts pages of the process's own in the place of [p, p + bytes), every word
+// kFaultedWord from the instant they are there: the fill file's mapped over
+// them, else (no fill file as long) anonymous pages filled apart and then
+// moved into place whole.  System calls and a loop, safe inside a signal
+// handler.
+bool own_pages(void* p, size_t bytes) {
+  const size_t page = g_page.load(std::memory_order_acquire);
+  const int fd = g_fill_fd.load(std::memory_order_acquire);
+  if (fd >= 0 && page != 0 && g_fill_bytes.load(std::memory_order_acquire) >= whole_pages(bytes, page)) {
+    if (map_over(p, bytes, MAP_PRIVATE, fd) != MAP_FAILED) return true;
+  }
+  const long apart = ::syscall(SYS_mmap, nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0L);
+  if (apart == -1) return false;
+  auto* w = reinterpret_cast<uint64_t*>(apart);
+  for (size_t i = 0; i < bytes / sizeof(uint64_t); ++i) __atomic_store_n(&w[i], kFaultedWord, __ATOMIC_RELAXED);
+  if (::syscall(SYS_mremap, w, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, p) != -1) return true;
+  (void)::syscall(SYS_munmap, w, bytes);
+  return false;
 }
 
 // The address of the last fault of the thread that no slot held, if the
@@ -88,7 +164,7 @@ void on_bus(int sig, siginfo_t* info, void* context) {
     if (s.state.compare_exchange_strong(live, kSwapping, std::memory_order_acq_rel)) {
       // Without pages of its own in their place the touch would fault
       // again and again: the process ends by the signal instead.
-      if (!own_pages(reinterpret_cast<void*>(b), s.bytes.load(std::memory_order_relaxed), kFaultedWord)) end_by(sig);
+      if (!own_pages(reinterpret_cast<void*>(b), s.bytes.load(std::memory_order_relaxed))) end_by(sig);
       s.state.store(kFaulted, std::memory_order_release);
       t_unheld = 0;
       return;  // the touch is made again, on the process's own page
@@ -158,6 +234,7 @@ bool ready_to_map(int fd, size_t bytes, std::string* why) {
     return false;
   }
   if (!give_room(fd, bytes, why)) return false;
+  (void)ready_fill(bytes);  // before the slot is published: what a fault there maps
   take_sigbus();
   return true;
 }
@@ -226,12 +303,12 @@ bool SharedWords::map_in_place(int fd, std::string* why) {
         break;
     }
   }
-  void* p = ::mmap(place_, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0);
+  void* p = map_over(place_, bytes, MAP_SHARED, fd);
   if (p == MAP_FAILED) {
     *why = std::strerror(errno);
     // Whatever the failed call left there, the process's own pages now,
     // showing a commit under way: the words faulted.
-    (void)own_pages(place_, bytes, kFaultedWord);
+    (void)own_pages(place_, bytes);
     publish(slot, place_, bytes, false);
     return false;
   }
@@ -255,10 +332,10 @@ void SharedWords::retire() {
     if (live == kFaulted) break;
     live = kLive;
   }
-  // Pages of zeros, touched by no one yet: they cost no memory.  A word
-  // read there shows no commit, but every reader compares the stamps it
-  // took against those in use before it keeps anything (file_stamps.h).
-  (void)own_pages(words_, bytes_, 0);
+  // The fill file's pages, shared with it until a word is moved there:
+  // they cost no memory of their own.  A word read there shows a commit
+  // under way, and nothing is kept under it (file_stamps.h).
+  (void)own_pages(words_, bytes_);
   s.begin.store(0, std::memory_order_release);
   s.bytes.store(0, std::memory_order_release);
   s.state.store(kFree, std::memory_order_release);
@@ -268,7 +345,9 @@ void SharedWords::retire() {
 
 SharedWords::~SharedWords() {
   retire();
-  if (place_) ::munmap(place_, place_bytes_);
+  // Every page of the mapping, the last one whole: what the system mapped.
+  const size_t page = g_page.load(std::memory_order_acquire);  // set before anything was mapped
+  if (place_) ::munmap(place_, page ? whole_pages(place_bytes_, page) : place_bytes_);
 }
 
 // ------------------------------------------------------------ holds

@@ -11,8 +11,9 @@
 // (fallocate: no room is an error then, never later), and a process that
 // maps such words takes SIGBUS over for them: a fault on the words, the file
 // cut short since its last look, puts pages of the process's own in their
-// place (every word showing a commit under way, so nothing read under them
-// is kept), marks the words faulted and lets the touch go on.  The program
+// place (every word showing a commit under way from the instant they are
+// mapped, so nothing read under them is kept), marks the words faulted and
+// lets the touch go on.  The program
 // finds them faulted at its next look and maps the file anew; a fault
 // anywhere else is the signal it always was.
 //

@@ -25,6 +25,7 @@
 #include <memory>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -325,6 +326,94 @@ TEST_F(StoreStampsTest, CutShortUnderTheMappingTheWordsFaultWithoutASignal) {
     t.reset();
     ASSERT_EQ(::unlink(path().c_str()), 0);
   }
+}
+
+// The pages put in the place of words cut short show a commit under way from
+// the instant they are mapped: threads that read a word while the file is
+// cut short under them, one of them faulting first and replacing the pages,
+// see the word as it was or the word under way, never anything between (a
+// page of zeros not yet filled).
+TEST_F(StoreStampsTest, WordsCutShortShowACommitUnderWayFromTheInstantTheirPagesAreMapped) {
+  constexpr int kReaders = 4;
+  int seen_between = 0;
+  for (int round = 0; round < 40; ++round) {
+    std::string why;
+    std::unique_ptr<StoreStamps> t = map(true, &why);
+    ASSERT_TRUE(t) << why;
+    // The last word of the mapping, the last a fill of the pages reaches.
+    FileStamp last = t->file((int64_t{1} << 15) - 1);
+    last.before_commit();
+    last.after_commit();
+    const uint64_t was = last.now();
+    ASSERT_NE(was, 0u);
+    std::atomic<int> reading{0}, between{0};
+    std::atomic<bool> cut{false};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r)
+      readers.emplace_back([&] {
+        ++reading;
+        // Reads on until a read after the cut shows the word under way.
+        for (;;) {
+          const bool after = cut.load();
+          const uint64_t w = last.now();
+          if (w != was && w != kFaultedWord) ++between;
+          if (after && w == kFaultedWord) break;
+        }
+      });
+    while (reading.load() < kReaders) std::this_thread::yield();
+    ASSERT_EQ(::truncate(path().c_str(), 0), 0);
+    cut = true;
+    for (auto& r : readers) r.join();
+    seen_between += between.load();
+    EXPECT_FALSE(t->sound(&why));
+    t.reset();
+    ASSERT_EQ(::unlink(path().c_str()), 0);
+  }
+  EXPECT_EQ(seen_between, 0) << "reads of a word that was neither its value nor the word under way";
+}
+
+// Stamps let go: their words show a commit under way, they answer as
+// stamps unlinked, and their locks on the file are gone (another program
+// alone on it may take it whole), while their descriptor stays open, the
+// file's, until they are given back: a thread that took them before they
+// went may still ask them, and asks no other file that took the number.
+TEST_F(StoreStampsTest, StampsLetGoKeepTheirDescriptorUntilGivenBackAndAnswerAsUnlinked) {
+  std::string why;
+  std::unique_ptr<StoreStamps> t = map(true, &why);
+  ASSERT_TRUE(t) << why;
+  auto open_here = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      if (std::filesystem::read_symlink(e.path(), ec) == std::filesystem::path(path())) ++n;
+    }
+    return n;
+  };
+  auto locked = [&] {  // a write lock of another open file on the words' byte refused
+    const int fd = ::open(path().c_str(), O_RDWR);
+    struct flock only{};
+    only.l_type = F_WRLCK;
+    only.l_whence = SEEK_SET;
+    only.l_start = 0;
+    only.l_len = 1;
+    const bool refused = ::fcntl(fd, F_OFD_SETLK, &only) != 0;
+    ::close(fd);
+    return refused;
+  };
+  EXPECT_EQ(open_here(), 1);
+  EXPECT_TRUE(locked());
+  EXPECT_FALSE(t->unlinked());
+  EXPECT_TRUE(t->one_link());
+  t->retire();
+  EXPECT_EQ(t->store().now(), kFaultedWord);
+  EXPECT_FALSE(FileStamp::quiet(t->file(7).now()));
+  EXPECT_TRUE(t->unlinked());
+  EXPECT_FALSE(t->one_link());
+  EXPECT_FALSE(t->owner_maps());
+  EXPECT_FALSE(locked());
+  EXPECT_EQ(open_here(), 1) << "the descriptor of stamps let go, closed before they are given back";
+  t.reset();
+  EXPECT_EQ(open_here(), 0);
 }
 
 // A fault elsewhere than on words mapped so is still the signal it was.
