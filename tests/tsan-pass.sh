@@ -22,7 +22,7 @@ tsan=$(cd "${2:?usage: tests/tsan-pass.sh BUILD TSAN_BUILD JOBS}" && pwd)
 jobs=${3:-8}
 here=$(cd "$(dirname "$0")" && pwd)
 
-suites=(HostWorkers HostStop HostGather ReadyAtOnce Storm HalfClose HalfCloseBesideKept HalfCloseCutShort
+suites=(HostWorkers HostShortRuns HostStop HostGather ReadyAtOnce Storm HalfClose HalfCloseBesideKept HalfCloseCutShort
         IdleConnections KeptConnections ComingInConnections WholeRequests TricklingRequests ConnectionLimit
         UnreadAnswers SendTimeout SavesFoundMade StampsUnderClerks)
 pattern="^e2e-00\\.($(IFS='|'; echo "${suites[*]}"))\$"
