@@ -16,13 +16,13 @@ given=${4:-}
 folder=${5:-}
 
 # The most that a pass holds there at once, in MB, at JOBS tests at once:
-# BASE + PER_JOB * JOBS, measured (docs/testing.md, "The room the tests
-# take") and given a fifth more.  The plain pass: the tests, the unit tests
-# as one process, the fast clock's; the sanitized: its unit tests, then the
-# end-to-end tests on its programs (an install of the sanitized build is
-# 1.1 GB).
-plain_base=400 plain_per_job=100
-asan_base=1700 asan_per_job=150
+# BASE + PER_JOB * JOBS, drawn with room to spare from the peaks measured
+# at 6 and 15 jobs (docs/testing.md, the room a pass takes).  The plain
+# pass: CTest's, the unit tests as one process, the fast clock's; the
+# sanitized: its unit tests, then the end-to-end tests on its programs (an
+# install of the sanitized build is 1.1 GB).
+plain_base=1700 plain_per_job=15
+asan_base=2000 asan_per_job=80
 
 case "$pass" in
   test | asan) ;;

@@ -883,7 +883,7 @@ TEST(ChangesBesideTheHost, AnotherServedRootsStampsLinkedInPlaceTakeNoChangeItsH
   for (int i = 0; i < 4; ++i) a.city(code.c_str());  // kept
   const std::string before = dumped(tool);
 
-  ASSERT_EQ(::kill(a.host.pid(), SIGSTOP), 0);
+  ASSERT_TRUE(stopped_whole(a.host.pid()));
   ASSERT_EQ(::link((b.host.root() + "/" + files::kStampsFile).c_str(), (stamps + ".link").c_str()), 0);
   ASSERT_EQ(::rename((stamps + ".link").c_str(), stamps.c_str()), 0);
   ToolRun r = tool("load " + quoted(kCities) + " ARCHIVO-CIUDAD", code + "   " + name + "\n");
@@ -1013,7 +1013,7 @@ TEST(ChangesBesideTheHost, ALoadRefusedAtOneOfItsCommitsStopsThereAndSaysWhatItL
   for (int i = 0; i < 30000 && held().find("\t1000") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ASSERT_NE(held().find("\t1000"), std::string::npos) << held() << " (the first thousand committed)";
-  ASSERT_EQ(::kill(s.host.pid(), SIGSTOP), 0);
+  ASSERT_TRUE(stopped_whole(s.host.pid()));
   ASSERT_EQ(::link(stamps.c_str(), (stamps + ".kept").c_str()), 0);
   ASSERT_EQ(::unlink(stamps.c_str()), 0);
   give(lines(1501, 2300));  // past line 2000: the second commit made or refused

@@ -136,21 +136,10 @@ Unit unit_of(const std::string& text) {
   return u;
 }
 
-// A folder of the suite's that a test lays an install in, removed as soon
-// as the test has checked it (at the end of its scope, passed or failed).
-class Laid {
- public:
-  explicit Laid(std::string path) : path_(std::move(path)) {}
-  ~Laid() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  Laid(const Laid&) = delete;
-  Laid& operator=(const Laid&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+// A folder a test lays an install in, removed once checked (passed or failed).
+struct Laid {
+  const std::string path;
+  ~Laid() { std::error_code ec; fs::remove_all(path, ec); }
 };
 
 class InstalledCopy : public ::testing::Test {
@@ -166,16 +155,12 @@ class InstalledCopy : public ::testing::Test {
     delete install_;
     install_ = nullptr;
   }
-  // The suite's install, the build copied into DESTDIR: made by the first
-  // test that checks it and kept for the next ones, under the umask of
-  // hardened servers, 077, as every install after it.  A test that lays a
-  // whole install of its own takes it away first (without_suite_install),
-  // so that the tests' temp folder holds one install at a time: the
-  // sanitized build's is over a gigabyte.
+  // The suite's install (DESTDIR as a packager makes it), by the first test
+  // that checks it, kept for the next ones, under the umask of hardened
+  // servers, 077, as every install after it; a test that lays one of its own
+  // takes it away first: one install at a time (the sanitized one: 1.1 GB).
   static void suite_installed() {
     if (!install_) {
-      // DESTDIR as a packager makes it; what the install makes below it is
-      // the install's.
       fs::create_directory(stage());
       fs::permissions(stage(), fs::perms(0755));
       install_ = new ToolRun(install());
@@ -319,10 +304,9 @@ TEST_F(InstalledCopy, HasItsOwnModesWhateverTheUmask) {
     EXPECT_TRUE(has(described.out, "city-code-lookup")) << described.out;
   };
   ASSERT_NO_FATAL_FAILURE(check(stage()));
-  // The install under 000, once the suite's is gone.
   without_suite_install();
-  const Laid laid(*folder_ + "/stage-000");
-  const std::string& loose = laid.path();
+  const Laid laid{*folder_ + "/stage-000"};
+  const std::string& loose = laid.path;
   fs::create_directory(loose);
   fs::permissions(loose, fs::perms(0755));
   const ToolRun made = install(loose, "000");
@@ -358,8 +342,8 @@ TEST_F(InstalledCopy, LeavesTheFoldersItDidNotMakeAsTheirOwnersSetThem) {
   without_suite_install();
   for (const char* umask : {"077", "000"}) {
     SCOPED_TRACE(std::string("umask ") + umask);
-    const Laid laid(*folder_ + "/stage-others-" + umask);
-    const std::string& top = laid.path();
+    const Laid laid{*folder_ + "/stage-others-" + umask};
+    const std::string& top = laid.path;
     const std::string vendor = top + "/opt/othervendor", prefix = top + kPrefix;
     const std::string others = vendor + "/private", keys = prefix + "/site-keys";
     fs::create_directories(others);
@@ -428,8 +412,8 @@ TEST_F(InstalledCopy, KeepsTheFoldersOfASharedPrefixAsTheyWere) {
   without_suite_install();
   for (const char* umask : {"077", "000"}) {
     SCOPED_TRACE(std::string("umask ") + umask);
-    const Laid laid(*folder_ + "/stage-usr-local-" + umask);
-    const std::string& top = laid.path();
+    const Laid laid{*folder_ + "/stage-usr-local-" + umask};
+    const std::string& top = laid.path;
     const std::vector<Was> others = {
         {"/usr", 0755, ::geteuid(), ::getegid(), ""},
         {prefix, 02775, ::geteuid(), shared_gid, ""},
@@ -497,8 +481,8 @@ TEST_F(InstalledCopy, KeepsTheFolderALinkOfThePrefixLeadsTo) {
   for (const std::string& prefix : {std::string(kPrefix), std::string(kPrefix) + "/"}) {
     for (const char* umask : {"077", "000"}) {
       SCOPED_TRACE("prefix " + prefix + ", umask " + umask);
-      const Laid laid(*folder_ + "/stage-link-" + std::to_string(++tops));
-      const std::string& top = laid.path();
+      const Laid laid{*folder_ + "/stage-link-" + std::to_string(++tops)};
+      const std::string& top = laid.path;
       fs::create_directory(top);
       fs::permissions(top, fs::perms(0755));
       const std::string data = top + "/data/ips", link = top + kPrefix;
@@ -671,12 +655,11 @@ TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOut
 
   // /srv/ips/root made as the docs make it: the service user's, empty; and
   // /etc/ips laid over the machine's /etc (an overlay of the namespace's).
-  const Laid srv_laid(*folder_ + "/srv"), upper_laid(*folder_ + "/etc-upper"), work_laid(*folder_ + "/etc-work");
-  const std::string& srv = srv_laid.path();
-  const std::string root = srv + "/ips/root";
+  const Laid srv_laid{*folder_ + "/srv"}, upper_laid{*folder_ + "/etc-upper"}, work_laid{*folder_ + "/etc-work"};
+  const std::string root = srv_laid.path + "/ips/root";
   fs::create_directories(root);
   ASSERT_EQ(::chown(root.c_str(), user->uid, user->gid), 0);
-  const std::string &upper = upper_laid.path(), &work = work_laid.path();
+  const std::string &upper = upper_laid.path, &work = work_laid.path;
   fs::create_directories(upper);
   fs::create_directories(work);
   fs::copy(staged("/etc/ips"), upper + "/ips", fs::copy_options::recursive);
@@ -715,7 +698,7 @@ TEST_F(InstalledCopy, ServesAsTheServiceUserUnderTheUnitsSettingsWithTheBuildOut
       "mount -t tmpfs -o mode=755 tmpfs /opt && mkdir /opt/ips && mount --bind " + sh_quoted(staged(kPrefix)) +
       " /opt/ips\n"
       "mount -t overlay overlay -o lowerdir=/etc,upperdir=" + upper + ",workdir=" + work + " /etc\n"
-      "mount --bind " + sh_quoted(srv) + " /srv\n" + hide +
+      "mount --bind " + sh_quoted(srv_laid.path) + " /srv\n" + hide +
       // ProtectSystem=strict, ReadWritePaths=: every mount that its path
       // still reaches (the mount of an open of the path, its mnt_id, is
       // the one listed); a mount that the covering of /srv, /opt or /etc

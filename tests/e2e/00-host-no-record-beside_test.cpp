@@ -113,7 +113,7 @@ TEST(BesideAHostThatRecordsNoJournal, ToolsWorkOnTheStoreItHoldsAndRefuseOneItHa
 
     // The host frozen and the backup's store moved in: refused, the dump
     // too, the store under the name not the one the host holds.
-    ASSERT_EQ(::kill(host.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(stopped_whole(host.pid()));
     fs::rename(dir + "/backup/.ips-store", root + "/.ips-store");
     expect_refused(root, dir, pid, {load, remove, rename, backup, "dump " + kCities + " ARCHIVO-CIUDAD"});
     ASSERT_EQ(::kill(host.pid(), SIGCONT), 0);

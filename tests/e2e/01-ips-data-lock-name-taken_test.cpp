@@ -220,7 +220,7 @@ TEST(LockFileNameTaken, AStorePutInPlaceThatTheFrozenHostHasNotTakenIsStillRefus
     ASSERT_EQ(tool(root, "backup '" + dir + "/backup'").code, 0);
     ASSERT_EQ(tool(root, kLoad, "08001   BARRANQUILLA\n").code, 0);
     fs::remove(root + "/.ips-lock");
-    ASSERT_EQ(::kill(host.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(stopped_whole(host.pid()));
     fs::rename(dir + "/backup/.ips-store", root + "/.ips-store");
     for (const std::string& args : {kLoad, "remove " + kCities, "backup '" + copy + "'", "dump " + kCities + " ARCHIVO-CIUDAD"}) {
       SCOPED_TRACE(args);

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -397,6 +398,31 @@ std::vector<std::string> ProgramsForUser::environment() const {
   if (library_path.empty()) return {};
   const char* before = std::getenv("LD_LIBRARY_PATH");
   return {"LD_LIBRARY_PATH=" + library_path + (before && *before ? ":" + std::string(before) : "")};
+}
+
+bool stopped_whole(pid_t pid) {
+  if (::kill(pid, SIGSTOP) != 0) return false;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  auto all_stopped = [&] {
+    std::error_code ec;
+    size_t seen = 0;
+    for (const auto& t : std::filesystem::directory_iterator(tasks, ec)) {
+      std::ifstream in(t.path() / "stat");
+      const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const size_t paren = stat.rfind(')');
+      if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'T') return false;
+      ++seen;
+    }
+    return !ec && seen > 0;
+  };
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1); !all_stopped();) {
+    if (std::chrono::steady_clock::now() > until) {
+      ::kill(pid, SIGCONT);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 bool user_can_reach(const std::string& path, uid_t uid, gid_t gid, const std::vector<gid_t>& groups, int mode) {

@@ -88,6 +88,13 @@ struct ProgramsForUser {
 
 // The exit code of the child `pid`, once it ended (-1 when it did not exit).
 int child_exit_code(pid_t pid);
+// The process `pid` sent SIGSTOP, and true once every thread of it is
+// stopped, as the system tells it (each task's state "T"): the signal is
+// delivered later than kill returns, and on a busy machine a thread of the
+// process may run on a while.  False, the process sent SIGCONT, where one
+// is not stopped within a minute.
+bool stopped_whole(pid_t pid);
+
 // In a child only (async-signal-safe): becomes the user `uid`:`gid`, with
 // no other groups than `groups`.
 bool become_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups);
