@@ -64,7 +64,7 @@ FileAccess access_at(const std::string& path, int mode) {
         a.found = refusal(err) ? FileAccess::kRefused : FileAccess::kUnseen;
         a.err = err;
       }
-      ::close(fd);  // a place alone: no lock of SQLite's goes with it
+      ::close(fd);  // an O_PATH place, not SQLite's: its close drops none of its locks
       return a;
     }
     const int err = errno;
