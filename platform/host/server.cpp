@@ -641,12 +641,11 @@ Server::~Server() {
 
 // The web server's own threads read the requests, queue their answers and
 // send them, and take the connections, each thread the connections it took
-// (epoll).  They never run a module, but a request's reading and sending,
-// its hand-off to a worker and its answer's resumption are theirs: as many
-// as the workers, so that a connection waits behind no more others than
-// before.  Fewer served fewer requests a second, at more of the host's CPU
-// each (a quarter or a half of 8, at 64 clients of the fixed page), and an
-// idle one only waits in its event set.
+// (epoll); and they run the short requests' modules, in the call that read
+// them (Server::Workers): as many as the workers, so that a connection waits
+// behind no more others than before.  Fewer served fewer requests a second,
+// at more of the host's CPU each (a quarter or a half of 8, at 64 clients of
+// the fixed page), and an idle one only waits in its event set.
 unsigned Server::polling_threads(unsigned threads) { return threads; }
 
 bool Server::start(std::string* error) {
