@@ -1,6 +1,6 @@
 // The HTTP side of ips-host: "POST /NAME" (or "/NAME.dll", or GET with a
-// query string) runs module NAME for one request on one of the server's
-// worker threads.
+// query string) runs module NAME for one request on the web server's thread
+// that read it while it is short, else on one of the host's worker threads.
 #pragma once
 
 #include <sys/socket.h>
