@@ -22,7 +22,7 @@ folder=${5:-}
 # sanitized: its unit tests, then the end-to-end tests on its programs (an
 # install of the sanitized build is 1.1 GB).
 plain_base=1700 plain_per_job=15
-asan_base=2000 asan_per_job=80
+asan_base=2500 asan_per_job=50
 
 case "$pass" in
   test | asan) ;;
