@@ -36,6 +36,7 @@
 #include "platform/files/file_stamps.h"
 #include "platform/files/root_store.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/joined_threads_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/held_tool_support.h"
 #include "tests/e2e/loop_disk_support.h"
@@ -556,15 +557,7 @@ TEST(ChangesBesideTheHost, StampsDamagedUnderReadersAndWritersEndNoRequest) {
   std::vector<std::string> refused;
   std::vector<std::thread> clients;
   // The clients stopped and waited for however the test ends.
-  struct Joined {
-    std::atomic<bool>& stop;
-    std::vector<std::thread>& threads;
-    ~Joined() {
-      stop = true;
-      for (std::thread& t : threads)
-        if (t.joinable()) t.join();
-    }
-  } joined{stop, clients};
+  JoinedAtEnd joined{stop, clients};
   for (int i = 0; i < 4; ++i)
     clients.emplace_back([&] {
       while (!stop.load()) {

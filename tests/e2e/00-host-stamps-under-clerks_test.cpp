@@ -18,6 +18,7 @@
 
 #include "platform/files/file_stamps.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/joined_threads_support.h"
 
 namespace ips::test {
 namespace {
@@ -54,15 +55,7 @@ TEST(StampsUnderClerks, CutShortAndRemovedEvery300MsBesideEightClerksAtTwoWorker
   std::vector<std::string> wrong;  // under m: what a lookup or a save answered that it should not
   std::vector<std::thread> clerks;
   // The clerks stopped and waited for however the test ends.
-  struct Joined {
-    std::atomic<bool>& stop;
-    std::vector<std::thread>& threads;
-    ~Joined() {
-      stop = true;
-      for (std::thread& t : threads)
-        if (t.joinable()) t.join();
-    }
-  } joined{stop, clerks};
+  JoinedAtEnd joined{stop, clerks};
   auto note = [&](const std::string& what) {
     std::lock_guard<std::mutex> l(m);
     wrong.push_back(what);
