@@ -287,6 +287,10 @@ Status RequestState::commit_changes() {
     if (!link.failed.ok() && result.ok()) result = link.failed;
     if (!link.failed.ok()) note_failed(link);
   }
+  // The waits noted for this request while it committed (the locks still
+  // its) end once the locks are given up, before it goes on: it may wait
+  // next for one of those waiters, and would be taken for their holder.
+  end_holds(this);
   return result;
 }
 

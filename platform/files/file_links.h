@@ -171,10 +171,15 @@ struct RequestState final : WaitListener {
   // No store waits for another writer while the request works (a commit
   // waits only for another's short commit): kept for the listener's shape.
   bool before_wait(IndexedStore*, bool) override { return true; }
-  // Notes the wait for `holder` (waits.h): false, and the circle noted,
-  // when the holder waits for this request.
-  bool may_wait_for(const void* holder) {
-    if (begin_wait(this, holder)) return true;
+  // Notes the wait for `*holder`, found holding `lock` (waits.h): false,
+  // and the circle noted, when the holder waits for this request.  *holder
+  // becomes nullptr when it no longer holds the lock (nothing noted).
+  bool may_wait_for(const void** holder, const LockKey& lock) {
+    switch (begin_wait(this, *holder, lock)) {
+      case WaitNote::kNoted: return true;
+      case WaitNote::kHolderGone: *holder = nullptr; return true;
+      case WaitNote::kCircle: break;
+    }
     circle = true;
     return false;
   }
@@ -214,6 +219,7 @@ struct RequestState final : WaitListener {
       }
       link->dirty.clear();
     }
+    end_holds(this);  // the waits noted for it meanwhile (commit_changes)
   }
 
   // Commits what the request holds: each work file's changes on their own
@@ -420,7 +426,7 @@ inline bool before_lock_wait(OpenFile& of, const LockKey& name, NotedWait* noted
   of.scope->end_reads();
   noted->ended = holds_ended();
   noted->holder = locks().holder(name);
-  return of.scope->may_wait_for(noted->holder);
+  return of.scope->may_wait_for(&noted->holder, name);
 }
 
 // While a wait for the lock `name` sleeps: the lock may have passed to
@@ -436,7 +442,7 @@ inline std::function<bool()> lock_still_waits(OpenFile& of, const LockKey& name,
     const uint64_t ended = holds_ended();
     const void* holder = locks().holder(name);
     if (!holder || (holder == noted.holder && ended == noted.ended)) return true;
-    if (!of.scope->may_wait_for(holder)) return false;
+    if (!of.scope->may_wait_for(&holder, name)) return false;
     noted = {holder, ended};
     return true;
   };

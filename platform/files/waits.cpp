@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/files/engine.h"
+#include "platform/files/record_locks.h"
 
 namespace ips::files {
 
@@ -64,20 +65,35 @@ void forget_file_writer(const FileIdentity& id, const void* owner) {
   if (it != s.writers.end() && it->second == owner) s.writers.erase(it);
 }
 
-bool begin_wait(const void* owner, const void* holder) {
-  if (!owner || !holder || owner == holder) return true;
+WaitNote begin_wait(const void* owner, const void* holder, const LockKey& lock) {
+  if (!owner || !holder || owner == holder) return WaitNote::kHolderGone;
   Waits& w = waits();
   std::lock_guard<std::mutex> l(w.m);
+  // The wait counted before the holder is looked at: a holder that gives
+  // the lock up after this look, then ends its holds, finds a wait noted
+  // (the count is read after its release of the lock) and ends this one.
+  w.noted.store(w.waiting.size() + 1);
+  // The holder as it stands while the waits are held (their mutex, then
+  // the lock table's: nothing takes them the other way round).  Gone, what
+  // the owner's wait noted before is no longer what it waits for.
+  if (locks().holder(lock) != holder) {
+    w.waiting.erase(owner);
+    w.noted.store(w.waiting.size());
+    return WaitNote::kHolderGone;
+  }
   // A circle is short (two or three requests); the walk stops at any length.
   const void* at = holder;
   for (size_t steps = 0; at && steps <= w.waiting.size(); ++steps) {
-    if (at == owner) return false;
+    if (at == owner) {
+      w.noted.store(w.waiting.size());
+      return WaitNote::kCircle;
+    }
     auto it = w.waiting.find(at);
     at = it == w.waiting.end() ? nullptr : it->second;
   }
   w.waiting[owner] = holder;
   w.noted.store(w.waiting.size());
-  return true;
+  return WaitNote::kNoted;
 }
 
 void end_holds(const void* owner) {

@@ -13,6 +13,7 @@
 namespace ips::files {
 
 struct FileIdentity;
+struct LockKey;
 
 // The request that holds the write transaction of the file `id` in this
 // process, or nullptr (none, or another process's).
@@ -20,10 +21,16 @@ const void* file_writer(const FileIdentity& id);
 void note_file_writer(const FileIdentity& id, const void* owner);
 void forget_file_writer(const FileIdentity& id, const void* owner);
 
-// `owner` is about to wait for `holder`: false, and nothing noted, when
-// `holder` waits (directly or through others) for `owner`.  The wait is
-// noted until end_wait.
-bool begin_wait(const void* owner, const void* holder);
+// `owner` is about to wait for `holder`, which it found holding the record
+// lock `lock`.  kCircle, and nothing noted, when `holder` waits (directly
+// or through others) for `owner`; else the wait is noted until end_wait.
+// Both are looked at together: a holder that no longer holds the lock is
+// not waited for (kHolderGone, nothing noted; the wait's next look at the
+// lock notes its new holder), so that a request that looked while its
+// holder ended, and whose holder's thread's next request, under the same
+// name, waits for it, is not taken for a circle.
+enum class WaitNote { kNoted, kHolderGone, kCircle };
+WaitNote begin_wait(const void* owner, const void* holder, const LockKey& lock);
 void end_wait(const void* owner);
 // `owner` holds nothing any more that another waits for (its commit, its
 // take back): its own wait ends, and so do the waits noted for it, so that

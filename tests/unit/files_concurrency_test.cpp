@@ -19,6 +19,7 @@
 #include "platform/files/file_links.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/record_locks.h"
+#include "platform/files/waits.h"
 
 namespace ips::files::testing {
 namespace {
@@ -995,6 +996,85 @@ TEST_F(RecordLockTest, ACircleThroughARequestThatCommittedAStepIsRefusedAtOnce) 
   EXPECT_EQ(refused.st.str(), "51");
   EXPECT_EQ(refused.detail, circle);
   EXPECT_EQ(served.st.str(), "00") << served.detail;
+}
+
+// The thread of a request that has just given a lock up runs its next
+// request under the same name.  A wait that looked at the lock's holder
+// before it was given up, and is noted after that next request began to
+// wait for the waiter, is not taken for a circle: the holder it looked at
+// no longer holds the lock.  A holder that holds it under that name again
+// is waited for as any other, and its circle found.
+TEST(Waits, AHolderThatGaveTheLockUpIsNoCircleThoughItsNextRequestWaits) {
+  LockKey held, other;
+  make_lock_key(&held, "/waits/F.DAT", "K001", 4);
+  make_lock_key(&other, "/waits/F.DAT", "K002", 4);
+  int p = 0, o = 0;  // the holder's thread's name and the waiter's
+  bool unchanged = false;
+  ASSERT_TRUE(locks().try_lock(held, &p, 0, &unchanged));
+  ASSERT_TRUE(locks().try_lock(other, &o, 0, &unchanged));
+  const void* looked = locks().holder(held);  // the waiter's look
+  ASSERT_EQ(looked, &p);
+  locks().unlock(held, &p);  // the holder's request ends
+  end_holds(&p);
+  EXPECT_EQ(begin_wait(&p, &o, other), WaitNote::kNoted);  // its thread's next one waits for the waiter
+  EXPECT_EQ(begin_wait(&o, looked, held), WaitNote::kHolderGone);
+  ASSERT_TRUE(locks().try_lock(held, &p, 0, &unchanged));  // that next one takes the lock
+  EXPECT_EQ(begin_wait(&o, &p, held), WaitNote::kCircle);
+  end_wait(&p);
+  end_wait(&o);
+  locks().unlock(held, &p);
+  locks().unlock(other, &o);
+}
+
+// A request whose commit waits for the store's writer keeps the records it
+// changed meanwhile, and a wait for one of them is noted for it then.  Once
+// the commit has given them up, the request's next wait, for a record that
+// waiter holds, is no circle: the waiter no longer waits for it.  (The
+// waiter is a name of the test's, which never wakes to end its wait.)
+TEST_F(RecordLockTest, AWaitNotedForARequestInItsCommitEndsWithTheCommit) {
+  constexpr const char* kMain = "D:\\DATA\\M.DAT";
+  {
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::Output).ok());
+    ASSERT_TRUE(f.write(rec("K001", "K", "", "0").data()).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  Status st;
+  std::string why;
+  const std::shared_ptr<store::Store>& root = store::Store::of_root(&st, &why);
+  ASSERT_TRUE(root) << why;
+  int waiter = 0;
+  LockKey k001, k002;
+  bool unchanged = false;
+  std::atomic<const void*> request{nullptr};
+  std::unique_lock<std::mutex> writer(root->writer());
+  Status committed;
+  WaitNote next_wait = WaitNote::kCircle;
+  std::thread x([&] {
+    RequestScope scope;
+    hold_commits(true);
+    RecordFile f(test_spec());
+    std::string area = rec("K001");
+    if (!f.open(kMain, OpenMode::InputOutput).ok() || !f.read(area.data()).ok()) return;
+    make_lock_key(&k001, f.local_path(), rec("K001").data(), 8);
+    make_lock_key(&k002, f.local_path(), rec("K002").data(), 8);
+    area.replace(18, 22, fit("X", 22));
+    if (!f.rewrite(area.data()).ok()) return;
+    request = scope.state();
+    committed = scope.commit();  // waits for the writer, K001 still its
+    next_wait = begin_wait(scope.state(), &waiter, k002);
+    end_wait(scope.state());
+  });
+  // The request in its commit, K001 still its: the waiter's wait noted.
+  while (!request.load() || !locks().commits(request.load())) std::this_thread::yield();
+  ASSERT_TRUE(locks().try_lock(k002, &waiter, 0, &unchanged));
+  EXPECT_EQ(begin_wait(&waiter, request.load(), k001), WaitNote::kNoted);
+  writer.unlock();
+  x.join();
+  EXPECT_TRUE(committed.ok());
+  EXPECT_EQ(next_wait, WaitNote::kNoted);
+  end_wait(&waiter);
+  locks().unlock(k002, &waiter);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "platform/files/root_store.h"
 #include "platform/files/crash_point.h"
 #include "platform/files/durability.h"
+#include "platform/files/held_take_back.h"
 #include "tests/unit/files_test_util.h"
 
 namespace ips::files::testing {
@@ -48,23 +49,32 @@ constexpr const char* kChildRoot = "IPS_CUT_CHILD_ROOT";
 
 std::string key_of(const std::string& name) { return fit(name, 8); }
 
-// One request: its record and the HOT record in each of `files`.
-Status request(const std::string& name, const std::vector<const char*>& files) {
+// One request: its record and the HOT record in each of `files`.  A step
+// that fails takes back what the request wrote, as the frame's failure road
+// does (a request's end commits what it holds).
+Status request(const std::string& name, const std::vector<const char*>& files, std::string* why) {
   RequestScope scope;
   hold_commits(true);
   std::vector<std::unique_ptr<RecordFile>> open;
+  auto failed = [&](Status st, const std::string& detail) {
+    *why = detail;
+    take_back_held_writes();
+    return st;
+  };
   for (const char* f : files) {
     open.push_back(std::make_unique<RecordFile>(test_spec()));
-    Status st = open.back()->open(f, OpenMode::InputOutput);
-    if (!st.ok()) return st;
-    st = open.back()->write(rec(name, "r").data());
-    if (!st.successful()) return st;
+    RecordFile& file = *open.back();
+    Status st = file.open(f, OpenMode::InputOutput);
+    if (!st.ok()) return failed(st, file.error_detail());
+    st = file.write(rec(name, "r").data());
+    if (!st.successful()) return failed(st, file.error_detail());
     std::string hot = rec("HOT", "h", "HOT0", name);
-    st = open.back()->rewrite(hot.data());
-    if (!st.successful()) return st;
+    st = file.rewrite(hot.data());
+    if (!st.successful()) return failed(st, file.error_detail());
   }
   for (auto& f : open) f->close();
-  return scope.commit();
+  Status st = scope.commit();
+  return st.ok() ? st : failed(st, scope.failed_why());
 }
 
 void lay(const std::string& root) {
@@ -93,7 +103,8 @@ std::map<std::string, std::string> records(const char* name) {
 }
 
 // The child: the requests the parent asked for, each answered done
-// written to the parent's pipe as a line.
+// written to the parent's pipe as a line, each that failed as "!", its
+// name and its status (none fails: every wait is long enough).
 TEST(CommitCutChild, Run) {
   const char* root = std::getenv(kChildRoot);
   if (!root) GTEST_SKIP() << "run by the power-cut tests only";
@@ -106,15 +117,18 @@ TEST(CommitCutChild, Run) {
   const int out = std::atoi(std::getenv("IPS_CUT_CHILD_FD"));
   const std::string mode = std::getenv("IPS_CUT_CHILD_MODE");
   if (const char* at = std::getenv("IPS_CUT_CHILD_AT")) crash_after_changes(std::strtoull(at, nullptr, 10));
-  auto answered = [out](const std::string& name) {
-    const std::string line = name + "\n";
+  auto ran = [out](const std::string& name, Status st, const std::string& why) {
+    const std::string line = (st.ok() ? name : "!" + name + " " + std::string(st.str()) + " " + why) + "\n";
     if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(3);
   };
   if (mode == "sequence") {
     const std::vector<std::pair<std::string, std::vector<const char*>>> steps = {
         {"W1", {kOne, kTwo}}, {"O2", {kOne}}, {"W3", {kTwo, kOne}}, {"W4", {kOne, kTwo}}};
-    for (const auto& [name, files] : steps)
-      if (request(name, files).ok()) answered(name);
+    for (const auto& [name, files] : steps) {
+      std::string why;
+      const Status st = request(name, files, &why);
+      ran(name, st, why);
+    }
     _exit(0);
   }
   std::vector<std::thread> clerks;
@@ -123,8 +137,9 @@ TEST(CommitCutChild, Run) {
       for (int n = 0; n < 100000; ++n) {
         const bool one = n % 5 == 4;
         const std::string name = std::string(one ? "T" : "W") + static_cast<char>('a' + t) + std::to_string(n);
-        if (request(name, one ? std::vector<const char*>{kTwo} : std::vector<const char*>{kOne, kTwo}).ok())
-          answered(name);
+        std::string why;
+        const Status st = request(name, one ? std::vector<const char*>{kTwo} : std::vector<const char*>{kOne, kTwo}, &why);
+        ran(name, st, why);
       }
     });
   for (auto& c : clerks) c.join();
@@ -132,7 +147,8 @@ TEST(CommitCutChild, Run) {
 }
 
 // Runs the child on `root`; `cut_after_ms` > 0: killed then.  Returns the
-// requests it answered done, and whether it ended by itself.
+// requests it answered done, and whether it ended by itself; a request that
+// failed fails the test.
 std::vector<std::string> run_child(const std::string& root, const std::string& mode, uint64_t at, int cut_after_ms,
                                    bool* ended) {
   int fds[2];
@@ -178,7 +194,14 @@ std::vector<std::string> run_child(const std::string& root, const std::string& m
     ::kill(pid, SIGKILL);
     ::fcntl(fds[0], F_SETFL, 0);
   }
-  return lines_of_child(fds[0], pid, std::move(got), ended);
+  std::vector<std::string> answered;
+  for (std::string& line : lines_of_child(fds[0], pid, std::move(got), ended)) {
+    if (line[0] == '!')
+      ADD_FAILURE() << "a request failed: " << line.substr(1);
+    else
+      answered.push_back(std::move(line));
+  }
+  return answered;
 }
 
 class PowerCutCommit : public FilesTest {
