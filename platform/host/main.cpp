@@ -10,7 +10,9 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,18 +213,18 @@ int fail(int status, const std::string& message) {
 // can connect, a stop is the serving host's, which lets the requests finish
 // and folds the journal in.
 //
-// The port opens under the mutex, and serving_ is set under it before it is
-// let go; the waiter, once it has taken a signal, decides under the same
-// mutex.  So the host ends there when the waiter held the mutex before
-// listen() took it, or when listen() finds, under the mutex and before the
-// port opens, a signal pending that the waiter has not come to, or one it
-// took and waits for the mutex with; a signal taken from then on waits for
-// the open to end and is handed on (sent again, for main's loop).
-// When the port cannot be opened serving_ stays false: the start fails (4),
-// unless a stop signal taken meanwhile ends it first (7).
+// A stop signal is taken (dequeued) only under the mutex, by the waiter or
+// by listen(), and the port opens under it too, serving_ set before it is
+// let go: so a signal sent before listen() looks is found by one of them
+// and ends the start (7), and one sent from then on is left pending for
+// main's loop, the serving host's stop.  The waiter sleeps on a signalfd
+// of the stop signals, whose readiness takes nothing (without one, it looks
+// every 50 ms).  When the port cannot be opened serving_ stays false: the
+// start fails (4), unless a stop signal taken meanwhile ends it first (7).
 class StartStop {
  public:
-  explicit StartStop(const sigset_t& signals) : signals_(signals), waiter_([this] { wait(); }) {}
+  explicit StartStop(const sigset_t& signals)
+      : signals_(signals), ready_(::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK)), waiter_([this] { wait(); }) {}
   ~StartStop() { hand_over(); }
   StartStop(const StartStop&) = delete;
   StartStop& operator=(const StartStop&) = delete;
@@ -233,14 +235,7 @@ class StartStop {
     bool opened = false;
     {
       std::lock_guard<std::mutex> l(m_);
-      // A stop sent before the port opens, that the waiter has not come to
-      // yet (still pending, or taken and waiting for the mutex), ends the
-      // start as the waiter would.
-      const timespec now{0, 0};
-      siginfo_t info;
-      int got = sigtimedwait(&signals_, &info, &now);
-      if (got <= 0) got = arrived_.load(std::memory_order_acquire);
-      if (got > 0) stopped_starting(got);
+      take_stop();
       opened = open();
       serving_ = opened;
     }
@@ -249,8 +244,7 @@ class StartStop {
   }
 
  private:
-  // From here on a stop signal is main's loop's: one that the waiter took
-  // is sent again, for it.
+  // From here on a stop signal is main's loop's.
   void hand_over() {
     if (!waiter_.joinable()) return;
     {
@@ -258,22 +252,26 @@ class StartStop {
       serving_ = true;
     }
     waiter_.join();
-    if (taken_ > 0) ::kill(::getpid(), taken_);
+    if (ready_ >= 0) ::close(ready_);
+    ready_ = -1;
   }
 
   void wait() {
     for (;;) {
-      const timespec look{0, 50'000'000};
-      siginfo_t info;
-      const int got = sigtimedwait(&signals_, &info, &look);
-      // Told before the mutex is waited for: listen() finds it so.
-      if (got > 0) arrived_.store(got, std::memory_order_release);
+      pollfd ready{ready_, POLLIN, 0};
+      ::poll(&ready, ready_ >= 0 ? 1 : 0, 50);
       std::lock_guard<std::mutex> l(m_);
-      if (got > 0 && serving_) taken_ = got;
       if (serving_) return;
-      if (got <= 0) continue;
-      stopped_starting(got);
+      take_stop();
     }
+  }
+
+  // Under m_: a stop signal pending ends the start.
+  void take_stop() {
+    const timespec now{0, 0};
+    siginfo_t info;
+    const int got = sigtimedwait(&signals_, &info, &now);
+    if (got > 0) stopped_starting(got);
   }
 
   [[noreturn]] static void stopped_starting(int got) {
@@ -283,10 +281,9 @@ class StartStop {
   }
 
   const sigset_t signals_;
+  int ready_;  // the signalfd, or -1
   std::mutex m_;
   bool serving_ = false;  // under m_
-  int taken_ = 0;         // under m_
-  std::atomic<int> arrived_{0};  // a signal the waiter took, before it waits for m_
   std::thread waiter_;
 };
 
