@@ -277,12 +277,14 @@ TEST(HostOperations, AccessLogShowsClientAndAnswerStatus) {
             200);
   EXPECT_EQ(host.get("no-such-module", "datosh=" + kSession).status, 404);
   // A line is written once its request is done with, which may be a moment
-  // after the client has the answer: wait for all four.
+  // after the client has the answer: wait for all four.  A request that
+  // outlasted its short run on a busy machine says so at its line's end.
   const std::string t = "[0-9-]+T[0-9:.]+Z 127\\.0\\.0\\.1 ";
+  const std::string took = " [0-9.]+ ms(: run again on a worker past its short run)?\n";
   const std::vector<std::regex> lines = {
-      std::regex(t + "POST city-code-lookup 200 00 [0-9.]+ ms\n"),
-      std::regex(t + "POST city-code-lookup 200 KQ-2 [0-9.]+ ms\n"),
-      std::regex(t + "POST service-group-save 200 KQ-1 [0-9.]+ ms\n"),
+      std::regex(t + "POST city-code-lookup 200 00" + took),
+      std::regex(t + "POST city-code-lookup 200 KQ-2" + took),
+      std::regex(t + "POST service-group-save 200 KQ-1" + took),
       std::regex(t + "GET no-such-module 404 - [0-9.]+ ms\n"),
   };
   auto all_there = [&](const std::string& log) {
