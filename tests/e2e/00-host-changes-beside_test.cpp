@@ -654,7 +654,7 @@ TEST(ChangesBesideTheHost, StampsTheToolCannotWriteRefuseItsChanges) {
 // whose name holds `name` (under that name, or "(deleted)"), and whether
 // it runs under AddressSanitizer (maps its runtime).
 struct ProcessHolds {
-  long vm_kb = 0, maps = 0, fds = 0, maps_of_name = 0;
+  long vm_kb = 0, maps = 0, fds = 0, maps_of_name = 0, fds_of_name = 0;
   bool maps_name = false, sanitized = false;
 };
 ProcessHolds holds_of(pid_t pid, const std::string& name = "ips-file-stamps") {
@@ -674,7 +674,11 @@ ProcessHolds holds_of(pid_t pid, const std::string& name = "ips-file-stamps") {
     if (file.find(name) != std::string::npos) h.maps_name = true, ++h.maps_of_name;
     if (file.find("/libasan.so") != std::string::npos) h.sanitized = true;
   }
-  for (const auto& e : fs::directory_iterator(proc + "/fd")) (void)e, ++h.fds;
+  for (const auto& e : fs::directory_iterator(proc + "/fd")) {
+    ++h.fds;
+    std::error_code ec;
+    if (fs::read_symlink(e.path(), ec).string().find(name) != std::string::npos) ++h.fds_of_name;
+  }
   return h;
 }
 
@@ -772,7 +776,12 @@ TEST(ChangesBesideTheHost, TenThousandRenewalsOfTheStampsLeaveTheHostAsItWas) {
             << after_all.maps_of_name << " of the stamps), " << after_all.fds << " descriptors\n";
   EXPECT_GE(after_first.maps_of_name, 1) << "the stamps mapped, by their name";
   EXPECT_LE(after_all.maps_of_name, after_first.maps_of_name) << "mappings of the stamps, the renewed among them";
-  EXPECT_LE(after_all.fds, after_first.fds + 2) << "descriptors";
+  // The descriptors of the stamps as ever.  Of the others, a thread's first
+  // module opens its session of the store meanwhile (on a busy machine a
+  // request outlasts its short run and goes to a worker that had none):
+  // some more, far from the 9,000 that one kept a renewal would leave.
+  EXPECT_LE(after_all.fds_of_name, after_first.fds_of_name) << "descriptors of the stamps";
+  EXPECT_LE(after_all.fds, after_first.fds + 64) << "descriptors";
   if (!after_all.sanitized) {
     EXPECT_LE(after_all.vm_kb, after_first.vm_kb + 4096) << "address space, KB";
     EXPECT_LE(after_all.maps, after_first.maps + 8) << "mappings";
