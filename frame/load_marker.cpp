@@ -221,7 +221,9 @@ void LoadMarker::add(std::string_view line) {
 
 void LoadMarker::lay_mark(const std::string& line) {
   std::string error;
-  if (!files::replace_line_file(file_.name.name(), line, &error).ok())
+  const files::Status laid = files::replace_line_file(file_.name.name(), line, &error);
+  if (laid == files::status::kMoved) throw MovedAway{};  // a short run, moved before the mark
+  if (!laid.ok())
     req_.fail("KQ-2", "ERROR AL GRABAR LA MARCA " + std::string(rtrim(file_.name.name())), error);
 }
 
@@ -284,7 +286,9 @@ void LoadMarker::write() {
   // neither is its mark.
   const std::string mark = std::string(kLoaded) + when + " " + digest_.hex();
   std::string error;
-  if (!files::write_line_file_beside(file_.name.name(), mark, &error).ok())
+  const files::Status beside = files::write_line_file_beside(file_.name.name(), mark, &error);
+  if (beside == files::status::kMoved) throw MovedAway{};  // a short run, moved before the mark
+  if (!beside.ok())
     req_.fail("KQ-2", "ERROR AL GRABAR LA MARCA " + std::string(rtrim(file_.name.name())), error);
   req_.commit_writes([&] {
     files::drop_line_file_beside(file_.name.name());

@@ -71,7 +71,9 @@ NameField claim_timed_work_file_name(files::FileClaim& claim, std::string_view f
     name.fill_item("AAAA", operator_code);
     name.fill("T1T1T1", time);
     if (name.refused()) return name;
-    if (claim.take_for(name.name(), date + time) != files::status::kLocked) return name;
+    const files::Status claimed = claim.take_for(name.name(), date + time);
+    if (claimed == files::status::kMoved) throw MovedAway{};  // a short run, moved before the claim
+    if (claimed != files::status::kLocked) return name;
     time = next_second(time);
     if (time == "000000" && dates::valid_date(date)) date = dates::next_day(date);
   }

@@ -79,6 +79,9 @@ Status FileClaim::take(std::string_view windows_name, int wait_ms) {
 
 Status FileClaim::take_for(std::string_view windows_name, std::string_view moment) {
   release();
+  // The moment stays written after the claim ends, which no take-back
+  // undoes: a request that runs short moves first (short_run.h).
+  if (RequestScope::current() && moves_before_lasting_change()) return status::kMoved;
   int fd = -1;
   Status opened = open_companion(windows_name, &fd);
   if (!opened.ok()) return opened;

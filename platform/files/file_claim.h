@@ -39,7 +39,8 @@ class FileClaim {
   // Claims `windows_name` for `moment` (the date and second the name stands
   // for) without waiting: "51" while another claim holds it and also after a
   // claim for the same moment ended; otherwise the claim is taken and the
-  // moment kept ("00"), or "37" / "30" as for take.
+  // moment kept ("00"), or "37" / "30" as for take.  A request that runs
+  // short is moved instead ("9M", short_run.h): the moment outlives it.
   Status take_for(std::string_view windows_name, std::string_view moment);
   // Gives the claim up (nothing when none is held).
   void release();

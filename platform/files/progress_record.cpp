@@ -14,6 +14,7 @@
 #include "platform/files/local_fs.h"
 #include "platform/files/plain_open.h"
 #include "platform/files/record_file.h"
+#include "platform/files/short_run.h"
 #include "platform/files/windows_name.h"
 
 namespace ips::files {
@@ -69,6 +70,12 @@ bool local_of(std::string_view windows_name, std::string* local, std::string* er
 }  // namespace
 
 Status write_line_file_beside(std::string_view windows_name, std::string_view line, std::string* error) {
+  // A line file outlives a take-back: a request that runs short moves
+  // first (short_run.h).
+  if (RequestScope::current() && moves_before_lasting_change()) {
+    *error = "moved before a write that no take-back undoes";
+    return status::kMoved;
+  }
   std::string local;
   if (!local_of(windows_name, &local, error)) return status::kPermanent;
   Status made = make_parent_folders(local);

@@ -590,6 +590,43 @@ TEST_F(EInvoiceDocument, TwoPreparationsOfOneOperatorInOneSecondKeepTheirOwnFile
   EXPECT_EQ(vouchers_in(second), second_half);
 }
 
+// The same two preparations in one second, each moved off its short run at
+// a step of its own (test-short-run-steps) and run again on a worker: each
+// claims its name's second once, as a run that never moved does, and no
+// moved run leaves a second taken.
+class EInvoicePreparedTwice : public EInvoiceDocument {
+ protected:
+  void expect_each_second_claimed_once() {
+    Record early = voucher("013000941", "W000900", "20310310");
+    line(early, 1, "902210", 100, 2000000);
+    put_voucher(early);
+    const Fields month = {
+        {"datosh", datosh({kSession, kCompany, "01", "2", "W", "N", "20310301", "20310331", "OPER"})}};
+    auto name_of = [](const Response& r) -> std::string {
+      std::vector<std::string> lines = answer(r);
+      if (lines.empty() || lines[0].size() < 48) return "";
+      return std::string(rtrim(lines[0].substr(13, 35)));
+    };
+    EXPECT_EQ(name_of(post("einvoice-items-prepare", month)), "C:/ZELTRIO/TEMP/OPER120000.TEM");
+    EXPECT_EQ(name_of(post("einvoice-items-prepare", month)), "C:/ZELTRIO/TEMP/OPER120001.TEM");
+    EXPECT_TRUE(host().wait_for_log("POST einvoice-items-prepare 200 00")) << host().log();
+    EXPECT_NE(host().log().find("run again on a worker past its short run"), std::string::npos) << host().log();
+  }
+};
+template <class Steps>
+class EInvoiceMovedPreparation : public EInvoicePreparedTwice {
+ public:
+  static void SetUpTestSuite() {
+    start_listing(
+        {.settings = {{"test-clock", "20310315120000"}, {"test-short-run-steps", std::to_string(Steps::value)}}});
+  }
+};
+using MovedAtSteps = ::testing::Types<std::integral_constant<int, 1>, std::integral_constant<int, 3>,
+                                      std::integral_constant<int, 8>, std::integral_constant<int, 40>>;
+TYPED_TEST_SUITE(EInvoiceMovedPreparation, MovedAtSteps);
+
+TYPED_TEST(EInvoiceMovedPreparation, ClaimsEachSecondOnce) { this->expect_each_second_claimed_once(); }
+
 TEST_F(EInvoiceDocument, ASurgeryVoucherBecomesItsFeeLines) {
   Record v = voucher("011000971", "W000900");
   line(v, 1, "890201", 100, 0);

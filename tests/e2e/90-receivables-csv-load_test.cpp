@@ -83,6 +83,33 @@ TEST_F(ReceivablesLoad, NewPresentAndXKeys) {
   EXPECT_TRUE(party);
 }
 
+// The same load moved off its short run at a step of its own
+// (test-short-run-steps), before or after its mark was to be laid, and run
+// again on a worker: it answers and stores as a load that never moved.
+class ReceivablesLoadMoved : public ReceivablesLoad {
+ protected:
+  void expect_loaded_once() {
+    write_flat("C:\\ZELTRIO\\PLANOS\\CARTERA.CSV",
+               {"entidad uno,890123456,p001234,1500.755,15/03/2021,20/03/2021,1234567890.99,31/03/2021",
+                "ENTIDAD UNO,890123456,P001234,-200,15/03/2021,,5,", "X,1,88,1,31/04/2021,,,"});
+    std::vector<std::string> codes;
+    for (const json& o : list()) codes.push_back(o["ERROR"]);
+    EXPECT_EQ(codes, (std::vector<std::string>{"0", "9", "0", "4", "4"}));
+    EXPECT_EQ(headers().size(), 2u);
+    EXPECT_TRUE(host().wait_for_log("run again on a worker past its short run")) << host().log();
+  }
+};
+template <class Steps>
+class ReceivablesLoadMovedAt : public ReceivablesLoadMoved {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-short-run-steps", std::to_string(Steps::value)}}}); }
+};
+using MovedAtSteps = ::testing::Types<std::integral_constant<int, 1>, std::integral_constant<int, 3>,
+                                      std::integral_constant<int, 8>, std::integral_constant<int, 40>>;
+TYPED_TEST_SUITE(ReceivablesLoadMovedAt, MovedAtSteps);
+
+TYPED_TEST(ReceivablesLoadMovedAt, LoadsAsOnce) { this->expect_loaded_once(); }
+
 TEST_F(ReceivablesLoad, TheRequestNamesABareFile) {
   write_flat("C:\\ZELTRIO\\PLANOS\\CARTERA.CSV", {});
   EXPECT_EQ(list().size(), 1u);  // an empty file: the closing object alone
