@@ -221,9 +221,12 @@ void LoadMarker::add(std::string_view line) {
 
 void LoadMarker::lay_mark(const std::string& line) {
   std::string error;
-  const files::Status laid = files::replace_line_file(file_.name.name(), line, &error);
-  if (laid == files::status::kMoved) throw MovedAway{};  // a short run, moved before the mark
-  if (!laid.ok())
+  mark_written(files::replace_line_file(file_.name.name(), line, &error), error);
+}
+
+void LoadMarker::mark_written(files::Status written, const std::string& error) {
+  if (written == files::status::kMoved) throw MovedAway{};  // a short run, moved before the mark
+  if (!written.ok())
     req_.fail("KQ-2", "ERROR AL GRABAR LA MARCA " + std::string(rtrim(file_.name.name())), error);
 }
 
@@ -286,10 +289,7 @@ void LoadMarker::write() {
   // neither is its mark.
   const std::string mark = std::string(kLoaded) + when + " " + digest_.hex();
   std::string error;
-  const files::Status beside = files::write_line_file_beside(file_.name.name(), mark, &error);
-  if (beside == files::status::kMoved) throw MovedAway{};  // a short run, moved before the mark
-  if (!beside.ok())
-    req_.fail("KQ-2", "ERROR AL GRABAR LA MARCA " + std::string(rtrim(file_.name.name())), error);
+  mark_written(files::write_line_file_beside(file_.name.name(), mark, &error), error);
   req_.commit_writes([&] {
     files::drop_line_file_beside(file_.name.name());
     if (!stored_before_run) remove_mark();

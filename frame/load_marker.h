@@ -154,6 +154,9 @@ class LoadMarker {
   // Reads a "CARGANDO" line (of the mark or of the record): false when it is none.
   bool take_progress(const std::string& text);
   void lay_mark(const std::string& line);
+  // What writing the mark (or its line beside) gave: a short run moved
+  // before it runs again, a failure fails the load.
+  void mark_written(files::Status written, const std::string& error);
   void remove_mark();
   [[noreturn]] void unreadable();
 
