@@ -19,6 +19,15 @@
 #         --entries entries (32,000, some 75 MB in one commit) over every
 #         group: the clerks' longest wait (wrk's slowest answer), their
 #         refusals and those that end "51", and the raise's own time.
+#   lookups: --savers clerks (8) saving with procedure-save (modify) again
+#         and again, and 40 connections sending city-code-lookup, while one
+#         request raises the tariff "04" of --raise-entries entries
+#         (200,000: a commit of some 450 MB), once with short runs
+#         (short-run-ms as its default) and once with every module on a
+#         worker (short-run-ms = 0): the lookups' median, p99 and longest
+#         answer time from a second before the raise to a second after it,
+#         the saves' longest, and the raise's own time.  The tariff is laid
+#         only where this part runs.
 #   load: the same clerks while `ips-data load` writes --load-records
 #         (100,000) tariff entries into a file of their own beside the host.
 #   memory: the raise of a tariff of 10,000 entries alone: the host's peak
@@ -37,7 +46,8 @@
 # usage: bench/clerk-waits-side-by-side.sh [--duration 10s] [--rounds 2] [--entries 32000]
 #                                          [--load-records 100000] [--clerks 16] [--held-clerks 32]
 #                                          [--hold 20] [--held-by shell|dump]
-#                                          [--skip receipts,beside,raise,load,memory,reader]
+#                                          [--savers 8] [--raise-entries 200000]
+#                                          [--skip receipts,beside,raise,lookups,load,memory,reader]
 #                                          BUILD [BUILD ...]
 # Each BUILD is a build folder with ips-host, ips-data and modules/ (the
 # modules cash-receipt-posting, procedure-save, tariff-increase-apply and
@@ -53,6 +63,8 @@ held_clerks=32
 hold=20
 held_by=shell
 invoices=64
+savers=8
+raise_entries=200000
 skip=,
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
@@ -65,10 +77,12 @@ while [[ $# -gt 0 && $1 == --* ]]; do
     --hold) hold=$2; shift 2 ;;
     --held-by) held_by=$2; shift 2 ;;
     --skip) skip=",$2,"; shift 2 ;;
-    *) sed -n '2,44p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    --savers) savers=$2; shift 2 ;;
+    --raise-entries) raise_entries=$2; shift 2 ;;
+    *) sed -n '2,55p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
-[[ $# -gt 0 ]] || { sed -n '2,44p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+[[ $# -gt 0 ]] || { sed -n '2,55p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/.." && pwd)
 builds=()
@@ -113,6 +127,13 @@ lay_root() {
   "$b/ips-data" --root "$root" dump "${control}KQ-TABLA.DAT" ARCHIVO-TABLAS 2>/dev/null | grep '^013871121' >"$work/entry"
   tariff_lines 01 "$entries" | "$b/ips-data" --root "$root" load "${control}KQ-TABLA.DAT" ARCHIVO-TABLAS 2>/dev/null
   tariff_lines 03 10000 | "$b/ips-data" --root "$root" load "${control}KQ-TABLA.DAT" ARCHIVO-TABLAS 2>/dev/null
+  if [[ $skip != *,lookups,* ]]; then
+    tariff_lines 04 "$raise_entries" | "$b/ips-data" --root "$root" load "${control}KQ-TABLA.DAT" ARCHIVO-TABLAS 2>/dev/null
+  fi
+}
+# wrk_max_ms FILE: the longest answer of wrk's output in FILE, in ms.
+wrk_max_ms() {
+  awk '$1 == "Latency" {v = $4; if (v ~ /us$/) v = v / 1000; else if (v ~ /ms$/) v = v + 0; else if (v ~ /s$/) v = v * 1000; printf "%.1f", v; exit}' "$1"
 }
 
 # tariff_lines CODE N: N entries of the tariff CODE, in 16 service groups.
@@ -223,6 +244,39 @@ for ((round = 1; round <= rounds; round++)); do
       out[$round,$i,raise_s]=$t
       clerk_figures raise
     fi
+    if [[ $skip != *,lookups,* ]]; then
+      # Once as the host is, once with every module on a worker; the saves
+      # and the lookups from a second before the raise to a second after.
+      lookup_body="datosh=$(urlencode "$session|EMPRESA|01|11001|0000")"
+      body="datosh=$(urlencode "$session|EMPRESA|01|04|**|0500|0000")"
+      for how in short workers; do
+        if [[ $how == workers ]]; then
+          stop_host
+          start_host "$b/ips-host" "$(modules_of "$i" "$b")" "$root" IPS_SHORT_RUN_MS=0
+        fi
+        WRK_BODY="datosh=$(urlencode "$save_datosh")" wrk -t"$savers" -c"$savers" -d600s --latency --timeout 60s \
+          -s "$here/post.lua" "http://127.0.0.1:$port/procedure-save" >"$work/s" &
+        saves_pid=$!
+        WRK_BODY=$lookup_body wrk -t8 -c40 -d600s --latency --timeout 60s -s "$here/post.lua" \
+          "http://127.0.0.1:$port/city-code-lookup" >"$work/l" &
+        lookups_pid=$!
+        sleep 1
+        t=$(curl -s -o "$work/raise" -w '%{time_total}' --data-binary "$body" "http://127.0.0.1:$port/tariff-increase-apply")
+        sleep 1
+        kill -INT "$saves_pid" "$lookups_pid" 2>/dev/null || true
+        wait "$saves_pid" "$lookups_pid" || true
+        got=$(grep -c '"ESTADO"' "$work/raise" || true)
+        ((got >= raise_entries)) || { echo "the raise answered: $(head -c 300 "$work/raise")" >&2; exit 1; }
+        out[$round,$i,lk_${how}_raise]=$t
+        out[$round,$i,lk_${how}_p50]=$(latency_ms 50 "$work/l")
+        out[$round,$i,lk_${how}_p99]=$(latency_ms 99 "$work/l")
+        out[$round,$i,lk_${how}_max]=$(wrk_max_ms "$work/l")
+        out[$round,$i,lk_${how}_saves_max]=$(wrk_max_ms "$work/s")
+        grep -q 'Non-2xx' "$work/l" "$work/s" && echo "lookups beside the raise: $(grep -h 'Non-2xx' "$work/l" "$work/s")" >&2
+      done
+      stop_host
+      start_host "$b/ips-host" "$(modules_of "$i" "$b")" "$root"
+    fi
     if [[ $skip != *,load,* ]]; then
       tariff_lines 02 "$load_records" >"$work/load-lines"
       next_lot
@@ -332,6 +386,16 @@ if [[ $skip != *,raise,* ]]; then
   row "  answers" raise_answers
   row "  refused (of which \"51\")" raise_refused
   row "  \"51\"" raise_51
+fi
+if [[ $skip != *,lookups,* ]]; then
+  for how in short workers; do
+    [[ $how == short ]] && label="short runs" || label="every module on a worker"
+    row "lookups beside $savers saves and a raise of $raise_entries entries, $label: raise, s" lk_${how}_raise
+    row "  lookups p50 ms" lk_${how}_p50
+    row "  lookups p99 ms" lk_${how}_p99
+    row "  lookups longest ms" lk_${how}_max
+    row "  saves longest ms" lk_${how}_saves_max
+  done
 fi
 if [[ $skip != *,load,* ]]; then
   row "load of $load_records records, s" load_s

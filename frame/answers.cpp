@@ -119,12 +119,13 @@ void Request::commit_writes(const std::function<void()>& before_answer) {
 
 void Request::send(std::string_view template_name) {
   // A request that runs short and was moved answers nothing; one that
-  // answers is settled where it runs (platform/files/short_run.h).
+  // answers is settled where it runs by its answer's commit, or moved there
+  // where that commit would wait for another's (platform/files/short_run.h).
   if (files::moved()) throw MovedAway{};
-  files::settle_short_run();
   // Every write of the request is committed before its answer goes out, also
   // those of files the error road left open.
-  files::Status committed = scope_->commit();
+  files::Status committed = scope_->commit(/*answer=*/true);
+  if (committed == files::status::kMoved) throw MovedAway{};
   // The error exit's own page goes out whatever its commit gives: it answers
   // a failure already, and a file still open would fail the commit again.
   // Any other page, also a done answer on the error exit's page ("00" on

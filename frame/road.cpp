@@ -69,6 +69,10 @@ int Request::run() {
     // Not answered: the request's end must not commit what its steps left.
     files::take_back_held_writes();
     log::line(identifier() + ": web interface call failed at " + w.where + ": " + w.reason);
+  } catch (const MovedAway&) {
+    // Moved while the error exit answered (its page's commit would have
+    // waited for another's): as above, nothing of it stays.
+    files::take_back_held_writes();
   }
   return 1;
 }

@@ -5,7 +5,8 @@
 #   tests/tsan-pass.sh BUILD TSAN_BUILD JOBS
 # The suites: the workers (a long request beside clerks at two workers,
 # requests past the workers waiting for the first one free, clients gone
-# while their request waits or runs), the stop (requests on a flush, on a
+# while their request waits or runs), the short runs (moved at a step, at
+# the stop, before a commit that would wait, in the order they came), the stop (requests on a flush, on a
 # hold, at the end of the wait, connections made meanwhile), connections
 # ready at once, storms of new ones, half-closes and bodies cut short, the
 # connection limits, answers left unread and the send timeout, the gathers,
@@ -22,7 +23,7 @@ tsan=$(cd "${2:?usage: tests/tsan-pass.sh BUILD TSAN_BUILD JOBS}" && pwd)
 jobs=${3:-8}
 here=$(cd "$(dirname "$0")" && pwd)
 
-suites=(HostWorkers HostShortRuns HostStop HostGather ReadyAtOnce Storm HalfClose HalfCloseBesideKept HalfCloseCutShort
+suites=(HostWorkers HostShortRuns HostShortRunWaits HostStop HostGather ReadyAtOnce Storm HalfClose HalfCloseBesideKept HalfCloseCutShort
         IdleConnections KeptConnections ComingInConnections WholeRequests TricklingRequests ConnectionLimit
         UnreadAnswers SendTimeout SavesFoundMade StampsUnderClerks)
 pattern="^e2e-00\\.($(IFS='|'; echo "${suites[*]}"))\$"

@@ -406,7 +406,7 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, bool locking, char* area
       NotedWait noted;
       if (!before_lock_wait(of, name, &noted)) return fail(error, status::kLocked, kWaitsForThis);
       const std::function<bool()> still = lock_still_waits(of, name, noted);
-      const bool taken = locks().wait_lock(name, of.owner, since, until, &unchanged, &still);
+      const bool taken = locks().wait_lock(name, of.owner, since, until, &unchanged, &still, short_bound);
       end_wait(of.owner);
       if (!taken && of.scope && of.scope->circle) return fail(error, status::kLocked, kWaitsForThis);
       if (!taken && short_bound && moves_before_lasting_change())

@@ -129,7 +129,11 @@ class RequestScope {
 
   // Commits every pending write of the request now; files stay open.  Call
   // it (or finish) before the answer is sent.  "30" when a commit failed.
-  Status commit();
+  // A request that runs short (short_run.h) commits only its answer's
+  // writes (`answer`), and only where that commit waits for nobody; else,
+  // and for a step's commit of its own, it is moved: "9M", nothing
+  // committed, every write taken back.
+  Status commit(bool answer = false);
   // Ends the request's use of files now: what the destructor does (close the
   // files left open, commit, release locks, hand connections back).  The
   // scope stays usable for new opens.  "30" when a commit failed.

@@ -95,8 +95,12 @@ class LockTable {
   // `still_waits`, when given, is asked again at each wake of the sleep (and
   // every kRecheck), outside the table's mutex: false ends the wait, not
   // taken (the lock has passed to a request that waits for this one).
+  //
+  // Past the deadline the wait goes on while the holder commits, unless it
+  // is `firm`: a short run's (short_run.h), whose deadline is the end of
+  // its time, moves there whatever the holder does.
   bool wait_lock(const LockKey& name, const void* owner, uint64_t since, Clock::time_point deadline,
-                 bool* unchanged, const std::function<bool()>* still_waits = nullptr) {
+                 bool* unchanged, const std::function<bool()>* still_waits = nullptr, bool firm = false) {
     const size_t h = name.hash;
     Shard& s = shard_of(h);
     const Clock::time_point start = Clock::now();
@@ -139,7 +143,7 @@ class LockTable {
       Clock::time_point until = deadline;
       if (now >= deadline) {
         auto it = s.held.find(name);
-        if (it == s.held.end() || !commits(it->second.owner)) break;
+        if (firm || it == s.held.end() || !commits(it->second.owner)) break;
         until = now + kRecheck;
       }
       if (still_waits) {

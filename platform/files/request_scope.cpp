@@ -51,18 +51,24 @@ RequestScope* RequestScope::current() { return tl_scope; }
 const std::string& RequestScope::failed_path() const { return state_->failed_path; }
 const std::string& RequestScope::failed_why() const { return state_->failed_why; }
 
-Status RequestScope::commit() {
-  // A request that runs short commits its answer's writes once settled
-  // (settle_short_run); a commit before is a step of its own, which no
-  // take-back undoes: it is moved instead, and a moved one commits nothing
-  // (short_run.h).
-  if (moves_before_lasting_change()) {
+Status RequestScope::commit(bool answer) {
+  // A request that runs short commits its answer's writes, and settles
+  // there (settle_short_run), where that commit takes the store's writers
+  // at once; a commit before is a step of its own, which no take-back
+  // undoes: it is moved instead, as where its answer's commit would wait,
+  // and a moved one commits nothing (short_run.h).
+  if (!answer && moves_before_lasting_change()) {
     state_->take_back();
     return status::kMoved;
   }
   // A step committed on purpose stays: the request no longer runs again whole.
   if (state_->commits_held) state_->outside_writes = true;
   Status st = state_->commit_all();
+  if (moved()) {
+    state_->take_back();
+    return status::kMoved;
+  }
+  if (answer) settle_short_run();  // what it had to commit is committed: none, or all of it
   if (!wait_own_commits().empty() && st.ok()) st = status::kPermanent;
   return st;
 }

@@ -347,8 +347,20 @@ void Store::end_hold(int log) {
   journal_held_.store(false, std::memory_order_release);
 }
 
-Store::Writer::Writer(Store& s, Status* st, std::string* error) : store_(s) {
-  store_.writer_.lock();
+Store::Writer::Writer(Store& s, Status* st, std::string* error, const Clock::time_point* until) : store_(s) {
+  if (!until) {
+    store_.writer_.lock();
+  } else {
+    // Another's commit is short: looked at again every few microseconds.
+    while (!store_.writer_.try_lock()) {
+      if (Clock::now() >= *until) {
+        *st = status::kMoved;
+        *error = "another commit holds the store's writer";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  }
   held_ = true;
   if (!store_.writer_conn_) {
     store_.writer_conn_ = store_.new_connection(st, error);
@@ -363,10 +375,13 @@ Store::Writer::Writer(Store& s, Status* st, std::string* error) : store_(s) {
   c_ = store_.writer_conn_.get();
 }
 
+bool Store::Writer::fold_due() const {
+  return held_ && !store_.work_ && store_.behind_.load(std::memory_order_relaxed) && !store_.journal_held() &&
+         !store_.awaiting_reads_.load(std::memory_order_acquire);
+}
+
 void Store::Writer::fold_if_past_bound(Connection& c) {
-  if (!held_ || store_.work_ || !store_.behind_.load(std::memory_order_relaxed) || store_.journal_held() ||
-      store_.awaiting_reads_.load(std::memory_order_acquire))
-    return;
+  if (!fold_due()) return;
   store_.read_epoch_.fetch_add(1, std::memory_order_acq_rel);
   int log = 0, done = 0;
   if (whole_fold(c.db, kHeldFoldWaitMs, &log, &done) != Fold::kHeld) return;

@@ -18,6 +18,8 @@
 #include "platform/files/journal_flush.h"
 #include "platform/files/record_locks.h"
 #include "platform/files/root_session_parts.h"
+#include "platform/files/root_store_parts.h"
+#include "platform/files/short_run.h"
 
 namespace ips::files::store {
 
@@ -297,12 +299,24 @@ Status Session::commit_once(std::string* error) {
   // where after a commit through the writer's connection its next read
   // would find the store changed and read every page anew.  Its first
   // commit, and a large one (a load's step), go through the writer's.
+  // A request that runs short waits for another's commit to the end of its
+  // time at most, then is moved before its own (short_run.h), as it is where
+  // the journal's fold falls to this commit (fold_if_past_bound), which
+  // waits for others' reads.
   uint64_t bytes = 0;
   for (FileStore* f : changed_) bytes += f->pending_bytes();
   const bool own = commits_ > 0 && bytes <= kOwnCommitBytes;
   if (!own && shares_commit(bytes)) return commit_in_turn(stamps, bytes, error);
   Status st;
-  Store::Writer writer(*store_, &st, error);
+  std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max();
+  const bool short_run = runs_short() && short_run_bound(&until);
+  Store::Writer writer(*store_, &st, error, short_run ? &until : nullptr);
+  if (short_run && (!writer.held() || writer.fold_due()) && moves_before_lasting_change()) {
+    if (writer.held()) *error = "the store's journal is to be folded in by this commit";
+    writer.release();
+    rollback();
+    return status::kMoved;
+  }
   Connection* c = own && writer.connection() ? conn(&st, error) : writer.connection();
   if (!c) {
     rollback();
@@ -315,14 +329,18 @@ Status Session::commit_once(std::string* error) {
     cache.give_back();
     writer.release();
     for (FileStamp& s : stamps) s.after_commit();
-    if (again_under_new_stamps(*error)) return st;
+    // Moved, it is made again from its start, never here.
+    if (st != status::kMoved && again_under_new_stamps(*error)) return st;
     rollback();
     return st;
   }
   // A journal past its bound is folded whole and begun again here, the writer
   // held, so that it stays bounded however steadily the writers go on and
-  // whatever reads come and go (store_bounds in root_store.cpp).
-  writer.fold_if_past_bound(*c);
+  // whatever reads come and go (store_bounds in root_store.cpp).  Not on
+  // the web server's thread: a short run whose commit the fold fell to was
+  // moved before it, and one that finds it due only now leaves it to the
+  // next commit on a worker, or to the checkpoint thread.
+  if (!in_short_run()) writer.fold_if_past_bound(*c);
   cache.give_back();
   writer.release();
   return committed(stamps, error);
@@ -335,16 +353,25 @@ Status Session::write(Connection& c, Store::Writer& writer, std::string* error) 
   for (int attempt = 0;; ++attempt) {
     Status st = apply(c, error);
     if (st.ok()) {
+      commit_held();
       if (JournalFlush::counted(store_->flush().get(), [&] { return c.run(Connection::kCommit); }) != SQLITE_DONE) {
         *error = std::string("committing: ") + sqlite3_errmsg(c.db);
         if (no_room(c.db)) *error += " (the disk is full)";
         st = status::kPermanent;
       }
     }
-    if (st.ok()) return st;
+    if (st.ok()) {
+      // Committed: a short run's answer goes out where it runs (short_run.h).
+      settle_short_run();
+      return st;
+    }
     const bool full = error->find("(the disk is full)") != std::string::npos;
     c.roll_back();
     for (FileStore* f : changed_) f->undo_apply();
+    if (st == status::kMoved) return st;
+    // The room is made by a fold, which waits for others' reads: a short
+    // run, nothing of it committed, is moved first.
+    if (full && attempt == 0 && moves_before_lasting_change()) return status::kMoved;
     if (full && attempt == 0 && writer.fold()) continue;
     return st;
   }
@@ -375,7 +402,9 @@ Status Session::committed(std::vector<FileStamp>& stamps, std::string* error) {
 Status Session::apply(Connection& c, std::string* error) {
   if (c.begin_write() != SQLITE_OK) {
     *error = std::string("beginning the commit: ") + sqlite3_errmsg(c.db);
-    return status::kPermanent;
+    // A short run that meets another program's write waits for none
+    // (busy_wait): it is moved.
+    return moved() ? status::kMoved : status::kPermanent;
   }
   // SQLite's write lock held: the words moved are those every program goes by.
   if (Status st = store_->stamps_hold(commit_stamps_, true, error); !st.ok()) return st;

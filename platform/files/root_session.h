@@ -137,7 +137,9 @@ class Session {
   // Takes the writer and writes the commits waiting (`own` among them, or
   // after them when one transaction cannot take them all): whether others
   // wait still.
-  bool write_turns(CommitTicket* own);
+  // A short run's own (its time out: the writer not had, or the journal's
+  // fold due) writes nothing, *gave_up set.
+  bool write_turns(CommitTicket* own, bool* gave_up);
   // The commits of `batch` written through `c`, the writer held: in one
   // transaction, or else each alone.
   static void write_batch(Connection& c, Store::Writer& writer, const std::vector<CommitTicket*>& batch);

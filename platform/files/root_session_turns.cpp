@@ -1,6 +1,8 @@
 // Commits of several requests in one transaction of the store's writer
 // (root_session.h): what Session::commit does for the requests that come
 // to the writer while another commits.
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -11,6 +13,8 @@
 #include "platform/files/journal_flush.h"
 #include "platform/files/root_session.h"
 #include "platform/files/root_session_parts.h"
+#include "platform/files/root_store_parts.h"
+#include "platform/files/short_run.h"
 
 namespace ips::files::store {
 
@@ -30,6 +34,15 @@ using namespace session_parts;
 // would have alone, and a refused one leaves nothing.  Each request waits
 // until its commit has ended, then goes on in its own thread (its files'
 // state after the commit, its flush noted).
+//
+// A request that runs short (short_run.h) waits for its turn to the end of
+// its time at most, and then for the writer and SQLite's write lock to the
+// same end: past it, it leaves the queue, nothing of it written, and is
+// moved.  So its commit is never written in another's turn (that one might
+// wait for another program's write with it in its transaction), and its
+// own turn writes its commit alone (the others' would be written on its
+// thread): the others' turns pass it over, and it keeps its place in the
+// queue.
 struct CommitTicket {
   Session* session = nullptr;
   std::vector<FileStamp>* stamps = nullptr;
@@ -39,6 +52,8 @@ struct CommitTicket {
   bool ended = false;  // its commit has ended, st and error tell how
   bool lead = false;   // it is to take the writer and write those waiting
   std::condition_variable wake;  // under CommitTurns::m: ended or lead became true
+  bool short_run = false;  // a short run's: written in its own turn alone, waiting until `until` at most
+  std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max();
 };
 
 namespace {
@@ -60,6 +75,8 @@ Status Session::commit_in_turn(std::vector<FileStamp>& stamps, uint64_t bytes, s
   ticket.session = this;
   ticket.stamps = &stamps;
   ticket.bytes = bytes;
+  ticket.short_run = runs_short() && short_run_bound(&ticket.until);
+  bool gave_up = false;  // a short run's time ran out before its commit was written
   {
     std::unique_lock<std::mutex> l(turns.m);
     turns.waiting.push_back(&ticket);
@@ -67,8 +84,16 @@ Status Session::commit_in_turn(std::vector<FileStamp>& stamps, uint64_t bytes, s
       turns.writing = true;
       ticket.lead = true;
     }
+    auto leave = [&] { turns.waiting.erase(std::find(turns.waiting.begin(), turns.waiting.end(), &ticket)); };
     for (;;) {
-      ticket.wake.wait(l, [&] { return ticket.ended || ticket.lead; });
+      const auto ready = [&] { return ticket.ended || ticket.lead; };
+      if (!ticket.short_run) {
+        ticket.wake.wait(l, ready);
+      } else if (!ticket.wake.wait_until(l, ticket.until, ready)) {
+        leave();  // no other's turn takes it: it is still waiting
+        gave_up = true;
+        break;
+      }
       if (ticket.ended) break;
       ticket.lead = false;
       l.unlock();
@@ -76,9 +101,10 @@ Status Session::commit_in_turn(std::vector<FileStamp>& stamps, uint64_t bytes, s
       // fit in a transaction with those before it waits for the next); the
       // turn then passes to the first still waiting, so that no request's
       // end, and the going of its record locks, waits for others' commits.
-      while (write_turns(&ticket) && !ticket.ended) {
+      while (write_turns(&ticket, &gave_up) && !ticket.ended && !gave_up) {
       }
       l.lock();
+      if (gave_up) leave();
       if (!turns.waiting.empty()) {
         CommitTicket* next = turns.waiting.front();
         next->lead = true;
@@ -86,12 +112,19 @@ Status Session::commit_in_turn(std::vector<FileStamp>& stamps, uint64_t bytes, s
       } else {
         turns.writing = false;
       }
+      if (gave_up) break;
     }
+  }
+  if (gave_up) {
+    moves_before_lasting_change();
+    *error = "another commit holds the store's writer";
+    rollback();
+    return status::kMoved;
   }
   if (!ticket.st.ok()) {
     *error = ticket.error;
     for (FileStamp& s : stamps) s.after_commit();
-    if (again_under_new_stamps(*error)) return ticket.st;
+    if (ticket.st != status::kMoved && again_under_new_stamps(*error)) return ticket.st;
     rollback();
     return ticket.st;
   }
@@ -115,6 +148,7 @@ void Session::write_batch(Connection& c, Store::Writer& writer, const std::vecto
       for (size_t b = 1; together && b < batch.size(); ++b)
         together = batch[b]->session->apply_files(c, &batch[b]->error).ok();
       if (together) {
+        commit_held();
         JournalFlush::Counted counted(batch.front()->session->store_->flush().get());  // the write lock held since the first apply
         together = c.run(Connection::kCommit) == SQLITE_DONE;
       }
@@ -140,21 +174,37 @@ void Session::write_batch(Connection& c, Store::Writer& writer, const std::vecto
   }
 }
 
-bool Session::write_turns(CommitTicket* own) {
+bool Session::write_turns(CommitTicket* own, bool* gave_up) {
   Store::CommitTurns& turns = store_->commit_turns();
   Status st;
   std::string why;
-  Store::Writer writer(*store_, &st, &why);
-  // Those waiting once the writer is held, as many as one transaction takes.
+  Store::Writer writer(*store_, &st, &why, own->short_run ? &own->until : nullptr);
+  // A short run's turn: the writer had by the end of its time, and no fold
+  // of the journal falling to it (fold_if_past_bound), or nothing written.
+  if (own->short_run && (!writer.held() || writer.fold_due())) {
+    *gave_up = true;
+    return false;
+  }
+  // Those waiting once the writer is held, as many as one transaction takes
+  // (a short run's turn: its own commit alone; another's passes the short
+  // runs' over).
   std::vector<CommitTicket*> batch;
   {
     std::lock_guard<std::mutex> l(turns.m);
     uint64_t bytes = 0;
-    size_t n = 0;
-    while (n < turns.waiting.size() && (n == 0 || bytes + turns.waiting[n]->bytes <= kTurnBytes))
-      bytes += turns.waiting[n++]->bytes;
-    batch.assign(turns.waiting.begin(), turns.waiting.begin() + static_cast<std::ptrdiff_t>(n));
-    turns.waiting.erase(turns.waiting.begin(), turns.waiting.begin() + static_cast<std::ptrdiff_t>(n));
+    for (auto it = turns.waiting.begin(); it != turns.waiting.end();) {
+      CommitTicket* t = *it;
+      const bool takes = own->short_run ? t == own : !t->short_run && (batch.empty() || bytes + t->bytes <= kTurnBytes);
+      if (!takes) {
+        if (!own->short_run && !t->short_run) break;  // the rest waits for the next transaction, in order
+        ++it;
+        continue;
+      }
+      bytes += t->bytes;
+      batch.push_back(t);
+      it = turns.waiting.erase(it);
+      if (own->short_run) break;
+    }
   }
   // The stamps of each commit of the batch show it under way from here, as
   // they would under the writer alone; each request ends them once its
@@ -169,7 +219,7 @@ bool Session::write_turns(CommitTicket* own) {
     }
   } else {
     write_batch(*c, writer, batch);
-    writer.fold_if_past_bound(*c);
+    if (!in_short_run()) writer.fold_if_past_bound(*c);  // as Session::commit_once
   }
   writer.release();
   // Each told while turns.m is held, so that none goes on (and its ticket

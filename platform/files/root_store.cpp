@@ -37,6 +37,7 @@
 #include "platform/files/plain_open.h"
 #include "platform/files/root_file_system.h"
 #include "platform/files/root_lock.h"
+#include "platform/files/short_run.h"
 #include "platform/files/root_store_parts.h"
 #include "platform/files/store_access.h"
 #include "platform/files/unsynced_store.h"
@@ -94,6 +95,17 @@ void open_held() {
 
 }  // namespace
 
+namespace {
+std::string g_commit_hold;  // set_commit_hold, before the store opens
+}  // namespace
+
+void commit_held() {
+  if (g_commit_hold.empty() || in_short_run() || ::access(g_commit_hold.c_str(), F_OK) != 0) return;
+  log::line("a commit waits before its end, the store's writer held, until " + g_commit_hold +
+            " is removed (test-commit-hold)");
+  while (::access(g_commit_hold.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void ask_look() {
   Registry& r = registry();
   r.look_asked.store(true, std::memory_order_release);
@@ -125,6 +137,17 @@ bool begin_write_once(Connection* c) {
 // while renew_stamps asks for SQLite's write lock once (t_ask_once).
 int busy_wait(void*, int count) {
   if (t_ask_once) return 0;
+  // A request that runs short waits for another program to the end of its
+  // time at most: then it is moved, and what failed busy is done again on
+  // a worker (short_run.h).
+  if (Clock::time_point end = Clock::time_point::max(); runs_short() && short_run_bound(&end)) {
+    if (Clock::now() >= end) {
+      moves_before_lasting_change();
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(count < 20 ? 20 : 100));
+    return 1;
+  }
   static thread_local Clock::time_point since;
   static thread_local bool told;
   if (count == 0) {
@@ -704,6 +727,7 @@ std::unique_ptr<Connection> Store::checkout(Status* st, std::string* error) {
 }
 
 void set_open_hold(const std::string& file) { g_open_hold = file; }
+void set_commit_hold(const std::string& file) { g_commit_hold = file; }
 
 std::unique_ptr<Connection> Store::new_connection(Status* st, std::string* error) {
   // Opened by name, it is another store's once another took this one's

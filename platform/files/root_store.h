@@ -295,9 +295,11 @@ class Store {
 
   // This process's writer of the store, held by a commit while it writes,
   // with the one connection commits write through (made at the first).
+  // With `until`, a short run's (short_run.h): waited for until then at
+  // most, else not held (held() false, no connection, "9M").
   class Writer {
    public:
-    Writer(Store& s, Status* st, std::string* error);
+    Writer(Store& s, Status* st, std::string* error, const std::chrono::steady_clock::time_point* until = nullptr);
     ~Writer() { release(); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -308,6 +310,9 @@ class Store {
     // After a commit through `c`, the writer still held: the journal folded
     // whole and begun again when it has passed its bound.
     void fold_if_past_bound(Connection& c);
+    // Whether the commit made now would fold the journal itself there.
+    bool fold_due() const;
+    bool held() const { return held_; }
     void release() {
       if (held_) store_.writer_.unlock();
       held_ = false;
@@ -564,6 +569,13 @@ void set_journal_bound(int64_t bytes);
 // switch's first connection of the store put in place among them, after
 // its fold of the store let go).
 void set_open_hold(const std::string& file);
+
+// For tests only (the setting test-commit-hold), before the store opens: a
+// file whose presence holds each commit made on a thread that runs no
+// short run (a worker's, a tool's) after its writes and before its COMMIT,
+// this process's writer of the store and SQLite's write lock held, until
+// the file is removed: a long commit that others meet.
+void set_commit_hold(const std::string& file);
 
 // Whether `path` is an SQLite database of the older layout (a file a
 // database), which the host does not serve.

@@ -86,6 +86,9 @@ void resume_checkpoints();
 // SQLite's write lock asked for once on `c`: had (true), or held by
 // another program's commit, which is not waited for.
 bool begin_write_once(Connection* c);
+// While the file of test-commit-hold is there, off the web server's
+// threads: a commit, its writes made, waits before its COMMIT.
+void commit_held();
 // Set while the host looks at its stamps between requests (look_at_stamps_idle).
 extern thread_local bool t_idle_look;
 // Whether the file under `path` is still the store of that identity (its

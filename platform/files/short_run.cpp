@@ -62,4 +62,11 @@ bool moved() {
   return run && run->moved_;
 }
 
+bool runs_short() {
+  ShortRun* run = tl_run;
+  return run && !run->moved_ && !run->settled_;
+}
+
+bool in_short_run() { return tl_run != nullptr; }
+
 }  // namespace ips::files

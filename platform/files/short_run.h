@@ -5,12 +5,28 @@
 // done, before anything that no take-back undoes (a step's own commit, a
 // write outside the indexed files, a work file's own commit, a removal, a
 // rename, a hold whose holder commits as it lets go), before any wait for
-// what another request or program holds (a record lock, a hold, a claim),
+// what another request or program holds (a hold, a claim) or where such a
+// wait reaches the end of its time (a record lock, its holder's commit
+// included; this process's writer of the store, which another request's
+// commit holds; SQLite's write lock, which another program's write holds),
 // and at its first step past its time.  Its writes are taken back, nothing
 // of it is answered, and its caller runs it again from its start where it
-// may take as long as it needs.  What it read on the way is read again: the
-// files may have changed meanwhile, as for a request that came a moment
-// later.
+// may take as long as it needs.  What it read on the way is read again:
+// the files may have changed meanwhile, as for a request that came a
+// moment later.
+//
+// Its answer's commit is the one change it makes where it runs, and only
+// where that commit has the store's writer and SQLite's write lock by the
+// end of its time; else, or where the commit would fold the journal in or
+// make room on a full disk (waits for others' reads), the run is moved
+// before it.  Moved there, rather than finished on a worker: the
+// commit is made inside the module's own call (its answer's send), on the
+// web server's thread's stack, with what the thread keeps for its request
+// (its connections to the store, its session); a worker could finish it
+// only while that thread waited for it, the module's call still open.
+// Moved, it is taken back as at any other step, and its run again on a
+// worker waits there as long as the commit it met.  It is settled (never moved
+// again) once that commit is made (settle_short_run).
 #pragma once
 
 #include <chrono>
@@ -36,6 +52,7 @@ class ShortRun {
   friend bool moves_before_lasting_change();
   friend bool moves_after_step();
   friend bool moved();
+  friend bool runs_short();
   friend void settle_short_run();
   friend bool short_run_bound(std::chrono::steady_clock::time_point* deadline);
   using Clock = std::chrono::steady_clock;
@@ -57,6 +74,12 @@ bool moves_before_lasting_change();
 bool moves_after_step();
 // Whether the calling thread's request runs short and was moved.
 bool moved();
+// Whether the calling thread's request runs short, neither moved nor
+// settled: whatever it is about to wait for, it is moved instead.
+bool runs_short();
+// Whether the calling thread runs its request short (settled or not): on
+// the web server's thread, beside that thread's other connections.
+bool in_short_run();
 // Where the calling thread's request runs short: brings *deadline, the end
 // of a wait it is about to make for what another holds (a record lock), no
 // later than the end of its time (now, where it is bound by steps), and
@@ -65,9 +88,10 @@ bool moved();
 // on its thread wait for its time at most, as for its work.
 bool short_run_bound(std::chrono::steady_clock::time_point* deadline);
 // The calling thread's request, running short, commits its writes (its
-// answer's commit): from now on it is never moved, and runs to its end
-// where it is (what it does after, a work file removed, is no change of its
-// own to take back).
+// answer's commit, the store's writer and SQLite's write lock held), or has
+// answered with none to commit: from now on it is never moved, and runs to
+// its end where it is (what it does after, a work file removed, is no
+// change of its own to take back).
 void settle_short_run();
 
 }  // namespace ips::files

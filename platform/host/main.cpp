@@ -478,6 +478,7 @@ int main(int argc, char** argv) {
   ips::files::fail_flush_at(static_cast<uint64_t>(number_setting("test-fail-journal-sync")));
   ips::files::store::set_journal_bound(static_cast<int64_t>(number_setting("test-journal-bound-kb")) * 1024);
   ips::files::store::set_open_hold(settings::get("test-open-hold"));
+  ips::files::store::set_commit_hold(settings::get("test-commit-hold"));
 
   ::signal(SIGPIPE, SIG_IGN);
   // A write past a file-size limit fails like one on a full disk (the file

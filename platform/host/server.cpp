@@ -379,15 +379,16 @@ struct Callbacks {
     r->body_type = content_type ? content_type : "";
     const ServerConfig& config = server->config_;
     if (config.short_run_ms > 0 && config.flush_hold.empty() && server->workers_->begin_short(r)) {
-      const bool ended = Server::Workers::run(r, /*on_web_thread=*/true);
-      server->workers_->end_short();
-      if (ended) {
+      if (Server::Workers::run(r, /*on_web_thread=*/true)) {
+        server->workers_->end_short();
         r->work.store(Server::Request::kWorked, std::memory_order_release);
         if (r->flush.load(std::memory_order_acquire) == Server::Request::kToWait) return MHD_YES;
         return answer_module(c, r);
       }
-      r->begun.store(false, std::memory_order_seq_cst);  // moved: it begins again on a worker
+      // Moved: it begins again on a worker, in the place it holds.
+      r->begun.store(false, std::memory_order_seq_cst);
       r->moved = true;
+      r->holds_place = true;
     }
     r->work.store(Server::Request::kToHand, std::memory_order_release);
     return MHD_YES;
@@ -497,6 +498,9 @@ struct Callbacks {
     Server* server = static_cast<Server*>(cls);
     // Closed at the daemon's stop while its work runs: let go once it ends.
     if (r->work.load(std::memory_order_acquire) == Server::Request::kAtWorker) server->workers_->wait_worked(r);
+    // Moved, and closed before it was handed: its place goes to the next.
+    if (r->work.load(std::memory_order_acquire) == Server::Request::kToHand && r->holds_place)
+      server->workers_->give_back_place(r);
     if (r->on_link) end_on_link(server, r);
     if (r->send_bound && code == MHD_REQUEST_TERMINATED_COMPLETED_OK)
       MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, server->config_.idle_timeout_s);

@@ -83,6 +83,9 @@ struct Server::Request {
   std::atomic<int> work{kNotHanded};
   std::atomic<bool> begun{false};  // its module began (for the stop's words)
   bool moved = false;           // its short run was moved: it ran again on a worker
+  // Moved, it keeps the place it ran in until a worker begins it (under
+  // Workers' lock once handed): no request that came after it takes it.
+  bool holds_place = false;
   bool work_suspended = false;  // under Workers' lock: its connection waits for the work's end
   std::string body_type;        // the body's Content-Type, read on the connection's thread
 
@@ -225,7 +228,9 @@ struct AnswerRoom {
 // requests at once need them.  What the host and its files keep per thread
 // (the connections to the store, what is remembered of files, the session,
 // the commits left for the flush) is the running thread's, so it is one
-// request's at a time.
+// request's at a time.  A run moved from the web server's thread keeps its
+// place and is handed before every request waiting: they all came after it,
+// since it began only with nobody waiting.
 //
 // A request's connection is suspended while its work waits and runs on a
 // worker (the web server goes on with its other connections), and resumed
@@ -253,6 +258,8 @@ struct Server::Workers {
   // wait not ended.  Then end_short when it has ended.
   bool begin_short(Request* r);
   void end_short();
+  // The place of a moved run whose connection ends before it is handed.
+  void give_back_place(Request* r);
   // Hands `r` to the first worker free, its connection `c` suspended until
   // the work ends; or, once the stop's cut came, marks it never begun
   // (kNotBegun) with its connection left as it is.  Called on the

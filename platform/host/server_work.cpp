@@ -221,10 +221,17 @@ void Server::Workers::end_short() {
   give_out();
 }
 
+void Server::Workers::give_back_place(Request* r) {
+  r->holds_place = false;
+  end_short();
+}
+
+// A moved run waiting holds its place already (hand).
 void Server::Workers::give_out() {
-  while (!queue_.empty() && !idle_.empty() && take_place()) {
+  while (!queue_.empty() && !idle_.empty() && (queue_.front()->holds_place || take_place())) {
     Request* r = queue_.front();
     queue_.pop_front();
+    r->holds_place = false;
     waiting_.store(static_cast<int>(queue_.size()), std::memory_order_seq_cst);
     r->begun.store(true, std::memory_order_seq_cst);
     running_.insert(r);
@@ -245,11 +252,18 @@ void Server::Workers::hand(Request* r, MHD_Connection* c) {
     cut = cut_.load(std::memory_order_seq_cst);
     if (cut) {
       r->work.store(Request::kNotBegun, std::memory_order_release);
+      if (r->holds_place) {
+        r->holds_place = false;
+        at_work_.fetch_sub(1, std::memory_order_seq_cst);  // nothing is given out after the cut
+      }
     } else {
       r->work.store(Request::kAtWorker, std::memory_order_release);
       r->connection = c;
       r->work_suspended = true;
-      queue_.push_back(r);
+      // A moved run keeps its place in the order: every request waiting
+      // came after it.
+      if (r->holds_place) queue_.push_front(r);
+      else queue_.push_back(r);
       waiting_.store(static_cast<int>(queue_.size()), std::memory_order_seq_cst);
       give_out();
     }
@@ -276,6 +290,10 @@ void Server::Workers::cut() {
   // are closed unanswered by the web server's next call.
   for (Request* r : queue_) {
     r->work.store(Request::kNotBegun, std::memory_order_release);
+    if (r->holds_place) {
+      r->holds_place = false;
+      at_work_.fetch_sub(1, std::memory_order_seq_cst);
+    }
     resume(r);
   }
   queue_.clear();
@@ -291,9 +309,11 @@ void Server::Workers::loop(Slot* me) {
     if (me->next) {
       r = me->next;  // given out with its place (give_out)
       me->next = nullptr;
-    } else if (!queue_.empty() && !cut_.load(std::memory_order_relaxed) && take_place()) {
+    } else if (!queue_.empty() && !cut_.load(std::memory_order_relaxed) &&
+               (queue_.front()->holds_place || take_place())) {
       r = queue_.front();
       queue_.pop_front();
+      r->holds_place = false;
       waiting_.store(static_cast<int>(queue_.size()), std::memory_order_seq_cst);
       r->begun.store(true, std::memory_order_seq_cst);
       running_.insert(r);

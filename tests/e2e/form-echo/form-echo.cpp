@@ -15,6 +15,9 @@
 //   until     a local path: the sleep and the flush end as soon as a file
 //             stands there (the test lets them go when it has seen what it
 //             needs), sleep-ms and flush-ms being the most they last
+//   short-until  a local path: run short (on the web server's thread), it
+//             says so and stays there until a file stands there, then is
+//             moved; run again on a worker, it says so and goes straight on
 // GetExtensionVersion and TerminateExtension say on stderr that they ran.
 #include <algorithm>
 #include <chrono>
@@ -86,14 +89,25 @@ __attribute__((visibility("default"))) int HttpExtensionProc(IPS_ECB* ecb) {
   block.ecb = ecb;
   if (failed(COBW3_INIT(&block), "COBW3_INIT")) return 1;
 
-  std::string names, template_name, silent, sleep_ms, hold_name, flush_ms, until, times;
+  std::string names, template_name, silent, sleep_ms, hold_name, flush_ms, until, times, short_until;
   if (!value_of(&block, "fields", &names) || !value_of(&block, "template", &template_name) ||
       !value_of(&block, "silent", &silent) || !value_of(&block, "sleep-ms", &sleep_ms) ||
       !value_of(&block, "hold", &hold_name) || !value_of(&block, "flush-ms", &flush_ms) ||
-      !value_of(&block, "until", &until) || !value_of(&block, "times", &times)) {
+      !value_of(&block, "until", &until) || !value_of(&block, "times", &times) ||
+      !value_of(&block, "short-until", &short_until)) {
     std::fprintf(stderr, "form-echo: COBW3_GET_VALUE failed\n");
     return 1;
   }
+  // A short run the test keeps where it runs for as long as it needs, then
+  // moves as one past its time would.
+  if (!short_until.empty() && ips::files::runs_short()) {
+    std::fprintf(stderr, "form-echo: running short\n");  // tests wait for this line
+    while (!released(short_until)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ips::files::moves_before_lasting_change();
+    COBW3_FREE(&block);
+    return 1;
+  }
+  if (!short_until.empty()) std::fprintf(stderr, "form-echo: begun again on a worker\n");  // tests wait for this line
   // A hold and a sleep are waits, which a module on the web server's thread
   // never makes: it is moved first, and runs again on a worker, as a frame
   // module is (platform/files/short_run.h).
