@@ -119,8 +119,12 @@ const std::vector<Meeting>& meetings() {
 void lookups_answered_beside(const Meeting& m, const std::string& short_run_ms) {
   constexpr int kSavers = 2, kLookers = 12, kRounds = 10;
   const std::string hold = make_temp_folder("ips-commit-hold") + "/hold";
+  // No connection is cut meanwhile, however long its request waits to be
+  // read: each clerk's requests all go on its first connection (the client
+  // makes a new one only when a request got nothing back).
   Host host({.settings = {{"threads", "4"},
                           {"idle-timeout", "3600"},
+                          {"header-timeout", "3600"},
                           {"short-run-ms", short_run_ms},
                           {"lock-wait-ms", "3600000"},
                           {"busy-wait-ms", "3600000"},
@@ -184,7 +188,10 @@ void lookups_answered_beside(const Meeting& m, const std::string& short_run_ms) 
   if (raise.joinable()) raise.join();
 
   EXPECT_FALSE(early) << m.what << ": the lookups were answered only once it was let go\n" << host.log();
-  for (int i = 0; i < kLookers; ++i) EXPECT_EQ(answered[i], kRounds) << m.what << ": clerk " << i;
+  for (int i = 0; i < kLookers; ++i) {
+    EXPECT_EQ(answered[i], kRounds) << m.what << ": clerk " << i;
+    EXPECT_EQ(kept[kSavers + i]->connects(), 1u) << m.what << ": clerk " << i << " was answered only on a new connection";
+  }
   for (int i = 0; i < kSavers; ++i) {
     EXPECT_EQ(saved[i].status, 200) << m.what << " " << saved[i].error;
     EXPECT_NE(saved[i].body.find("00|REGISTRO MODIFICADO"), std::string::npos)
