@@ -69,8 +69,8 @@ enum Exit {
   // 6: the store's journal could not be synced (kSyncFailedExit, journal_flush.h)
   kStoppedStarting = 7,  // a stop signal came during the start, before the port was open: nothing was served
   // another program held the root's store past busy-wait-ms during the
-  // start's open of it (taken again after the start had waited for it to
-  // let go): a later start serves it
+  // start's open of it (after the start's wait for its hold, or by a lock
+  // that wait does not take): a later start serves it
   kStoreHeldAtStart = 8,
 };
 
@@ -117,9 +117,10 @@ constexpr const char* kUsage =
     "7 a stop signal came during the start, before the port was open: it stopped\n"
     "there, nothing served (from the moment the port is open a stop is the one\n"
     "above: 0 or 1); 8 another program held the root's store longer than\n"
-    "busy-wait-ms while the start opened it, having taken it again after the\n"
-    "start waited for it to let go (a hold the start finds before is waited for\n"
-    "as long as it lasts): nothing served, and a later start serves it.\n";
+    "busy-wait-ms while the start opened it (a hold that the start finds before\n"
+    "it opens the store is waited for as long as it lasts; one taken after that,\n"
+    "or another lock of the store, is waited for busy-wait-ms): nothing served,\n"
+    "and a later start serves it.\n";
 
 std::string exe_folder() {
   char buf[PATH_MAX];
@@ -543,9 +544,10 @@ int main(int argc, char** argv) {
   // journal, its last close, or a connection in SQLite's exclusive locking
   // mode, which holds it for as long as it has it open) is waited for first,
   // as long as it lasts, the log saying so: nothing is served meanwhile, and
-  // a stop signal ends the start there (7).  One taken again after that
-  // wait, that outlasts the open's own waits (busy-wait-ms), ends the start
-  // with a status of its own (8), which a later start mends.
+  // a stop signal ends the start there (7).  One taken after that wait (or
+  // a lock of the store that it does not take), that outlasts the open's
+  // own waits (busy-wait-ms), ends the start with a status of its own (8),
+  // which a later start mends.
   {
     ips::files::Status opened;
     std::string why;
