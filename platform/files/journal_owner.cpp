@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -221,6 +222,73 @@ int under_name(int dir, const std::string& name, int fd) {
 
 void (*g_look_hold)() = nullptr;  // set_look_hold
 
+// The waits of this thread for another program's hold of a root's store
+// that ran out (waits_run_out).
+thread_local uint64_t t_waits_run_out = 0;
+
+// A lock of the look: `length` bytes from `start` of the file open on `fd`.
+struct Lock {
+  int fd;
+  off_t start, length;
+};
+
+// The locks of the look that stand now, in the order they are taken: the
+// store's SHARED range (`file`), then, where a shared index is open
+// (`index`, else -1), its CKPT byte, then its WRITE byte.  Taken in this
+// order, each waited for with those before it held: the SHARED range (a
+// last close holds it only for its fold and removal, and, held, no close
+// begins one), then the CKPT byte (a fold that holds it may wait for the
+// WRITE byte, never for the range), then the WRITE byte (a writer that
+// holds it waits for neither: a commit, a journal begun anew and a
+// recovery of the index ask for no other lock held here).  No program
+// waits on the look while the look waits on it, this process's own
+// connections among them.
+std::vector<Lock> look_locks(int file, int index) {
+  std::vector<Lock> wanted{{file, kSharedFirst, kSharedBytes}};
+  if (index >= 0) {
+    wanted.push_back({index, kFoldByte, 1});
+    wanted.push_back({index, kWriteByte, 1});
+  }
+  return wanted;
+}
+
+// What taking the look's locks came to.
+enum class Taken { kHeld, kFailed, kGaveUp };
+
+// A sleep of a wait for another program's hold, as a commit waits for
+// another program's (root_store.cpp's busy_wait): a little longer each
+// time, `waits` the sleeps before it.
+void sleep_as_a_commit_waits(int waits) {
+  std::this_thread::sleep_for(std::chrono::microseconds(waits < 20 ? 50 : waits < 100 ? 200 : 1000));
+}
+
+// Takes `wanted` in its order into `locks`, each at once or, where another
+// program holds a byte of it, after a wait for it with those before it
+// held: `wait_on(*waits)` waits a moment (*waits the moments so far) and
+// says whether to look again, kGaveUp once it says not; kFailed, with
+// errno, where a lock cannot be asked for.
+template <typename WaitOn>
+Taken take_in_turn(const std::vector<Lock>& wanted, ReadLocks* locks, int* waits, WaitOn wait_on) {
+  for (size_t got = 0; got < wanted.size();) {
+    if (locks->take(wanted[got].fd, wanted[got].start, wanted[got].length)) {
+      ++got;
+      continue;
+    }
+    const int err = errno;
+    if (err != EAGAIN && err != EACCES) return Taken::kFailed;
+    if (!wait_on(*waits)) return Taken::kGaveUp;
+    ++*waits;
+  }
+  return Taken::kHeld;
+}
+
+// One look at a time in a process: the locks of one open file are one
+// owner's, whichever thread takes them.
+std::mutex& one_look() {
+  static auto* m = new std::mutex;  // as long as the process
+  return *m;
+}
+
 // What the look at a journal beside its store found.
 enum class Look { kContinues, kNot, kFailed, kBusy, kAgain };
 
@@ -239,16 +307,14 @@ enum class Look { kContinues, kNot, kFailed, kBusy, kAgain };
 // looked at again (kAgain), locked.  Where another program holds one of
 // those bytes (a commit, a fold, a last close), the look waits for it as a
 // commit waits for another program's (busy-wait-ms), then kBusy, with
-// *error, in an order that no program's wait closes a circle with (below).
+// *error, in an order that no program's wait closes a circle with
+// (look_locks).
 // kContinues or kNot (*held
 // what the journal holds), kFailed with *error where a file cannot be
 // read, kAgain where the names no longer lead to the files looked at.
 Look journal_continues(int dir, const std::string& base, const std::string& wal_name, const std::string& path,
                        const FileIdentity& store, JournalHeld* held, std::string* error) {
-  // One look at a time in a process: the locks of one open file are one
-  // owner's, whichever thread takes them.
-  static std::mutex one_look;
-  std::lock_guard<std::mutex> one(one_look);
+  std::lock_guard<std::mutex> one(one_look());
   const std::string index_name = base + "-shm";
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(std::max(0, config().busy_wait_ms));
   for (int waits = 0;;) {
@@ -281,43 +347,22 @@ Look journal_continues(int dir, const std::string& base, const std::string& wal_
                std::strerror(errno ? errno : EINVAL);
       return Look::kFailed;
     }
-    // Taken in this order, each waited for with those before it held: the
-    // SHARED range (a last close holds it only for its fold and removal,
-    // and, held, no close begins one), then the CKPT byte (a fold that
-    // holds it may wait for the WRITE byte, never for the range), then the
-    // WRITE byte (a writer that holds it waits for neither: a commit, a
-    // journal begun anew and a recovery of the index ask for no other lock
-    // held here).  No program waits on the look while the look waits on
-    // it, this process's own connections among them.
-    struct Lock {
-      int fd;
-      off_t start, length;
-    };
-    std::vector<Lock> wanted{{file, kSharedFirst, kSharedBytes}};
-    if (index >= 0) {
-      wanted.push_back({index, kFoldByte, 1});
-      wanted.push_back({index, kWriteByte, 1});
-    }
     ReadLocks locks;
-    for (size_t got = 0; got < wanted.size();) {
-      if (locks.take(wanted[got].fd, wanted[got].start, wanted[got].length)) {
-        ++got;
-        continue;
-      }
-      const int err = errno;
-      if (err != EAGAIN && err != EACCES) {
-        *error = "cannot take a read lock of the store " + path + " or of its shared index: " + std::strerror(err);
-        return Look::kFailed;
-      }
-      if (Clock::now() >= until) {
-        *error = "the store " + path + " and its journal could not be looked at together: other programs kept "
-                 "writing the store, folding its journal into it or closing it for " +
-                 std::to_string(config().busy_wait_ms) + " ms (busy-wait-ms); nothing was done: try again";
-        return Look::kBusy;
-      }
-      // As a commit waits for another program's (root_store.cpp's busy_wait).
-      std::this_thread::sleep_for(std::chrono::microseconds(waits < 20 ? 50 : waits < 100 ? 200 : 1000));
-      ++waits;
+    const Taken taken = take_in_turn(look_locks(file, index), &locks, &waits, [&](int w) {
+      if (Clock::now() >= until) return false;
+      sleep_as_a_commit_waits(w);
+      return true;
+    });
+    if (taken == Taken::kFailed) {
+      *error = "cannot take a read lock of the store " + path + " or of its shared index: " + std::strerror(errno);
+      return Look::kFailed;
+    }
+    if (taken == Taken::kGaveUp) {
+      ++t_waits_run_out;
+      *error = "the store " + path + " and its journal could not be looked at together: other programs kept "
+               "writing the store, folding its journal into it or closing it for " +
+               std::to_string(config().busy_wait_ms) + " ms (busy-wait-ms); nothing was done: try again";
+      return Look::kBusy;
     }
     // Held: the files under the names stay as they are (SQLite removes
     // the index only under an EXCLUSIVE lock of the store).
@@ -466,6 +511,70 @@ Status pair_journal(const std::string& root, int dir, const std::string& base, b
 }
 
 void set_look_hold(void (*hold)()) { g_look_hold = hold; }
+
+uint64_t waits_run_out() { return t_waits_run_out; }
+
+void count_wait_run_out() { ++t_waits_run_out; }
+
+bool wait_until_store_let_go(const std::string& root, const std::function<void(bool let_go)>& tell,
+                             std::string* error) {
+  const std::string path = root + "/" + store::kStoreFile;
+  // The folder SQLite keeps the journals in: the store's, where the links
+  // at its name lead (as the store's open finds it).
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) {
+    if (errno == ENOENT) return true;  // no store yet: nothing holds it
+    *error = "cannot look at the store " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string real_path = real;
+  std::free(real);
+  const size_t cut = real_path.rfind('/');
+  const std::string folder = cut == 0 ? "/" : real_path.substr(0, cut), base = real_path.substr(cut + 1);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // the folder: not SQLite's
+  if (dir < 0) {
+    *error = "cannot open the folder of the store " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::lock_guard<std::mutex> one(one_look());
+  const Clock::time_point since = Clock::now();
+  bool told = false;
+  int waits = 0;
+  bool taken = false;
+  errno = 0;
+  for (int file = kept_fd(dir, base); file >= 0 && !taken;) {
+    // The shared index as it stands at each round: one that another
+    // program makes or removes meanwhile is looked at the next round.
+    const int index = kept_fd(dir, base + "-shm");
+    ReadLocks locks;
+    const Taken got = take_in_turn(look_locks(file, index), &locks, &waits, [&](int w) {
+      const Clock::duration waited = Clock::now() - since;
+      if (!told && waited > std::chrono::milliseconds(100)) {
+        told = true;
+        tell(false);
+      }
+      // Past a second, a look every 20 ms: a hold may last hours (a
+      // program that keeps the store in SQLite's exclusive locking mode
+      // for as long as it has it open).
+      if (waited > std::chrono::seconds(1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      else
+        sleep_as_a_commit_waits(w);
+      return true;
+    });
+    if (got == Taken::kFailed) {
+      *error = "cannot take a read lock of the store " + path + " or of its shared index: " + std::strerror(errno);
+      ::close(dir);  // the folder: not SQLite's
+      return false;
+    }
+    // Held: let go at once, and looked at again where an index came or
+    // went meanwhile.
+    taken = kept_fd(dir, base + "-shm") == index;
+  }
+  ::close(dir);  // the folder: not SQLite's
+  if (told) tell(true);
+  return true;
+}
 
 void note_journal(const std::string& root, bool owner, const FileIdentity& store, const FileIdentity& journal) {
   if (!owner || store.inode == 0) return;

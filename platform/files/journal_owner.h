@@ -44,6 +44,8 @@
 // refuses the owner too (its journal is in use for another store).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/files/engine.h"
@@ -79,5 +81,29 @@ void note_journal(const std::string& root, bool owner, const FileIdentity& store
 // How long a program beside the owner waits for it to take a store put in
 // place (pair_journal).
 inline constexpr int kOwnerTakesMs = 5000;
+
+// Before a start opens the store of `root` (the host's, which holds the
+// root): waits, for as long as it lasts, for another program's hold of the
+// bytes of the store and of its shared index that the look at its journal
+// takes (a program's commit, its fold of the journal, its last close, a
+// connection in SQLite's exclusive locking mode, which holds the store for
+// as long as it has it open), so that the start does not give up on a hold
+// that outlasts busy-wait-ms; the store's open after it waits as ever,
+// bounded, for one taken again meanwhile or another lock of the store.  `tell(false)` once the wait
+// has lasted a tenth of a second, `tell(true)` once it ends after that.
+// Nothing of the store is read.  True once nothing holds them (or no
+// store is there); false, with *error, where the files cannot be looked at
+// (the store's open says so too).
+bool wait_until_store_let_go(const std::string& root, const std::function<void(bool let_go)>& tell,
+                             std::string* error);
+
+// The waits of this thread for another program's hold of a root's store
+// that ran out (busy-wait-ms) so far: the look's at a journal beside its
+// store, and SQLite's for a read or a commit of the store (root_store.cpp's
+// busy_wait), which counts its own (count_wait_run_out).  The host's start
+// tells by them a refusal that a later start mends once that program lets
+// go from one that it does not.
+uint64_t waits_run_out();
+void count_wait_run_out();
 
 }  // namespace ips::files

@@ -133,8 +133,9 @@ bool begin_write_once(Connection* c) {
 // A writer waits for another's commit (a short transaction of the store's)
 // up to busy_wait_ms, sleeping a little longer each time.
 // A wait past a tenth of a second is logged, once: another program writes
-// the store for that long (an ips-data load beside the host).  No wait
-// while renew_stamps asks for SQLite's write lock once (t_ask_once).
+// the store for that long (an ips-data load beside the host).  A wait that
+// runs out is counted (waits_run_out, journal_owner.h).  No wait while
+// renew_stamps asks for SQLite's write lock once (t_ask_once).
 int busy_wait(void*, int count) {
   if (t_ask_once) return 0;
   // A request that runs short waits for another program to the end of its
@@ -159,7 +160,10 @@ int busy_wait(void*, int count) {
     told = true;
     log::line("a commit waits for another program writing the data root's store");
   }
-  if (waited > std::chrono::milliseconds(std::max(0, config().busy_wait_ms))) return 0;
+  if (waited > std::chrono::milliseconds(std::max(0, config().busy_wait_ms))) {
+    count_wait_run_out();
+    return 0;
+  }
   const int us = count < 20 ? 50 : count < 100 ? 200 : 1000;
   std::this_thread::sleep_for(std::chrono::microseconds(us));
   return 1;

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include "platform/files/crash_point.h"
 #include "platform/files/unsynced_store.h"
 #include "platform/files/journal_flush.h"
+#include "platform/files/journal_owner.h"
 #include "platform/files/record_file.h"
 #include "platform/files/convert.h"
 #include "platform/files/root_file_system.h"
@@ -66,6 +68,10 @@ enum Exit {
   kRootNotServed = 5,
   // 6: the store's journal could not be synced (kSyncFailedExit, journal_flush.h)
   kStoppedStarting = 7,  // a stop signal came during the start, before the port was open: nothing was served
+  // another program held the root's store past busy-wait-ms during the
+  // start's open of it (after the start's wait for its hold, or by a lock
+  // that wait does not take): a later start serves it
+  kStoreHeldAtStart = 8,
 };
 
 constexpr const char* kUsage =
@@ -110,7 +116,11 @@ constexpr const char* kUsage =
     "(a FIFO, a folder); 6 the store's journal could not be synced to disk;\n"
     "7 a stop signal came during the start, before the port was open: it stopped\n"
     "there, nothing served (from the moment the port is open a stop is the one\n"
-    "above: 0 or 1).\n";
+    "above: 0 or 1); 8 another program held the root's store longer than\n"
+    "busy-wait-ms while the start opened it (a hold that the start finds before\n"
+    "it opens the store is waited for as long as it lasts; one taken after that,\n"
+    "or another lock of the store, is waited for busy-wait-ms): nothing served,\n"
+    "and a later start serves it.\n";
 
 std::string exe_folder() {
   char buf[PATH_MAX];
@@ -530,14 +540,52 @@ int main(int argc, char** argv) {
   // this host's user cannot write (SQLite would open it read only and refuse
   // every save).  A conversion cut short after its store took its place has
   // its older files removed first (convert.h).
+  //
+  // Another program's hold of the store (its commit, its fold of the
+  // journal, its last close, or a connection in SQLite's exclusive locking
+  // mode, which holds it for as long as it has it open) is waited for first,
+  // as long as it lasts, the log saying so: nothing is served meanwhile, and
+  // a stop signal ends the start there (7).  One taken after that wait (or
+  // a lock of the store that it does not take), that outlasts the open's
+  // own waits (busy-wait-ms), ends the start with a status of its own (8),
+  // which a later start mends.
   {
     ips::files::Status opened;
     std::string why;
     if (!ips::files::check_store_writable(root, &why).ok()) return fail(kRootNotServed, why);
+    const std::string store_path = root + "/" + ips::files::store::kStoreFile;
+    const auto waiting_since = std::chrono::steady_clock::now();
+    if (!ips::files::wait_until_store_let_go(
+            root,
+            [&](bool let_go) {
+              if (!let_go) {
+                log_line("ips-host: the start waits for another program holding the data root's store " +
+                         store_path +
+                         " (writing it, folding its journal in, closing it, or keeping it in SQLite's exclusive "
+                         "locking mode): it goes on once that program lets go; a stop signal ends it here");
+                return;
+              }
+              const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - waiting_since)
+                                  .count();
+              char waited[32];
+              std::snprintf(waited, sizeof waited, "%.1f", static_cast<double>(ms) / 1000);
+              log_line("ips-host: the data root's store " + store_path + " was let go after " + waited +
+                       " s: the start goes on");
+            },
+            &why))
+      return fail(kRootNotServed, why);
     std::vector<std::string> said;
     if (!ips::files::finish_conversion(root, &said, &why)) log_line("the root's conversion: " + why);
     for (const std::string& line : said) log_line("the root's conversion: " + line);
-    if (!ips::files::store::Store::of_root(&opened, &why)) return fail(kRootNotServed, why);
+    const uint64_t run_out = ips::files::waits_run_out();
+    if (!ips::files::store::Store::of_root(&opened, &why)) {
+      if (ips::files::waits_run_out() == run_out) return fail(kRootNotServed, why);
+      return fail(kStoreHeldAtStart, why + " (another program held the store longer than busy-wait-ms, " +
+                                         std::to_string(files.busy_wait_ms) +
+                                         " ms, while the start opened it: nothing served; a later start serves "
+                                         "it once that program lets go)");
+    }
     // The store, there now (a root's first start made it), held as well
     // before anything is served: a second host is refused by it whatever
     // is done meanwhile to the lock file's name (root_lock.h).

@@ -22,15 +22,18 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
 #include "tests/e2e/root_owner_support.h"
+#include "tests/e2e/unit_file_support.h"
 
 namespace ips::test {
 namespace {
@@ -113,27 +116,6 @@ Elf elf_of(const std::string& path, const std::vector<std::string>& dirs) {
 bool names_a_source_file(const std::string& s) {
   static const std::regex source(".*\\.(cpp|cc|c|h|hpp|inc)(:[0-9]+)?");
   return std::regex_match(s, source);
-}
-
-// The unit's settings: the last value of each name, and every assignment
-// of its Environment= lines (assignments without blanks or quotes).
-struct Unit {
-  std::map<std::string, std::string> value;
-  std::vector<std::string> environment;
-};
-Unit unit_of(const std::string& text) {
-  Unit u;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#' || line[0] == '[' || line.find('=') == std::string::npos) continue;
-    const std::string name = line.substr(0, line.find('=')), value = line.substr(line.find('=') + 1);
-    u.value[name] = value;
-    if (name == "Environment") {
-      std::istringstream words(value);
-      for (std::string w; words >> w;) u.environment.push_back(w);
-    }
-  }
-  return u;
 }
 
 // A folder a test lays an install in, removed once checked (passed or failed).
@@ -586,6 +568,31 @@ TEST(ExampleUnit, IsTheOneTheGuideShows) {
   for (std::string line; std::getline(block, line) && (line.empty() || line.rfind("    ", 0) == 0);)
     if (!line.empty()) shown.push_back(line.substr(4));
   EXPECT_EQ(shown, unit);
+}
+
+// The example unit starts the host again, after a pause, where a later
+// start mends what ended it, by the host's exit statuses (ips-host --help):
+// a crash, 4 (the address not up yet), 6 (a failed flush: the next start
+// reads what the disk holds) and 8 (another program held the store past
+// busy-wait-ms while the start opened it); never where the next start
+// would end the same (1 a stop not clean, 2 the settings, 3 the root
+// another program's, 5 a root not served, 126 and 127 an install not
+// whole) or where a stop was asked for (0, and 7 during the start, which
+// are successes).
+TEST(ExampleUnit, RestartsAfterWhatALaterStartMends) {
+  const Unit unit = unit_of(file_bytes(std::string(IPS_SOURCE_DIR) + "/scripts/ips-host.service"));
+  ASSERT_TRUE(unit.value.count("RestartSec"));
+  EXPECT_GT(std::stoi(unit.value.at("RestartSec")), 0);
+  const std::set<int> success = statuses_of(unit, "SuccessExitStatus");
+  for (const auto& [status, restarted, a_success] :
+       std::vector<std::tuple<int, bool, bool>>{{0, false, true},    {1, false, false},  {2, false, false},
+                                                {3, false, false},   {4, true, false},   {5, false, false},
+                                                {6, true, false},    {7, false, true},   {8, true, false},
+                                                {126, false, false}, {127, false, false}}) {
+    SCOPED_TRACE("status " + std::to_string(status));
+    EXPECT_EQ(restarts_after(unit, status), restarted);
+    EXPECT_EQ(status == 0 || success.count(status) > 0, a_success);
+  }
 }
 
 // A second install keeps the operator's settings file as it stands, this

@@ -27,6 +27,7 @@
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/not_plain_support.h"
 #include "tests/e2e/shell_run_support.h"
+#include "tests/e2e/started_host_support.h"
 
 extern char** environ;
 
@@ -136,60 +137,6 @@ TEST(HostNotPlainRequest, AFifoAtASequentialFileARequestOpensIsAnswered) {
     EXPECT_EQ(records_of(patients, rec::ARCHIVO_PACIENTES).size(), before);
     fs::remove(local(day_file));
   }
-}
-
-// A host run by fork and exec, its log in a file, its settings a file.
-struct Started {
-  pid_t pid = -1;
-  std::string log;
-};
-Started start_host(const std::string& root, const std::string& folder, const std::string& name,
-                   const std::string& settings) {
-  Started s;
-  // A log of this start's own, empty before the host runs: a line in it is
-  // this host's.
-  s.log = folder + "/" + name + ".log";
-  std::ofstream(s.log, std::ios::trunc).close();
-  const std::string settings_file = folder + "/" + name + ".conf";
-  std::ofstream(settings_file) << settings;
-  const std::string host = host_program(), modules = test_module_folder();
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "IPS_", 4) != 0) env.push_back(*e);
-  s.pid = ::fork();
-  if (s.pid == 0) {
-    const int fd = ::open(s.log.c_str(), O_WRONLY | O_APPEND);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const char* argv[] = {host.c_str(), "--root", root.c_str(), "--listen", "127.0.0.1:0", "--modules",
-                          modules.c_str(), "--settings", settings_file.c_str(), nullptr};
-    ::execve(host.c_str(), const_cast<char* const*>(argv), envp.data());
-    ::_exit(127);
-  }
-  return s;
-}
-
-// The seconds of the monotonic clock, for the guards.
-double now_s() {
-  timespec t;
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-// The exit status of `pid`, or -1 (and the process killed) when it has not
-// ended in a minute.
-int exit_within_guard(pid_t pid) {
-  for (const double until = now_s() + 60; now_s() < until;) {
-    int st = 0;
-    if (::waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    ::usleep(10000);
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-  return -1;
 }
 
 // A stop signal while the start waits for the store, whose lock another

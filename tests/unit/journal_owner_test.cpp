@@ -11,18 +11,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/root_lock.h"
 #include "platform/files/store_file.h"
 #include "platform/files/store_mark.h"
 #include "platform/files/wal_writes.h"
+#include "tests/unit/files_test_util.h"
 
 namespace ips::files {
 namespace {
@@ -596,6 +603,120 @@ TEST_F(JournalOwner, AFoldAndANewJournalOfAnotherProgramNeverFallBetweenTheReads
     ::close(dir);
     g_folder = nullptr;
   }
+}
+
+// A write lock of `length` bytes from `start` of the file at `path`, as
+// another program's: a lock of an open file of its own (OFD), which meets
+// the look's locks as another process's would.  Let go at the end of its
+// scope.
+class WriteLockHeld {
+ public:
+  WriteLockHeld(const std::string& path, off_t start, off_t length) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    struct flock l{};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = start;
+    l.l_len = length;
+    held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &l) == 0;
+  }
+  ~WriteLockHeld() { let_go(); }
+  WriteLockHeld(const WriteLockHeld&) = delete;
+  WriteLockHeld& operator=(const WriteLockHeld&) = delete;
+  bool held() const { return held_; }
+  void let_go() {
+    if (fd_ >= 0) ::close(fd_);  // the test's own descriptor, and with it its lock
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+// Each lock that the look at a journal takes, held by another program for
+// writing as SQLite's own connections hold it (the store's SHARED range: a
+// last close, or a connection in exclusive locking mode; the shared
+// index's CKPT byte: a fold; its WRITE byte: a commit): the look waits
+// busy-wait-ms for it (none here), then gives up, saying to try again, and
+// counts a wait run out; the start's wait for the store to be let go waits
+// on, tells once that it waits, and returns once the hold ends, telling
+// that too; the look then finds the journal the store's own.
+TEST_F(JournalOwner, TheStartsWaitOutlastsEachHoldThatTheLookGivesUpOn) {
+  const RuntimeConfig kept = config();
+  RuntimeConfig c = kept;
+  c.busy_wait_ms = 0;
+  configure(c);
+  struct Hold {
+    const char* what;
+    const char* tail;
+    off_t start, length;
+  } holds[] = {{"the store's SHARED range", "", 0x40000002, 510},
+               {"the shared index's CKPT byte", "-shm", 121, 1},
+               {"the shared index's WRITE byte", "-shm", 120, 1}};
+  for (const Hold& hold : holds) {
+    SCOPED_TRACE(hold.what);
+    const std::string root = new_root();
+    const std::string store = root + "/" + store::kStoreFile;
+    make_store(store);
+    leave_journal(store, 1);
+    ASSERT_TRUE(fs::exists(store + "-shm"));
+    WriteLockHeld held(store + hold.tail, hold.start, hold.length);
+    ASSERT_TRUE(held.held()) << std::strerror(errno);
+    const int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    FileIdentity found;
+    std::string error;
+    const uint64_t run_out = waits_run_out();
+    EXPECT_TRUE(pair_journal(root, dir, store::kStoreFile, false, &found, &error).is("30"));
+    EXPECT_NE(error.find("the store " + store + " and its journal could not be looked at together: other programs "
+                         "kept writing the store, folding its journal into it or closing it for 0 ms "
+                         "(busy-wait-ms); nothing was done: try again"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(waits_run_out(), run_out + 1);
+
+    std::mutex m;
+    std::condition_variable told_cv;
+    std::vector<bool> told;
+    std::atomic<bool> ended{false};
+    bool waited = false;
+    std::string wait_error;
+    std::thread start([&] {
+      waited = wait_until_store_let_go(
+          root,
+          [&](bool let_go) {
+            std::lock_guard<std::mutex> l(m);
+            told.push_back(let_go);
+            told_cv.notify_all();
+          },
+          &wait_error);
+      ended = true;
+    });
+    {
+      std::unique_lock<std::mutex> l(m);
+      EXPECT_TRUE(told_cv.wait_for(l, std::chrono::milliseconds(testing::kWaitToGetMs), [&] { return !told.empty(); }))
+          << "the wait never said it waits";
+    }
+    EXPECT_FALSE(ended) << "the wait ended while the hold lasts";
+    held.let_go();
+    start.join();
+    EXPECT_TRUE(waited) << wait_error;
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    EXPECT_EQ(waits_run_out(), run_out + 1) << "the start's wait never runs out";
+    error.clear();
+    EXPECT_TRUE(pair_journal(root, dir, store::kStoreFile, false, &found, &error).ok()) << error;
+    EXPECT_EQ(found, identity_of(store));
+    ::close(dir);
+  }
+  configure(kept);
+}
+
+// No store yet (a root's first start): nothing to wait for, nothing told.
+TEST_F(JournalOwner, TheStartsWaitOnARootWithoutItsStoreEndsAtOnce) {
+  bool told = false;
+  std::string error;
+  EXPECT_TRUE(wait_until_store_let_go(new_root(), [&](bool) { told = true; }, &error)) << error;
+  EXPECT_FALSE(told);
 }
 
 // Programs that begin commits at once on one store no host serves, each
