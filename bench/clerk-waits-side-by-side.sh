@@ -20,9 +20,12 @@
 #         group: the clerks' longest wait (wrk's slowest answer), their
 #         refusals and those that end "51", and the raise's own time.
 #   lookups: --savers clerks (8) saving with procedure-save (modify) again
-#         and again, and 40 connections sending city-code-lookup, while one
+#         and again, each save changing the procedure's description (two
+#         texts taking turns, bench/post-turns.lua), and 40 connections
+#         sending city-code-lookup, while one
 #         request raises the tariff "04" of --raise-entries entries
-#         (200,000: a commit of some 450 MB), once with short runs
+#         (200,000: a commit of some 450 MB), at 64 threads (a place for
+#         every request), once with short runs
 #         (short-run-ms as its default) and once with every module on a
 #         worker (short-run-ms = 0): the lookups' median, p99 and longest
 #         answer time from a second before the raise to a second after it,
@@ -79,10 +82,10 @@ while [[ $# -gt 0 && $1 == --* ]]; do
     --skip) skip=",$2,"; shift 2 ;;
     --savers) savers=$2; shift 2 ;;
     --raise-entries) raise_entries=$2; shift 2 ;;
-    *) sed -n '2,55p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) sed -n '2,57p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
-[[ $# -gt 0 ]] || { sed -n '2,55p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+[[ $# -gt 0 ]] || { sed -n '2,57p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/.." && pwd)
 builds=()
@@ -250,12 +253,15 @@ for ((round = 1; round <= rounds; round++)); do
       lookup_body="datosh=$(urlencode "$session|EMPRESA|01|11001|0000")"
       body="datosh=$(urlencode "$session|EMPRESA|01|04|**|0500|0000")"
       for how in short workers; do
+        stop_host
         if [[ $how == workers ]]; then
-          stop_host
-          start_host "$b/ips-host" "$(modules_of "$i" "$b")" "$root" IPS_SHORT_RUN_MS=0
+          start_host "$b/ips-host" "$(modules_of "$i" "$b")" "$root" IPS_THREADS=64 IPS_SHORT_RUN_MS=0
+        else
+          start_host "$b/ips-host" "$(modules_of "$i" "$b")" "$root" IPS_THREADS=64
         fi
-        WRK_BODY="datosh=$(urlencode "$save_datosh")" wrk -t"$savers" -c"$savers" -d600s --latency --timeout 60s \
-          -s "$here/post.lua" "http://127.0.0.1:$port/procedure-save" >"$work/s" &
+        WRK_BODY="datosh=$(urlencode "$save_datosh")" WRK_BODY2="datosh=$(urlencode "${save_datosh/PA O AP/AP O PA}")" \
+          wrk -t"$savers" -c"$savers" -d600s --latency --timeout 60s -s "$here/post-turns.lua" \
+          "http://127.0.0.1:$port/procedure-save" >"$work/s" &
         saves_pid=$!
         WRK_BODY=$lookup_body wrk -t8 -c40 -d600s --latency --timeout 60s -s "$here/post.lua" \
           "http://127.0.0.1:$port/city-code-lookup" >"$work/l" &
