@@ -10,7 +10,6 @@
 // test's own; each is let go once the test has seen what it waits for, or,
 // should the lookups never be answered (the fault this catches), after a
 // long while, so that the test ends and fails rather than hangs.
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +22,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/let_go_support.h"
 #include "tests/e2e/shell_run_support.h"
 #include "tests/e2e/store_support.h"
 
@@ -33,31 +33,6 @@ const std::string kForm = "application/x-www-form-urlencoded";
 const std::string kControl = "\\\\DEMO\\DATOS\\EMPRESA\\CONTROL\\";
 
 std::string lookup(const std::string& city) { return datosh({kSession, kCompany, "01", city, "0000"}); }
-
-// Calls `let_go` once the test is done with what it holds, or, should the
-// clerks never be answered, after ten minutes.
-class LetGo {
- public:
-  explicit LetGo(std::function<void()> let_go) : let_go_(std::move(let_go)) {
-    thread_ = std::thread([this] {
-      for (int i = 0; i < 600 * 10 && !done_.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      early_.store(!done_.load());
-      let_go_();
-    });
-  }
-  ~LetGo() { now(); }
-  void now() {
-    done_.store(true);
-    if (thread_.joinable()) thread_.join();
-  }
-  // Whether it let go before the test had what it waited for.
-  bool early() const { return early_.load(); }
-
- private:
-  std::function<void()> let_go_;
-  std::atomic<bool> done_{false}, early_{false};
-  std::thread thread_;
-};
 
 // The tariff "01" grown to `n` entries more (the demo's fixed-value entry
 // 013871121 under other service codes), each of which a raise of the tariff

@@ -7,7 +7,6 @@
 // machine, they still run while the others are answered.
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/let_go_support.h"
 
 namespace ips::test {
 namespace {
@@ -34,32 +34,6 @@ Fields held_until(const std::string& release, const std::string& n) {
 // Makes the file that lets the held requests go.
 void release(const std::string& path) { std::ofstream made(path); }
 
-// The release file is made once the test is done with the held request, or,
-// should the others never be answered (the fault this catches), after a
-// long while, so that the test ends and fails rather than hangs.
-class Releaser {
- public:
-  explicit Releaser(std::string path) : path_(std::move(path)) {
-    thread_ = std::thread([this] {
-      for (int i = 0; i < 600 * 10 && !done_.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      released_early_.store(!done_.load());
-      release(path_);
-    });
-  }
-  ~Releaser() { now(); }
-  void now() {
-    done_.store(true);
-    if (thread_.joinable()) thread_.join();
-  }
-  // Whether the held request was let go before the test had what it waited for.
-  bool released_early() const { return released_early_.load(); }
-
- private:
-  std::string path_;
-  std::atomic<bool> done_{false};
-  std::atomic<bool> released_early_{false};
-  std::thread thread_;
-};
 
 // Sixteen clerks, each on a kept connection of its own, look up cities and
 // save a service group, and as many more come on new connections, while one
@@ -89,7 +63,7 @@ TEST(HostWorkers, ALongRequestHoldsUpNoOtherConnection) {
   }
 
   const std::string release_path = host.folder() + "/release";
-  Releaser releaser(release_path);
+  LetGo releaser([&] { release(release_path); });
   Response long_answer;
   std::thread long_request([&] {
     long_answer = kept[kClerks]->request("POST", "/form-echo", url_encode(held_until(release_path, "long")),
@@ -118,7 +92,7 @@ TEST(HostWorkers, ALongRequestHoldsUpNoOtherConnection) {
       if (n.status == 200 && n.body == "00|BOGOTA              |S") fresh[i] = 1;
     });
   for (auto& t : clerks) t.join();
-  const bool early = releaser.released_early();
+  const bool early = releaser.early();
   releaser.now();
   long_request.join();
 
