@@ -2,15 +2,33 @@
 // request on the web server's thread that read it, beside that thread's
 // other connections): it stays short, and stays such that it can be taken
 // back whole at every moment.  So it is moved, and nothing more of it is
-// done, before anything that no take-back undoes (a step's own commit, a
-// write outside the indexed files, a work file's own commit, a removal, a
-// rename, a hold whose holder commits as it lets go), before any wait for
-// what another request or program holds (a record lock, a hold, a claim),
-// and at its first step past its time.  Its writes are taken back, nothing
-// of it is answered, and its caller runs it again from its start where it
-// may take as long as it needs.  What it read on the way is read again: the
-// files may have changed meanwhile, as for a request that came a moment
-// later.
+// done, before anything that no take-back undoes (below), before any wait
+// for what another request or program holds (a record lock, a hold, a
+// claim), and at its first step past its time.  Its writes are taken back,
+// nothing of it is answered, and its caller runs it again from its start
+// where it may take as long as it needs.  What it read on the way is read
+// again: the files may have changed meanwhile, as for a request that came a
+// moment later.
+//
+// What the runtime makes that no take-back undoes, each moved before
+// (ShortRunChanges, tests/unit/short_run_changes_test.cpp, tries every one;
+// end to end where named):
+// - a step's own commit (RequestScope::commit);
+// - a sequential file opened to be written (RecordFile::open);
+// - a work file, which commits on its own (work_files.h);
+// - a file removed (remove_file) or renamed (rename_file);
+// - a hold, whose holder commits as it lets go (FileHold);
+// - a claim for a moment, which its companion keeps, and a claim whose
+//   companion is still to be made (FileClaim; EInvoiceMovedPreparation,
+//   tests/e2e/34-einvoice-items_test.cpp);
+// - a load's mark, written beside its file (progress_record.h;
+//   ReceivablesLoadMovedAt, tests/e2e/90-receivables-csv-load_test.cpp);
+// - a missing optional indexed file that an open for update or extend makes,
+//   there at once, and another file under an indexed file's name, which an
+//   open for output replaces (open_indexed, file_links.h);
+// - a folder made for any file (make_parent_folders, local_fs.h; with the
+//   file made below it, HostShortRuns.AtTheStopAMovedRunNeverBegunAgainLeavesNothing,
+//   tests/e2e/00-host-short-runs_test.cpp).
 #pragma once
 
 #include <chrono>
