@@ -29,10 +29,15 @@
 // - a folder made for any file (make_parent_folders, local_fs.h; with the
 //   file made below it, HostShortRuns.AtTheStopAMovedRunNeverBegunAgainLeavesNothing,
 //   tests/e2e/00-host-short-runs_test.cpp).
+// And what it says of itself in the log (log::request_line) is held with it:
+// written once it is settled or ends unmoved, forgotten when it is moved,
+// since its run again says it (HostShortRuns.AMovedRunSaysItsLinesOnce).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+
+#include "platform/common/log.h"
 
 namespace ips::files {
 
@@ -57,12 +62,18 @@ class ShortRun {
   friend void settle_short_run();
   friend bool short_run_bound(std::chrono::steady_clock::time_point* deadline);
   using Clock = std::chrono::steady_clock;
+  // Moved: nothing more of it is done, and nothing it said is written.
+  void move() {
+    moved_ = true;
+    said_.drop();
+  }
   Clock::time_point deadline_;
   uint64_t steps_left_;        // 0: bound by time only
   uint32_t until_look_ = 0;    // steps until the clock is read again
   bool moved_ = false;
   bool settled_ = false;       // committed: it runs to its end where it is
   ShortRun* previous_;
+  log::HeldLines said_;        // its lines, until it is settled or ends
 };
 
 // Whether the calling thread's request runs short and is moved, or is moved

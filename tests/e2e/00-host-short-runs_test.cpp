@@ -103,6 +103,43 @@ TEST(HostShortRuns, AMovedRunAnswersAsAWorkerAloneAndStoresOnce) {
   EXPECT_EQ(occurrences(log, "run again on a worker"), 0u) << log;
 }
 
+// A request that logs a fault of its own and answers it: the older build of
+// production-by-service on the demo root, whose patient file is of the
+// current layout ("39"), logged as the frame logs a fault of the disk or
+// the engine.  Moved off its short run at any step, before that line or
+// after it, or on a worker alone, it says the line once, and its access
+// line gives one account of it.
+TEST(HostShortRuns, AMovedRunSaysItsLinesOnce) {
+  const std::string fault =
+      "production-by-service: file status 39 on \\\\DEMO\\DATOS\\EMPRESA\\CONTROL\\KQ-PACIE.DAT: the file has "
+      "another record length or other keys than its description\n";
+  const std::vector<std::pair<std::string, std::string>> runs = {
+      {"short-run-ms", "0"},          {"test-short-run-steps", "1"},  {"test-short-run-steps", "3"},
+      {"test-short-run-steps", "12"}, {"test-short-run-steps", "40"}, {"short-run-ms", "60000"}};
+  for (const auto& [name, value] : runs) {
+    SCOPED_TRACE(name + " = " + value);
+    Host host({.settings = {{"test-clock", "20240405093000"}, {name, value}}});
+    copy_demo(host.root());
+    const Response r = host.post(
+        "production-by-service-old",
+        {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "ADMI", "99", "202401", "202403", "**"})}});
+    EXPECT_EQ(error_page(r.body).statuscode, "39") << r.status << " " << r.body;
+    EXPECT_TRUE(host.wait_for_log(" POST production-by-service-old ")) << host.log();
+    EXPECT_EQ(host.stop(), 0) << host.log();
+    const std::string log = host.log();
+    EXPECT_EQ(occurrences(log, fault), 1u) << log;
+    EXPECT_EQ(occurrences(log, ": file status "), 1u) << log;
+    EXPECT_EQ(occurrences(log, " POST production-by-service-old 200 39 "), 1u) << log;
+    // Moved at a step, it says so once; bound by its time alone, it is moved
+    // or not by what it does after that line.
+    if (name == "test-short-run-steps") {
+      EXPECT_EQ(occurrences(log, " ms: run again on a worker past its short run\n"), 1u) << log;
+    } else if (value == "0") {
+      EXPECT_EQ(occurrences(log, "run again on a worker"), 0u) << log;
+    }
+  }
+}
+
 // A request held in form-echo until `release` stands (an hour at most).
 Fields held_until(const std::string& release, const std::string& n) {
   return {{"fields", "n"}, {"n", n}, {"sleep-ms", "3600000"}, {"until", release}};
@@ -190,7 +227,8 @@ TEST(HostShortRuns, AtTheStopAMovedRunNeverBegunAgainLeavesNothing) {
       std::thread client([&] {
         saved = host.post("tariff-name-save", {{"datosh", datosh({kSession, c.company, "01", "7", "AB", "NOMBRE"})}});
       });
-      EXPECT_TRUE(host.wait_for_log("ips-host: a request moved off its short run waits before it is handed")) << host.log();
+      EXPECT_TRUE(host.wait_for_log("ips-host: a request moved off its short run waits before it is handed"))
+          << host.log();
       int stopped = 0;
       std::thread stop([&] { stopped = host.stop(); });
       EXPECT_TRUE(host.wait_for_log("ips-host: cut at the stop: tariff-name-save")) << host.log();
