@@ -108,12 +108,12 @@ void Request::commit_writes(const std::function<void()>& before_answer) {
   std::string name = scope_->failed_path();
   for (const Written& w : written_) {
     if (w.local != scope_->failed_path()) continue;
-    log::line(identifier() + ": file status " + std::string(committed.str()) + " on " + w.name + ": committing: " +
-              scope_->failed_why());
+    log::request_line(identifier() + ": file status " + std::string(committed.str()) + " on " + w.name +
+                      ": committing: " + scope_->failed_why());
     fail(std::string(committed.str()) + "  ", w.text, w.detail);
   }
-  log::line(identifier() + ": file status " + std::string(committed.str()) + " on " + name + ": committing: " +
-            scope_->failed_why());
+  log::request_line(identifier() + ": file status " + std::string(committed.str()) + " on " + name +
+                    ": committing: " + scope_->failed_why());
   fail(std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier());
 }
 
@@ -141,8 +141,8 @@ void Request::send(std::string_view template_name) {
       if (w.closed) message_ = {std::string(committed.str()) + "  ", w.text, w.detail};
       break;
     }
-    log::line(identifier() + ": file status " + std::string(committed.str()) + " on " + name + ": committing: " +
-              scope_->failed_why());
+    log::request_line(identifier() + ": file status " + std::string(committed.str()) + " on " + name +
+                      ": committing: " + scope_->failed_why());
     error_exit();
     return;
   }

@@ -257,8 +257,8 @@ void File::fail(Status s) {
   // Faults of the disk or the engine are logged with the runtime's reason
   // (the answer carries only the status and the file's name).
   if (s.str()[0] == '3' && s != files::status::kMissing && !f_.error_detail().empty())
-    log::line(req_.identifier() + ": file status " + std::string(s.str()) + " on " + name.name() + ": " +
-              f_.error_detail());
+    log::request_line(req_.identifier() + ": file status " + std::string(s.str()) + " on " + name.name() + ": " +
+                      f_.error_detail());
   if (routine) throw RoutineFailure{s, name.field()};
   std::string code(s.str());
   code += "  ";

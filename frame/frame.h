@@ -143,6 +143,10 @@ class File {
   bool open_input_or_other_layout();
   // Open for update and give the status to the caller (no error procedure).
   Status try_open_io();
+  // Its opens for update make the request one that may answer others'
+  // saves (and wait for their flush) only once it changes a record of the
+  // file (files::RecordFile::may_change_at_write): a look of the frame's own.
+  void may_change_at_write() { f_.may_change_at_write(); }
   // The open in `mode`, its status handed back unchecked (the caller decides
   // which statuses pass).
   Status try_open(OpenMode mode) { return open(mode); }

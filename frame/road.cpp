@@ -56,7 +56,7 @@ int Request::run() {
       if (!answered_ && !files::moved() && !runs_again()) error_exit();
     } catch (const std::exception& e) {
       files::take_back_held_writes();
-      log::line(identifier() + ": unexpected failure: " + e.what());
+      log::request_line(identifier() + ": unexpected failure: " + e.what());
       message_ = {"99  ", "ERROR INTERNO", identifier()};
       if (!answered_ && !files::moved()) error_exit();
     } catch (const MovedAway&) {
@@ -68,7 +68,7 @@ int Request::run() {
   } catch (const WebCallFailed& w) {
     // Not answered: the request's end must not commit what its steps left.
     files::take_back_held_writes();
-    log::line(identifier() + ": web interface call failed at " + w.where + ": " + w.reason);
+    log::request_line(identifier() + ": web interface call failed at " + w.where + ": " + w.reason);
   } catch (const MovedAway&) {
     // Moved while the error exit answered (its page's commit would have
     // waited for another's): as above, nothing of it stays.
@@ -104,10 +104,10 @@ int run_endpoint(IPS_ECB* ecb, const Endpoint& endpoint) {
       if (!req.run_again()) return rc;
     }
   } catch (const std::exception& e) {
-    log::line(endpoint.identifier + ": request failed before it could be answered: " + e.what());
+    log::request_line(endpoint.identifier + ": request failed before it could be answered: " + e.what());
     return 1;
   } catch (...) {
-    log::line(endpoint.identifier + ": request failed before it could be answered");
+    log::request_line(endpoint.identifier + ": request failed before it could be answered");
     return 1;
   }
 }

@@ -71,6 +71,10 @@ void Request::check_session() {
   File sesion(*this, rec::ARCHIVO_SESION, std::move(name));
   if (build().description_names) sesion.error_text = rec::ARCHIVO_SESION.name;
   sesion.error_detail = build().session_detail.empty() ? build().frame_detail : build().session_detail;
+  // Opened for update to delete what is to go, which is seldom: a request
+  // whose check deletes nothing reports nothing of others' saves, and waits
+  // for no flush of theirs for it (a lookup waits for none).
+  sesion.may_change_at_write();
   if (notice) {
     Status opened = sesion.try_open_io();
     if (!opened.successful()) older_notice(opened.str(), copy);

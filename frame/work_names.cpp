@@ -81,6 +81,12 @@ NameField claim_timed_work_file_name(files::FileClaim& claim, std::string_view f
   return name;
 }
 
+bool claim_now(files::FileClaim& claim, const NameField& name) {
+  const files::Status taken = claim.take(name.name(), 0);
+  if (taken == files::status::kMoved) throw MovedAway{};  // a short run, moved before the claim
+  return taken == files::status::kOk;
+}
+
 NameField session_file_name(std::string_view folder, std::string_view prefix, std::string_view session_key,
                             std::string_view suffix, size_t width) {
   const std::string placeholder(29, 'X');

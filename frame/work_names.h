@@ -75,6 +75,11 @@ std::string unique_name_part();
 NameField claim_timed_work_file_name(files::FileClaim& claim, std::string_view folder, std::string_view stem,
                                      std::string_view operator_code, std::string_view date8,
                                      std::string_view time6, size_t width = 100);
+// Claims `name` with `claim` without waiting: true when taken, false while
+// another claim holds it or the claim fails.  A request that runs short is
+// moved before a claim whose companion is still to be made (files::FileClaim)
+// and goes no further (MovedAway), never on to another name.
+bool claim_now(files::FileClaim& claim, const NameField& name);
 // A text file of the temp folder named by the request's session key:
 // `folder` + `prefix` + the 29-character key + `suffix`
 // ("C:\ZELTRIO\TEMP\DATOS-TABLA-HVQ203-" ... ".TXT").

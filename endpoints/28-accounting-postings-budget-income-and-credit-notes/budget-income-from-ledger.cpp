@@ -17,6 +17,7 @@
 #include "endpoints/28-accounting-postings-budget-income-and-credit-notes/budget-rubrics.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "frame/work_names.h"
 #include "platform/files/file_claim.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-maestros.h"
@@ -154,7 +155,7 @@ struct Listing {
       name.fill_item("AAAA", op);
       name.fill("T1T1T1", time);
       incons.name = name;
-      if (name.refused() || claim.take(name.name(), 0) == Status()) break;
+      if (name.refused() || claim_now(claim, name)) break;
     }
     incons.open_output();
   }

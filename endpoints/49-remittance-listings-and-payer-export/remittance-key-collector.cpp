@@ -61,8 +61,8 @@ struct Collector {
       lista.name = payer_export::key_list_name(op, time, nn);
       marcas.name = payer_export::key_list_name(op, time, "XX");
       if (lista.name.refused() || marcas.name.refused()) return true;  // answered as missing at the open
-      if (lista_claim.take(lista.name.name(), 0) != Status()) return false;
-      if (marcas_claim.take(marcas.name.name(), 0) == Status()) return true;
+      if (!claim_now(lista_claim, lista.name)) return false;
+      if (claim_now(marcas_claim, marcas.name)) return true;
       lista_claim.release();
       return false;
     });

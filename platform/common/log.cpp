@@ -109,6 +109,46 @@ void line(std::string text) {
   write_all(text);
 }
 
+namespace {
+thread_local HeldLines* tl_held = nullptr;
+}  // namespace
+
+HeldLines::HeldLines() : previous_(tl_held) { tl_held = this; }
+
+HeldLines::~HeldLines() {
+  release();
+  tl_held = previous_;
+}
+
+void HeldLines::release() {
+  if (state_ != State::kHolding) return;
+  state_ = State::kReleased;
+  // To the hold around this one, where one holds, else out.
+  for (std::string& l : lines_) say(previous_, std::move(l));
+  lines_.clear();
+  if (over_ > 0) queue().dropped.fetch_add(over_);
+}
+
+void HeldLines::drop() {
+  if (state_ != State::kHolding) return;
+  state_ = State::kDropped;
+  lines_.clear();
+  over_ = 0;
+}
+
+void HeldLines::say(HeldLines* held, std::string text) {
+  for (; held; held = held->previous_) {
+    if (held->state_ == State::kDropped) return;
+    if (held->state_ == State::kReleased) continue;
+    if (held->lines_.size() < kMostHeld) held->lines_.push_back(std::move(text));
+    else ++held->over_;
+    return;
+  }
+  line(std::move(text));
+}
+
+void request_line(std::string text) { HeldLines::say(tl_held, std::move(text)); }
+
 void start(size_t capacity, const std::string& program) {
   Queue& q = queue();
   std::lock_guard lock(q.mutex);

@@ -11,11 +11,52 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ips::log {
 
-// One line (without its line end).
+// One line (without its line end): a line of the process, or of a store,
+// said once whatever request meets it.
 void line(std::string text);
+
+// A line of the calling thread's request about itself (a failure of its
+// own): written as line() writes it, unless the thread's run may still be
+// taken back (a HeldLines of the thread lives, platform/files/short_run.h):
+// then it is held with the run, and written once the run stands, or
+// forgotten with a run taken back, whose run again says it.  So a request
+// moved off its short run says each of its lines once.
+void request_line(std::string text);
+
+// While one lives on a thread, the thread's request lines (request_line)
+// are held in it, in their order, up to kMostHeld of them (the later ones
+// of a run that stands are counted among the lines dropped, as past the
+// queue's room).  Its end writes out what it holds, unless it was dropped.
+class HeldLines {
+ public:
+  static constexpr size_t kMostHeld = 1024;
+  HeldLines();
+  ~HeldLines();
+  HeldLines(const HeldLines&) = delete;
+  HeldLines& operator=(const HeldLines&) = delete;
+
+  // The run stands: what is held is written, and the lines after it go
+  // out as they come.
+  void release();
+  // The run is taken back: what is held is forgotten, and so is every
+  // line of it after.
+  void drop();
+
+ private:
+  friend void request_line(std::string text);
+  // `text` held by the first of `held` and the holds around it that holds,
+  // forgotten where one of them was dropped first, else written.
+  static void say(HeldLines* held, std::string text);
+  enum class State { kHolding, kReleased, kDropped };
+  State state_ = State::kHolding;
+  std::vector<std::string> lines_;  // no room taken until a first line
+  uint64_t over_ = 0;               // lines past kMostHeld
+  HeldLines* previous_;
+};
 
 // Starts the writing thread with room for `capacity` lines; `program` leads
 // the line that reports dropped lines.

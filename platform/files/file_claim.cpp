@@ -22,10 +22,16 @@ Status FileClaim::open_companion(std::string_view windows_name, int* fd) {
   std::string companion;
   if (windows_name.empty() || !map_windows_name(std::string(windows_name) + "-lock", &companion))
     return status::kPermanent;
-  Status made = make_parent_folders(companion);
-  if (!made.ok()) return made;
   std::string not_plain;  // a FIFO or a folder at the name: refused as a file that refuses its access
-  *fd = open_plain(companion, O_RDWR | O_CREAT | O_CLOEXEC, 0666, &not_plain);
+  *fd = open_plain(companion, O_RDWR | O_CLOEXEC, 0, &not_plain);
+  if (*fd < 0 && not_plain.empty() && (errno == ENOENT || errno == ENOTDIR)) {
+    // The companion, and the folders above it, stay once made: a request
+    // that runs short moves first (short_run.h).
+    if (RequestScope::current() && moves_before_lasting_change()) return status::kMoved;
+    Status made = make_parent_folders(companion);
+    if (!made.ok()) return made;
+    *fd = open_plain(companion, O_RDWR | O_CREAT | O_CLOEXEC, 0666, &not_plain);
+  }
   if (*fd < 0 && !not_plain.empty()) return status::kNoPermission;
   if (*fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? status::kNoPermission : status::kPermanent;
   std::string why;

@@ -34,7 +34,9 @@ class FileClaim {
   // it.  Before it waits, the calling request's pending writes are committed.
   // "00" when taken, "51" when still held by another at the end of the wait,
   // "37" when the system refuses the companion file, "30" on other faults.
-  // A claim already held by this object is given up first.
+  // A request that runs short is moved ("9M", short_run.h) before a wait,
+  // and before a companion still missing is made, which outlives it.  A
+  // claim already held by this object is given up first.
   Status take(std::string_view windows_name, int wait_ms);
   // Claims `windows_name` for `moment` (the date and second the name stands
   // for) without waiting: "51" while another claim holds it and also after a

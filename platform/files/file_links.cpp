@@ -140,6 +140,9 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
             if (of.mode != OpenMode::Output)
               return fail(error, status::kAttributes, "the file there is not an indexed file");
             if (of.only_new) return fail(error, status::kNameTaken, "a file of that name exists");
+            // Removed at once, which no take-back undoes (short_run.h).
+            if (moves_before_lasting_change())
+              return fail(error, status::kMoved, "moved before the file there is replaced");
             if (::unlink(of.local.c_str()) != 0 && errno != ENOENT)
               return fail(error, status::kNoPermission, std::string("cannot replace the file: ") + std::strerror(errno));
             NameStamp(of.local).changed();
@@ -188,12 +191,21 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
     return fail(error, status::kMissing, "the file does not exist");
   }
   if (missing) {
+    // A missing file that an open for update or extend makes of the root's
+    // store is there at once, whatever becomes of the request
+    // (FileStore::attach_or_create): a request that runs short moves first
+    // (short_run.h), as it does before each folder made for a file.
+    if (made_optional && !link->work() && moves_before_lasting_change()) {
+      if (fresh && link->handles == 0) drop_link(of, link);
+      return fail(error, status::kMoved, "moved before the file is made");
+    }
     // Its folders, as a file of the disk would have them: the names below
     // them are found in them (the mapping of Windows names).
     st = make_parent_folders(of.local);
     if (!st.ok()) {
       if (fresh && link->handles == 0) drop_link(of, link);
-      return fail(error, st, "cannot make the folders of the file");
+      return fail(error, st, st == status::kMoved ? "moved before the folders of the file are made"
+                                                  : "cannot make the folders of the file");
     }
   }
 

@@ -336,6 +336,7 @@ struct OpenFile {
   bool absent = false;     // an optional file opened for input that was not there
   bool only_new = false;   // an output open that must make the file (open_new)
   bool work = false;       // an output open that makes a work file (work_files.h)
+  bool change_at_write = false;  // its request may change from its first change on (RecordFile::may_change_at_write)
   bool holds_lock = false;
   LockKey lock;            // the lock held since the last read
   std::string scratch, scratch2, probe;
@@ -386,6 +387,13 @@ inline uint64_t read_stamp(OpenFile& of) {
 // file as it stands now.
 inline void fresh_read(OpenFile& of) {
   if (of.scope && of.link->store->holds_read()) of.link->end_read();
+}
+
+// Before a change of a record through the handle (a write, a rewrite, a
+// delete, whatever it finds): from now on its request may answer what
+// others committed, where its open did not say so already.
+inline void note_change(OpenFile& of) {
+  if (of.change_at_write) of.scope->may_change = true;
 }
 
 // After a change through the handle's link: a transaction that has grown

@@ -15,7 +15,8 @@
 // it may have read, where one is still to come: a save that finds its work
 // made (a receipt sent again, a record changed to what it holds) writes
 // nothing, and answers done what those commits made.  A request that only
-// read (its files opened for input) waits for nothing.
+// read (its files opened for input, or opened for update as a look that
+// changed no record: RecordFile::may_change_at_write) waits for nothing.
 //
 // Who waits: the host answers a request once its commits are flushed
 // without holding its worker thread meanwhile (FlushLeftToCaller,

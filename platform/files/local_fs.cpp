@@ -11,6 +11,7 @@
 
 #include "platform/files/local_fs.h"
 #include "platform/files/file_owner.h"
+#include "platform/files/short_run.h"
 
 namespace ips::files {
 namespace {
@@ -103,6 +104,9 @@ Status make_parent_folders(const std::string& path) {
   struct stat ds;
   // A file where the folder should be: nothing can be made below it.
   if (::stat(dir.c_str(), &ds) == 0) return S_ISDIR(ds.st_mode) ? status::kOk : status::kPermanent;
+  // A folder made stays, whatever becomes of the request that made it: one
+  // that runs short moves first (short_run.h).
+  if (moves_before_lasting_change()) return status::kMoved;
   for (size_t p = 1; p <= dir.size(); ++p) {
     if (p < dir.size() && dir[p] != '/') continue;
     std::string part = dir.substr(0, p);

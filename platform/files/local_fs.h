@@ -20,7 +20,8 @@ Status probe_local(const std::string& path, bool writing, FileIdentity* id,
 
 // Makes the folders above `path` that do not exist yet, each given as what
 // is made in the data root is (give_made, file_owner.h).  "00", "37" when
-// the system refuses, "30" otherwise.
+// the system refuses, "30" otherwise; "9M", nothing made, where a folder is
+// missing and the calling thread's request runs short (short_run.h).
 Status make_parent_folders(const std::string& path);
 
 // Syncs a folder to disk, for the names made, renamed or removed in it: 0,

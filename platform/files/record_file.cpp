@@ -269,7 +269,10 @@ Status RecordFile::open_handle(std::string_view windows_name, OpenMode mode, boo
     if (spec_.keys.empty() || spec_.record_length == 0)
       return fail(&error_, status::kAttributes, "an indexed file needs a record length and a prime key");
     st = open_indexed(spec_, *of, &error_);
-    if (of->scope && writes(mode) && st.successful()) of->scope->may_change = true;
+    if (of->scope && writes(mode) && st.successful()) {
+      if (change_at_write_) of->change_at_write = true;
+      else of->scope->may_change = true;
+    }
   } else {
     st = open_sequential(spec_, *of, &error_);
     if (of->scope && writes(mode)) of->scope->outside_writes = true;

@@ -105,12 +105,21 @@ class RecordFile {
   // Why the last operation failed, for the log ("" after a success).
   const std::string& error_detail() const { return error_; }
 
+  // An open for update, output or extend makes its request one that may
+  // answer done what others committed, whose flush its end waits for
+  // (journal_flush.h).  After this call the handle's opens make it one only
+  // from the handle's first write, rewrite or delete of a record on: a look
+  // that opens a file for update and changes a record only now and then
+  // (the frame's session check), which reports nothing of others' saves.
+  void may_change_at_write() { change_at_write_ = true; }
+
  private:
   Status open_handle(std::string_view windows_name, OpenMode mode, bool only_new);
 
   FileSpec spec_;
   std::unique_ptr<OpenFile> open_;
   std::string error_;
+  bool change_at_write_ = false;
 };
 
 // One request's share of the runtime.  Create one on the request's thread

@@ -200,6 +200,7 @@ Status RecordFile::write(const char* area) {
     return status::kOk;
   }
   if (of.mode == OpenMode::Input) return fail(&error_, status::kNotOutput, "the file is open for input");
+  note_change(of);
   release_lock(of);
   of.read_ok = false;
   const bool in_order = spec_.access == Access::Sequential && of.mode != OpenMode::InputOutput;
@@ -268,6 +269,7 @@ Status RecordFile::rewrite(const char* area) {
     parts::count_changed(spec_.record_length);
     return status::kOk;
   }
+  note_change(of);
   Status st;
   if (spec_.access == Access::Sequential) {
     st = check_sequential_change(spec_, of, after_read, area, true, &error_);
@@ -290,6 +292,7 @@ Status RecordFile::erase(const char* area) {
     return fail(&error_, status::kNotIO, "records are deleted from indexed files only");
   const bool after_read = of.read_ok;
   of.read_ok = false;
+  note_change(of);
   Status st;
   const char* target = area;
   if (spec_.access == Access::Sequential) {

@@ -24,7 +24,7 @@ ShortRun::~ShortRun() { tl_run = previous_; }
 bool moves_before_lasting_change() {
   ShortRun* run = tl_run;
   if (!run || run->settled_) return false;
-  run->moved_ = true;
+  run->move();
   return true;
 }
 
@@ -33,7 +33,7 @@ bool moves_after_step() {
   if (!run || run->settled_) return run && run->moved_;
   if (run->moved_) return true;
   if (run->steps_left_ > 0) {
-    if (--run->steps_left_ == 0) run->moved_ = true;
+    if (--run->steps_left_ == 0) run->move();
     return run->moved_;
   }
   if (run->until_look_ > 0) {
@@ -41,12 +41,15 @@ bool moves_after_step() {
     return false;
   }
   run->until_look_ = kStepsBetweenLooks;
-  if (ShortRun::Clock::now() >= run->deadline_) run->moved_ = true;
+  if (ShortRun::Clock::now() >= run->deadline_) run->move();
   return run->moved_;
 }
 
 void settle_short_run() {
-  if (ShortRun* run = tl_run; run && !run->moved_) run->settled_ = true;
+  if (ShortRun* run = tl_run; run && !run->moved_) {
+    run->settled_ = true;
+    run->said_.release();
+  }
 }
 
 bool short_run_bound(std::chrono::steady_clock::time_point* deadline) {

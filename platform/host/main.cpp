@@ -432,6 +432,7 @@ int main(int argc, char** argv) {
   config.gather = number_setting("test-gather") == 1;
   config.stop_hold = settings::get("test-stop-hold");
   config.flush_hold = settings::get("test-flush-hold");
+  config.moved_hold = settings::get("test-moved-hold");
   config.short_run_ms = static_cast<unsigned>(number_setting("short-run-ms"));
   // The tests' crash at a count of changes counts one run of each request:
   // the changes of a short run that moves, taken back, would shift it.

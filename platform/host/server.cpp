@@ -92,6 +92,15 @@ ssize_t read_stored(void* cls, uint64_t pos, char* buf, size_t max) {
 
 void free_stored(void* cls) { delete static_cast<web::AnswerFile::Stored*>(cls); }
 
+// The tests' hold of a request whose short run was moved, on the web
+// server's thread before it is handed (ServerConfig::moved_hold).
+void hold_after_move(const std::string& file) {
+  if (file.empty() || ::access(file.c_str(), F_OK) != 0) return;
+  log_line("ips-host: a request moved off its short run waits before it is handed to a worker, until " + file +
+           " is removed (test-moved-hold)");
+  while (::access(file.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 }  // namespace
 
 thread_local bool t_admitted = false;
@@ -391,6 +400,7 @@ struct Callbacks {
       r->holds_place = true;
     }
     r->work.store(Server::Request::kToHand, std::memory_order_release);
+    if (r->moved) hold_after_move(config.moved_hold);
     return MHD_YES;
   }
 
@@ -526,12 +536,22 @@ struct Callbacks {
       }
       r->note += std::string(r->note.empty() ? "" : "; ") + cut_note(server, r);
     }
-    if (r->work.load(std::memory_order_acquire) == Server::Request::kNotBegun)
+    // One account of the request: never begun once the stop's wait ended
+    // (waiting for a worker at the cut, or still to be handed to one when
+    // the web server stopped), begun and cut at the stop, or run again on a
+    // worker past its short run; a moved run's own notes were let go with
+    // it (forget_answer).
+    const int work = r->work.load(std::memory_order_acquire);
+    const bool never_begun =
+        work == Server::Request::kNotBegun || (work == Server::Request::kToHand && r->cut.load());
+    if (never_begun)
       r->note += std::string(r->note.empty() ? "" : "; ") +
-                 "the stop's wait ended before its module began: not run, not answered";
+                 (r->moved ? "moved off its short run, and the stop's wait ended before it began again on a worker: "
+                             "not run, not answered"
+                           : "the stop's wait ended before its module began: not run, not answered");
     else if (r->cut.load() && code != MHD_REQUEST_TERMINATED_COMPLETED_OK)
       r->note += std::string(r->note.empty() ? "" : "; ") + "cut off at the stop";
-    if (r->moved)
+    if (r->moved && !never_begun)
       r->note = "run again on a worker past its short run" + std::string(r->note.empty() ? "" : "; ") + r->note;
     if (r->headers_seen) {
       const long long us =

@@ -77,6 +77,11 @@ struct ServerConfig {
   // a request whose module wrote changes holds on its thread before their
   // flush begins (run_module).  Empty: no hold.
   std::string flush_hold;
+  // For the tests (the setting test-moved-hold): a file; while it is there,
+  // a request whose short run was moved holds on the web server's thread
+  // before it is handed to a worker (run_module), so that a test stops the
+  // host before it begins again.  Empty: no hold.
+  std::string moved_hold;
 };
 
 class Server {

@@ -11,6 +11,8 @@
 //   save answered done is missing from the disk.
 // - The hold let go, then killed: both are answered done, and the changes
 //   are on the disk.
+// And a lookup beside such saves reports nothing of theirs: it waits for
+// none of their flushes, however its frame opens the session file.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -151,6 +153,67 @@ TEST(SavesFoundMade, AreAnsweredOnlyOnceWhatTheyReportIsOnTheDisk) {
       fs::remove_all(folder);
     }
   }
+}
+
+// Three receipts held after their commits and before their flush, on three
+// of the host's four workers (each sent again finds the first's lines and
+// waits for its flush).  A lookup reads only: the session check opens the
+// session file for update, to delete what is to go, and deletes nothing;
+// so the lookups sent meanwhile, on new connections and on a kept one, are
+// answered on the fourth worker while the receipts are held, and none is
+// held with them (the log would say a fourth hold).  The fourth worker has
+// run nothing before: its first session check is no recall of an earlier
+// one (frame/read_memo.h).
+TEST(SavesFoundMade, ALookupBesideSavesHeldBeforeTheirFlushWaitsForNone) {
+  const std::string folder = make_temp_folder("ips-found-made");
+  const std::string hold = folder + "/hold";
+  Host host({.settings = {{"threads", "4"}, {"durability", "flushed"}, {"test-flush-hold", hold}}});
+  const std::string root = host.root();
+  host.stop();
+  copy_demo(root);
+  use_root(root);
+  receipt_data::seed_cash_receipt();
+  files::close_all();
+  host.restart();
+
+  std::ofstream(hold) << "held\n";
+  const std::string waits = "ips-host: a request's changes are written, and their flush waits until " + hold;
+  std::vector<Response> saved(3);
+  std::vector<std::thread> saves;
+  for (size_t i = 0; i < saved.size(); ++i) {
+    saves.emplace_back([&, i] { saved[i] = receipt_data::post_cash_receipt(host); });
+    EXPECT_TRUE(host.wait_for_log(waits, i + 1)) << host.log();
+  }
+  const Fields lookup = {{"datosh", datosh({kSession, kCompany, "01", "11001", "0000"})}};
+  std::vector<Response> looked;
+  std::atomic<bool> done{false};
+  std::thread lookups([&] {
+    for (int i = 0; i < 3; ++i) looked.push_back(host.post("city-code-lookup", lookup));
+    HttpConnection kept(host.port());
+    for (int i = 0; i < 3; ++i)
+      looked.push_back(kept.request("POST", "/city-code-lookup", url_encode(lookup),
+                                    {{"Content-Type", "application/x-www-form-urlencoded"}}));
+    done = true;
+  });
+  // Until every lookup is answered, or one is held as well.  The deadline
+  // only ends a test whose event never comes.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (!done.load() && occurrences(host.log(), waits) == saved.size() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(done.load()) << "a lookup waited for the flush of the receipts beside it:\n" << host.log();
+  EXPECT_EQ(occurrences(host.log(), waits), saved.size()) << host.log();
+
+  fs::remove(hold);
+  lookups.join();
+  for (std::thread& t : saves) t.join();
+  ASSERT_EQ(looked.size(), 6u);
+  for (const Response& r : looked) EXPECT_EQ(r.status, 200) << r.body << r.error;
+  for (const Response& r : looked) EXPECT_EQ(r.body, "00|BOGOTA              |S");
+  for (const Response& r : saved)
+    EXPECT_TRUE(r.status == 200 && !error_page(r.body).parsed && r.body.find("PROCESO TERMINADO") != std::string::npos)
+        << r.status << " " << r.body << r.error;
+  EXPECT_EQ(host.stop(), 0) << host.log();
+  fs::remove_all(folder);
 }
 
 }  // namespace

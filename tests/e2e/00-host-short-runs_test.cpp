@@ -6,12 +6,14 @@
 // what it answers on a worker alone (short-run-ms = 0), byte for byte, and
 // what it stores is stored once.  And the stop: a request still waiting
 // for a worker when the stop's wait ends is never begun.
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/files/record_file.h"
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
@@ -19,6 +21,8 @@
 
 namespace ips::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kForm = "application/x-www-form-urlencoded";
 
@@ -99,6 +103,43 @@ TEST(HostShortRuns, AMovedRunAnswersAsAWorkerAloneAndStoresOnce) {
   EXPECT_EQ(occurrences(log, "run again on a worker"), 0u) << log;
 }
 
+// A request that logs a fault of its own and answers it: the older build of
+// production-by-service on the demo root, whose patient file is of the
+// current layout ("39"), logged as the frame logs a fault of the disk or
+// the engine.  Moved off its short run at any step, before that line or
+// after it, or on a worker alone, it says the line once, and its access
+// line gives one account of it.
+TEST(HostShortRuns, AMovedRunSaysItsLinesOnce) {
+  const std::string fault =
+      "production-by-service: file status 39 on \\\\DEMO\\DATOS\\EMPRESA\\CONTROL\\KQ-PACIE.DAT: the file has "
+      "another record length or other keys than its description\n";
+  const std::vector<std::pair<std::string, std::string>> runs = {
+      {"short-run-ms", "0"},          {"test-short-run-steps", "1"},  {"test-short-run-steps", "3"},
+      {"test-short-run-steps", "12"}, {"test-short-run-steps", "40"}, {"short-run-ms", "60000"}};
+  for (const auto& [name, value] : runs) {
+    SCOPED_TRACE(name + " = " + value);
+    Host host({.settings = {{"test-clock", "20240405093000"}, {name, value}}});
+    copy_demo(host.root());
+    const Response r = host.post(
+        "production-by-service-old",
+        {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "ADMI", "99", "202401", "202403", "**"})}});
+    EXPECT_EQ(error_page(r.body).statuscode, "39") << r.status << " " << r.body;
+    EXPECT_TRUE(host.wait_for_log(" POST production-by-service-old ")) << host.log();
+    EXPECT_EQ(host.stop(), 0) << host.log();
+    const std::string log = host.log();
+    EXPECT_EQ(occurrences(log, fault), 1u) << log;
+    EXPECT_EQ(occurrences(log, ": file status "), 1u) << log;
+    EXPECT_EQ(occurrences(log, " POST production-by-service-old 200 39 "), 1u) << log;
+    // Moved at a step, it says so once; bound by its time alone, it is moved
+    // or not by what it does after that line.
+    if (name == "test-short-run-steps") {
+      EXPECT_EQ(occurrences(log, " ms: run again on a worker past its short run\n"), 1u) << log;
+    } else if (value == "0") {
+      EXPECT_EQ(occurrences(log, "run again on a worker"), 0u) << log;
+    }
+  }
+}
+
 // A request held in form-echo until `release` stands (an hour at most).
 Fields held_until(const std::string& release, const std::string& n) {
   return {{"fields", "n"}, {"n", n}, {"sleep-ms", "3600000"}, {"until", release}};
@@ -149,6 +190,71 @@ TEST(HostShortRuns, AtTheStopARequestStillWaitingForAWorkerIsNeverBegun) {
                 occurrences(log, "the host stopped before the request's gather came"),
             4u)
       << log;
+}
+
+// A save that makes the file it writes to, missing, with the company's
+// folders above it where they are missing too (tariff-name-save: the
+// catalogue of a company that has none), on a host of one thread, moved off
+// its short run at a step past that open, and held before it is handed to
+// the worker (test-moved-hold) while the host stops: its connection is
+// closed unanswered, it is never begun again, and nothing of it stands, no
+// file and no folder, for the open that makes them moves the run first.
+// Its access line gives that one account.
+TEST(HostShortRuns, AtTheStopAMovedRunNeverBegunAgainLeavesNothing) {
+  struct Case {
+    const char* company;
+    bool folder_stands;
+  };
+  for (const Case c : {Case{"NUEVA", false}, Case{"PRIMERA", true}}) {
+    for (const char* at : {"5", "8", "12"}) {
+      SCOPED_TRACE(std::string(c.company) + ", moved at step " + at);
+      const std::string folder = make_temp_folder("ips-moved-hold");
+      const std::string hold = folder + "/hold";
+      Host host({.settings = {{"threads", "1"},
+                              {"stop-wait-ms", "0"},
+                              {"test-short-run-steps", at},
+                              {"test-moved-hold", hold}}});
+      const std::string root = host.root();
+      host.stop();
+      copy_demo(root);
+      host.restart();
+      const std::string company_folder = root + "/DEMO/DATOS/" + c.company;
+      ASSERT_EQ(fs::exists(company_folder), c.folder_stands);
+      const std::string catalogue = std::string("\\\\DEMO\\DATOS\\") + c.company + "\\CONTROL\\KQ-GRUPOTAR.DAT";
+
+      std::ofstream(hold) << "held\n";
+      Response saved;
+      std::thread client([&] {
+        saved = host.post("tariff-name-save", {{"datosh", datosh({kSession, c.company, "01", "7", "AB", "NOMBRE"})}});
+      });
+      EXPECT_TRUE(host.wait_for_log("ips-host: a request moved off its short run waits before it is handed"))
+          << host.log();
+      int stopped = 0;
+      std::thread stop([&] { stopped = host.stop(); });
+      EXPECT_TRUE(host.wait_for_log("ips-host: cut at the stop: tariff-name-save")) << host.log();
+      fs::remove(hold);
+      stop.join();
+      client.join();
+      const std::string log = host.log();
+      EXPECT_EQ(stopped, 1) << log;
+      EXPECT_EQ(saved.status, 0) << saved.body;
+      EXPECT_EQ(occurrences(log, ", waiting for a worker: never begun, its connection closed unanswered\n"), 1u) << log;
+      EXPECT_EQ(occurrences(log, " POST tariff-name-save "), 1u) << log;
+      EXPECT_EQ(occurrences(log, " POST tariff-name-save - - "), 1u) << log;
+      EXPECT_EQ(occurrences(log, " ms: moved off its short run, and the stop's wait ended before it began again on a "
+                                 "worker: not run, not answered\n"),
+                1u)
+          << log;
+      EXPECT_EQ(fs::exists(company_folder), c.folder_stands);
+      if (c.folder_stands) {
+        EXPECT_TRUE(fs::exists(company_folder + "/CONTROL"));
+        use_root(root);
+        EXPECT_FALSE(files::file_exists(catalogue));
+        files::close_all();
+      }
+      fs::remove_all(folder);
+    }
+  }
 }
 
 }  // namespace

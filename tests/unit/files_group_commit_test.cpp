@@ -324,6 +324,27 @@ TEST_F(GroupCommitFiles, ARequestThatMayChangeWaitsForTheUnflushedCommitsItReadA
   EXPECT_GE(found.commits[0].second, made.commits[0].second);
   again(OpenMode::Input);
   EXPECT_TRUE(take_unflushed().empty());
+  // Opened for update as a look (RecordFile::may_change_at_write, the
+  // frame's session check): as one opened for input while it only reads; a
+  // delete asked, found or not, makes it one that may change.
+  auto look = [](bool erase) {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    f.may_change_at_write();
+    EXPECT_TRUE(f.open("D:\\DATA\\SEEN.DAT", OpenMode::InputOutput).ok());
+    std::string area = rec("B");
+    EXPECT_TRUE(f.read(area.data()).ok());
+    if (erase) {
+      EXPECT_EQ(f.erase(rec("Z").data()), status::kNotFound);
+    }
+    EXPECT_TRUE(f.close().ok());
+  };
+  look(false);
+  EXPECT_TRUE(take_unflushed().empty());
+  look(true);
+  const Unflushed asked = take_unflushed();
+  ASSERT_EQ(asked.commits.size(), 1u);
+  EXPECT_EQ(asked.commits[0].first, made.commits[0].first);
   EXPECT_EQ(wait_flushed(found), "");
   again(OpenMode::InputOutput);
   EXPECT_TRUE(take_unflushed().empty());
