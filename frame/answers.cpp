@@ -124,7 +124,7 @@ void Request::send(std::string_view template_name) {
   if (files::moved()) throw MovedAway{};
   // Every write of the request is committed before its answer goes out, also
   // those of files the error road left open.
-  files::Status committed = scope_->commit(/*answer=*/true);
+  files::Status committed = scope_->commit_answer();
   if (committed == files::status::kMoved) throw MovedAway{};
   // The error exit's own page goes out whatever its commit gives: it answers
   // a failure already, and a file still open would fail the commit again.

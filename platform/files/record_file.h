@@ -138,11 +138,13 @@ class RequestScope {
 
   // Commits every pending write of the request now; files stay open.  Call
   // it (or finish) before the answer is sent.  "30" when a commit failed.
-  // A request that runs short (short_run.h) commits only its answer's
-  // writes (`answer`), and only where that commit waits for nobody; else,
-  // and for a step's commit of its own, it is moved: "9M", nothing
-  // committed, every write taken back.
-  Status commit(bool answer = false);
+  // A request that runs short (short_run.h) is moved here: "9M", nothing
+  // committed, every write taken back (a step's commit of its own).
+  Status commit();
+  // The commit of the request's answer: as commit(), but a request that
+  // runs short commits here where its commit has the store by the end of
+  // its time, and is settled; else it is moved ("9M").
+  Status commit_answer();
   // Ends the request's use of files now: what the destructor does (close the
   // files left open, commit, release locks, hand connections back).  The
   // scope stays usable for new opens.  "30" when a commit failed.
@@ -155,6 +157,7 @@ class RequestScope {
   const std::string& failed_why() const;
 
  private:
+  Status commit_writes(bool answer);
   std::unique_ptr<RequestState> state_;
   RequestScope* previous_;
 };

@@ -51,7 +51,11 @@ RequestScope* RequestScope::current() { return tl_scope; }
 const std::string& RequestScope::failed_path() const { return state_->failed_path; }
 const std::string& RequestScope::failed_why() const { return state_->failed_why; }
 
-Status RequestScope::commit(bool answer) {
+Status RequestScope::commit() { return commit_writes(false); }
+
+Status RequestScope::commit_answer() { return commit_writes(true); }
+
+Status RequestScope::commit_writes(bool answer) {
   // A request that runs short commits its answer's writes, and settles
   // there (settle_short_run), where that commit takes the store's writers
   // at once; a commit before is a step of its own, which no take-back
