@@ -1,7 +1,7 @@
-// The commit's writes of a file's pending changes in a request's session
-// (root_session.h): its rows, keys and progress records written in the
-// session's one transaction, undone when that fails, and the file's state
-// after it.
+// The commit of a request's session (root_session.h): its one transaction
+// through the store's writer, and the writes of each file's pending changes
+// in it (rows, keys and progress records), undone when that fails, and the
+// file's state after it.
 #include "platform/files/root_session.h"
 
 #include <algorithm>
@@ -12,15 +12,260 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/common/log.h"
 #include "platform/files/durability.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/record_locks.h"
 #include "platform/files/root_session_parts.h"
+#include "platform/files/root_store_parts.h"
+#include "platform/files/short_run.h"
 
 namespace ips::files::store {
 
 using namespace session_parts;
+
+// ---------------------------------------------------------------- the session's commit
+
+namespace {
+// The cache of every connection of the store, the writer's among them (the
+// store's connections are opened with it, Store::open_connection), and the
+// most a commit grows the writer's to.  SQLite goes over every page a
+// connection's cache holds at each of its commits, so that a cache kept
+// large would cost every small commit after a large one; a large commit (a
+// load's step of long records) has the writer's cache grown to hold its
+// pages while it writes, so that it neither spills them to the journal
+// before its COMMIT nor reads back those it spilled, and given back after.
+constexpr int64_t kCacheKiB = 8192;
+constexpr int64_t kMostCacheKiB = 65536;
+
+class GrownCache {
+ public:
+  GrownCache(sqlite3* db, uint64_t bytes) : db_(bytes / 1024 > static_cast<uint64_t>(kCacheKiB) ? db : nullptr) {
+    if (db_) set(std::min<int64_t>(kMostCacheKiB, static_cast<int64_t>(bytes / 1024) * 5 / 4));
+  }
+  ~GrownCache() { give_back(); }
+  // Before the writer is let go: no other commit's connection then.
+  void give_back() {
+    if (db_) set(kCacheKiB);
+    db_ = nullptr;
+  }
+  GrownCache(const GrownCache&) = delete;
+  GrownCache& operator=(const GrownCache&) = delete;
+
+ private:
+  void set(int64_t kib) {
+    const std::string pragma = "PRAGMA cache_size = -" + std::to_string(kib);
+    sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+  }
+  sqlite3* db_;
+};
+}  // namespace
+
+// The commit: one write transaction that brings every changed file to what
+// the request leaves, then COMMIT.  The transaction waits for nothing but
+// another request's commit (the store's writer), since every record the
+// request changed is locked by it until it has committed (record_file.h),
+// so that no one else's commit in between changes what it decided on.
+// The change stamps of its files show a commit under way from before the
+// writes until after the COMMIT (file_stamps.h).  With the durability
+// "flushed" the request's answer waits for a flush of the journal that
+// began after the COMMIT (journal_flush.h): its commits of the same moment
+// share that flush with every other request's.
+Status Session::commit(std::string* error) {
+  if (direct_) {
+    if (!direct_txn_) {
+      changed_.clear();
+      return status::kOk;
+    }
+    for (FileStore* f : walkers_) f->end_walk();
+    walkers_.clear();
+    direct_txn_ = false;
+    int rc = sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      *error = std::string("committing: ") + sqlite3_errmsg(conn_->db);
+      sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+      changed_.clear();
+      return status::kPermanent;
+    }
+    changed_.clear();
+    return status::kOk;
+  }
+  if (changed_.empty()) return status::kOk;
+  end_read();
+  // A commit whose stamps were mapped anew while it was being written (the
+  // stamps file removed, replaced or damaged meanwhile) is made again under
+  // the new ones, its changes still pending: twice more at most.
+  for (int attempt = 0;; ++attempt) {
+    may_retry_ = attempt < 2;
+    retry_ = false;
+    Status st = commit_once(error);
+    if (!retry_) return st;
+  }
+}
+
+bool Session::again_under_new_stamps(const std::string& error) {
+  if (!store_->stamps_moved(commit_stamps_)) return false;
+  if (may_retry_) {
+    retry_ = true;
+    return true;
+  }
+  log::line("a commit to the data root's store is not made: " + error);
+  return false;
+}
+
+Status Session::commit_once(std::string* error) {
+  // The words of the commit's stamps, moved until committed() has ended.
+  WordsHold hold;
+  // A commit that no other program could see is not made (stamps_for_commit).
+  if (Status seen = store_->stamps_for_commit(error); !seen.ok()) {
+    rollback();
+    return seen;
+  }
+  commit_stamps_ = store_->stamps();
+  std::vector<FileStamp> stamps;
+  stamps.reserve(changed_.size());
+  for (FileStore* f : changed_)
+    if (f->entry()) stamps.push_back(store_->file_stamp(f->entry()->identity));
+  // The store's own word, which tells a read whether its snapshot is still
+  // the store as it stands (kept_reads.h).
+  stamps.push_back(store_->stamp());
+  // The requests of this process take the store's writer in turn, queued
+  // on a mutex (a program beside, through SQLite's own lock and its busy
+  // wait), and write through the one connection that only commits write:
+  // its pages stay in its cache from commit to commit, where a request's
+  // own connection would read them anew after every other's commit.  The
+  // writer is held for the writes and the COMMIT alone, no sync.
+  // A request that commits again and again (batch work that keeps each of
+  // its steps) writes its small commits through its own connection: the
+  // pages it reads stay in that connection's cache from commit to commit,
+  // where after a commit through the writer's connection its next read
+  // would find the store changed and read every page anew.  Its first
+  // commit, and a large one (a load's step), go through the writer's.
+  // A request that runs short waits for another's commit to the end of its
+  // time at most, then is moved before its own (short_run.h), as it is where
+  // the journal's fold falls to this commit (fold_if_past_bound), which
+  // waits for others' reads.
+  uint64_t bytes = 0;
+  for (FileStore* f : changed_) bytes += f->pending_bytes();
+  const bool own = commits_ > 0 && bytes <= kOwnCommitBytes;
+  if (!own && shares_commit(bytes)) return commit_in_turn(stamps, bytes, error);
+  Status st;
+  std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max();
+  const bool short_run = runs_short() && short_run_bound(&until);
+  Store::Writer writer(*store_, &st, error, short_run ? &until : nullptr);
+  if (short_run && (!writer.held() || writer.fold_due()) && moves_before_lasting_change()) {
+    if (writer.held()) *error = "the store's journal is to be folded in by this commit";
+    writer.release();
+    rollback();
+    return status::kMoved;
+  }
+  Connection* c = own && writer.connection() ? conn(&st, error) : writer.connection();
+  if (!c) {
+    rollback();
+    return st;
+  }
+  GrownCache cache(c == writer.connection() ? c->db : nullptr, bytes);
+  for (FileStamp& s : stamps) s.before_commit();
+  st = write(*c, writer, error);
+  if (!st.ok()) {
+    cache.give_back();
+    writer.release();
+    for (FileStamp& s : stamps) s.after_commit();
+    // Moved, it is made again from its start, never here.
+    if (st != status::kMoved && again_under_new_stamps(*error)) return st;
+    rollback();
+    return st;
+  }
+  // A journal past its bound is folded whole and begun again here, the writer
+  // held, so that it stays bounded however steadily the writers go on and
+  // whatever reads come and go (store_bounds in root_store.cpp).  Not on
+  // the web server's thread: a short run whose commit the fold fell to was
+  // moved before it, and one that finds it due only now leaves it to the
+  // next commit on a worker, or to the checkpoint thread.
+  if (!in_short_run()) writer.fold_if_past_bound(*c);
+  cache.give_back();
+  writer.release();
+  return committed(stamps, error);
+}
+
+Status Session::write(Connection& c, Store::Writer& writer, std::string* error) {
+  // A commit refused for room (a full disk, a store that may not grow)
+  // folds the journal into the store and cuts it back, which gives back
+  // the room of every commit folded, and is made once more.
+  for (int attempt = 0;; ++attempt) {
+    Status st = apply(c, error);
+    if (st.ok()) {
+      commit_held();
+      if (JournalFlush::counted(store_->flush().get(), [&] { return c.run(Connection::kCommit); }) != SQLITE_DONE) {
+        *error = std::string("committing: ") + sqlite3_errmsg(c.db);
+        if (no_room(c.db)) *error += " (the disk is full)";
+        st = status::kPermanent;
+      }
+    }
+    if (st.ok()) {
+      // Committed: a short run's answer goes out where it runs (short_run.h).
+      settle_short_run();
+      return st;
+    }
+    const bool full = error->find("(the disk is full)") != std::string::npos;
+    c.roll_back();
+    for (FileStore* f : changed_) f->undo_apply();
+    if (st == status::kMoved) return st;
+    // The room is made by a fold, which waits for others' reads: a short
+    // run, nothing of it committed, is moved first.
+    if (full && attempt == 0 && moves_before_lasting_change()) return status::kMoved;
+    if (full && attempt == 0 && writer.fold()) continue;
+    return st;
+  }
+}
+
+Status Session::committed(std::vector<FileStamp>& stamps, std::string* error) {
+  ++commits_;
+  const uint64_t n = store_->next_commit();
+  for (FileStore* f : changed_) f->after_commit(true, n);
+  changed_.clear();
+  for (FileStamp& s : stamps) s.after_commit();
+  // The store's word as this commit left it: stamps put back to a moment
+  // before it are found so at the next request (StoreStamps::sound).
+  if (const StoreStamps* t = store_->stamps()) {
+    std::string why;
+    (void)t->sound(&why);
+  }
+  if (const std::shared_ptr<JournalFlush>& flush = store_->flush()) note_unflushed(flush, flush->last_commit());
+  // Never answered as saved once the store's name leads to another file:
+  // the commit is in the store let go (its flush says the same).
+  if (Status st = store_->still_the_store(error); !st.ok()) {
+    log::line("a commit is answered as failed: " + *error);
+    return st;
+  }
+  return status::kOk;
+}
+
+Status Session::apply(Connection& c, std::string* error) {
+  if (c.begin_write() != SQLITE_OK) {
+    *error = std::string("beginning the commit: ") + sqlite3_errmsg(c.db);
+    // A short run that meets another program's write waits for none
+    // (busy_wait): it is moved.
+    return moved() ? status::kMoved : status::kPermanent;
+  }
+  // SQLite's write lock held: the words moved are those every program goes by.
+  if (Status st = store_->stamps_hold(commit_stamps_, true, error); !st.ok()) return st;
+  return apply_files(c, error);
+}
+
+Status Session::apply_files(Connection& c, std::string* error) {
+  if (Status st = store_->stamps_hold(commit_stamps_, false, error); !st.ok()) return st;
+  std::vector<std::shared_ptr<FileEntry>> put;
+  std::vector<std::string> gone;
+  for (FileStore* f : changed_) {
+    Status st = f->apply(c, &put, &gone, error);
+    if (!st.ok()) return st;
+  }
+  // The catalogue learns of the files made or laid anew once they are
+  // committed (after_commit); until then no one else sees them.
+  return status::kOk;
+}
 
 // ---------------------------------------------------------------- the commit's writes
 
