@@ -92,9 +92,10 @@ TEST(RootExchanged, AgainAndAgainUnderLoadsAndClerksLosesNothingAnsweredDoneAndR
       SCOPED_TRACE("round " + std::to_string(round));
       // The host's look at the journal's name after its open of the store
       // put in place is held (where it makes one), and the root is
-      // exchanged again meanwhile.
-      fs::remove(hold + ".reached");
-      std::ofstream(hold) << "held\n";
+      // exchanged again meanwhile.  A look between requests that the hold
+      // before took just before its removal holds the store's registry:
+      // it is let go before this round's hold is laid.
+      ASSERT_TRUE(lay_hold(hold)) << "the hold of the round before was not let go\n" << host.log();
       const std::string served = "the store " + root + "/.ips-store was replaced by another, which is served from now on";
       const size_t served_before = count_of(host.log(), served);
       laid.push_back(folder + "/laid-" + std::to_string(laid.size()));

@@ -37,6 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using lock_name::SavingClerks;
 using in_place::kGroups;
+using in_place::lay_hold;
 using in_place::stored_keys;
 using lock_name::remakes_held;
 
@@ -275,8 +276,7 @@ TEST(LockFileNameTaken, APlainRmBesideFourClerksNeverMakesTheLoadBesideFail) {
     SCOPED_TRACE("round " + std::to_string(round));
     const bool held = round % 2 == 0;
     if (held) {
-      fs::remove(hold + ".reached");
-      std::ofstream(hold) << "held\n";
+      ASSERT_TRUE(lay_hold(hold)) << "the hold of the round before was not let go\n" << host.log();
     }
     clerks.wait_answers(4);
     fs::remove(root + "/.ips-lock");

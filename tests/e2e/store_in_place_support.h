@@ -6,8 +6,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -39,6 +42,21 @@ inline HostOptions watched(const std::string& hold, const std::string& removals,
   options.env.push_back({"STORE_OPENS_HOLD", hold});
   options.env.push_back({"STORE_OPENS_REMOVALS", removals});
   return options;
+}
+
+// Lays the file `hold` that a preload's hold waits on (store-opens,
+// lock-remakes), once the hold before it was let go: a holder takes off
+// the mark it made, `hold`.reached, as it lets go, and one that napped
+// through the removal of the hold before would otherwise wait on in this
+// one.  False when the mark stayed for a minute.
+inline bool lay_hold(const std::string& hold) {
+  namespace fs = std::filesystem;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (fs::exists(hold + ".reached") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (fs::exists(hold + ".reached")) return false;
+  std::ofstream(hold) << "held\n";
+  return true;
 }
 
 inline ToolRun tool(const std::string& root, const std::string& args, const std::string& input = "") {

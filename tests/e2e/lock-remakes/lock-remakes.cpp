@@ -2,7 +2,8 @@
 // from it (LD_PRELOAD): while the file LOCK_REMAKES_HOLD names is there,
 // the host's linkat of a lock file made again under its name (`.ips-lock`)
 // waits, once it has made LOCK_REMAKES_HOLD.reached, so that the test runs
-// its commands while the name is taken for sure, and no sleep to hope by.
+// its commands while the name is taken for sure, and no sleep to hope by;
+// it takes LOCK_REMAKES_HOLD.reached off again as it lets go.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -29,6 +30,7 @@ void hold() {
     timespec pause = {0, 1000000};
     nanosleep(&pause, nullptr);
   }
+  ::unlink(reached);  // let go: the test lays its next hold once this is gone
 }
 
 }  // namespace

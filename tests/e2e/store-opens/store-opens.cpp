@@ -10,7 +10,10 @@
 //   program that takes a store's own files by a look at their names after
 //   its open (its first connection, then the one it holds the store with)
 //   is so held between its look at the store's name and its look at the
-//   journal's, and the test puts another root in place in between.
+//   journal's, and the test puts another root in place in between.  Let
+//   go once FILE is removed, the hold takes FILE.reached off again: a test
+//   lays its next hold only once that mark is gone, so that a holder that
+//   slept through the removal of one hold is never kept by the next.
 // - STORE_OPENS_REMOVALS=FILE: a name of a store's journal or shared index
 //   (`.ips-store-wal`, `.ips-store-shm`) that this process takes off
 //   (unlink, unlinkat, remove, a rename from it or over it) while it leads
@@ -115,6 +118,7 @@ void before_look(const char* path) {
     timespec pause = {0, 1000000};
     nanosleep(&pause, nullptr);
   }
+  ::unlink(reached);  // before another hold may make it again
   g_reads.store(0);
   g_holding.store(false);
 }
