@@ -149,6 +149,12 @@ void HeldLines::say(HeldLines* held, std::string text) {
 
 void request_line(std::string text) { HeldLines::say(tl_held, std::move(text)); }
 
+void wait_while_held_by_test(const std::string& file, const char* what, const char* setting) {
+  if (file.empty() || ::access(file.c_str(), F_OK) != 0) return;
+  line(std::string(what) + " until " + file + " is removed (" + setting + ")");
+  while (::access(file.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void start(size_t capacity, const std::string& program) {
   Queue& q = queue();
   std::lock_guard lock(q.mutex);

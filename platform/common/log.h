@@ -27,6 +27,11 @@ void line(std::string text);
 // moved off its short run says each of its lines once.
 void request_line(std::string text);
 
+// The tests' holds (the settings test-...-hold): while the file `file` is
+// there, the calling thread waits, having said "`what` until `file` is
+// removed (`setting`)"; where `file` is "" or not there, nothing.
+void wait_while_held_by_test(const std::string& file, const char* what, const char* setting);
+
 // While one lives on a thread, the thread's request lines (request_line)
 // are held in it, in their order, up to kMostHeld of them (the later ones
 // of a run that stands are counted among the lines dropped, as past the

@@ -89,8 +89,9 @@ inline constexpr int kOwnerTakesMs = 5000;
 // connection in SQLite's exclusive locking mode, which holds the store for
 // as long as it has it open), so that the start does not give up on a hold
 // that outlasts busy-wait-ms; the store's open after it waits as ever,
-// bounded, for one taken again meanwhile or another lock of the store.  `tell(false)` once the wait
-// has lasted a tenth of a second, `tell(true)` once it ends after that.
+// bounded, for one taken again meanwhile or another lock of the store.
+// `tell(false)` once the wait has lasted a tenth of a second, `tell(true)`
+// once it ends after that.
 // Nothing of the store is read.  True once nothing holds them (or no
 // store is there); false, with *error, where the files cannot be looked at
 // (the store's open says so too).

@@ -87,10 +87,8 @@ std::string g_open_hold;  // set_open_hold, before the store opens
 // gives a full disk room between a switch's fold of the store let go and
 // its open of the store put in place.
 void open_held() {
-  if (g_open_hold.empty() || ::access(g_open_hold.c_str(), F_OK) != 0) return;
-  log::line("a new connection of the root's store waits, the store's name looked at, until " + g_open_hold +
-            " is removed (test-open-hold)");
-  while (::access(g_open_hold.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  log::wait_while_held_by_test(g_open_hold, "a new connection of the root's store waits, the store's name looked at,",
+                               "test-open-hold");
 }
 
 }  // namespace
@@ -100,10 +98,9 @@ std::string g_commit_hold;  // set_commit_hold, before the store opens
 }  // namespace
 
 void commit_held() {
-  if (g_commit_hold.empty() || in_short_run() || ::access(g_commit_hold.c_str(), F_OK) != 0) return;
-  log::line("a commit waits before its end, the store's writer held, until " + g_commit_hold +
-            " is removed (test-commit-hold)");
-  while (::access(g_commit_hold.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (g_commit_hold.empty() || in_short_run()) return;
+  log::wait_while_held_by_test(g_commit_hold, "a commit waits before its end, the store's writer held,",
+                               "test-commit-hold");
 }
 
 void ask_look() {

@@ -95,10 +95,8 @@ void free_stored(void* cls) { delete static_cast<web::AnswerFile::Stored*>(cls);
 // The tests' hold of a request whose short run was moved, on the web
 // server's thread before it is handed (ServerConfig::moved_hold).
 void hold_after_move(const std::string& file) {
-  if (file.empty() || ::access(file.c_str(), F_OK) != 0) return;
-  log_line("ips-host: a request moved off its short run waits before it is handed to a worker, until " + file +
-           " is removed (test-moved-hold)");
-  while (::access(file.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  log::wait_while_held_by_test(
+      file, "ips-host: a request moved off its short run waits before it is handed to a worker,", "test-moved-hold");
 }
 
 }  // namespace

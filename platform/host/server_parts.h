@@ -290,6 +290,12 @@ struct Server::Workers {
   bool take_place();
   // Under m_: the requests waiting given to the workers free while places are.
   void give_out();
+  // Under m_: the first request waiting, begun with its place (its own,
+  // where it holds one, else one free), or nullptr.
+  Request* begin_first();
+  // Under m_, after the stop's cut: the place `r` holds, if any, given back
+  // (nothing is given out after the cut).
+  void drop_place(Request* r);
   const int places_;
   std::atomic<int> at_work_{0};     // modules at work, on any thread
   std::atomic<int> waiting_{0};     // queue_.size(), read without the lock

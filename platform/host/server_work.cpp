@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/common/log.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/short_run.h"
 #include "platform/host/server.h"
@@ -98,10 +99,8 @@ void forget_answer(Server::Request* r) {
 // The tests' hold between a module's commits and the start of their flush
 // (ServerConfig::flush_hold): nothing has begun the flush yet.
 void hold_before_flush(const std::string& file) {
-  if (file.empty() || ::access(file.c_str(), F_OK) != 0) return;
-  log_line("ips-host: a request's changes are written, and their flush waits until " + file +
-           " is removed (test-flush-hold)");
-  while (::access(file.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  log::wait_while_held_by_test(file, "ips-host: a request's changes are written, and their flush waits",
+                               "test-flush-hold");
 }
 
 }  // namespace
@@ -227,14 +226,27 @@ void Server::Workers::give_back_place(Request* r) {
 }
 
 // A moved run waiting holds its place already (hand).
+Server::Request* Server::Workers::begin_first() {
+  if (queue_.empty() || !(queue_.front()->holds_place || take_place())) return nullptr;
+  Request* r = queue_.front();
+  queue_.pop_front();
+  r->holds_place = false;
+  waiting_.store(static_cast<int>(queue_.size()), std::memory_order_seq_cst);
+  r->begun.store(true, std::memory_order_seq_cst);
+  running_.insert(r);
+  return r;
+}
+
+void Server::Workers::drop_place(Request* r) {
+  if (!r->holds_place) return;
+  r->holds_place = false;
+  at_work_.fetch_sub(1, std::memory_order_seq_cst);
+}
+
 void Server::Workers::give_out() {
-  while (!queue_.empty() && !idle_.empty() && (queue_.front()->holds_place || take_place())) {
-    Request* r = queue_.front();
-    queue_.pop_front();
-    r->holds_place = false;
-    waiting_.store(static_cast<int>(queue_.size()), std::memory_order_seq_cst);
-    r->begun.store(true, std::memory_order_seq_cst);
-    running_.insert(r);
+  while (!idle_.empty()) {
+    Request* r = begin_first();
+    if (!r) return;
     Slot* slot = idle_.back();
     idle_.pop_back();
     slot->next = r;
@@ -252,10 +264,7 @@ void Server::Workers::hand(Request* r, MHD_Connection* c) {
     cut = cut_.load(std::memory_order_seq_cst);
     if (cut) {
       r->work.store(Request::kNotBegun, std::memory_order_release);
-      if (r->holds_place) {
-        r->holds_place = false;
-        at_work_.fetch_sub(1, std::memory_order_seq_cst);  // nothing is given out after the cut
-      }
+      drop_place(r);
     } else {
       r->work.store(Request::kAtWorker, std::memory_order_release);
       r->connection = c;
@@ -290,10 +299,7 @@ void Server::Workers::cut() {
   // are closed unanswered by the web server's next call.
   for (Request* r : queue_) {
     r->work.store(Request::kNotBegun, std::memory_order_release);
-    if (r->holds_place) {
-      r->holds_place = false;
-      at_work_.fetch_sub(1, std::memory_order_seq_cst);
-    }
+    drop_place(r);
     resume(r);
   }
   queue_.clear();
@@ -309,15 +315,7 @@ void Server::Workers::loop(Slot* me) {
     if (me->next) {
       r = me->next;  // given out with its place (give_out)
       me->next = nullptr;
-    } else if (!queue_.empty() && !cut_.load(std::memory_order_relaxed) &&
-               (queue_.front()->holds_place || take_place())) {
-      r = queue_.front();
-      queue_.pop_front();
-      r->holds_place = false;
-      waiting_.store(static_cast<int>(queue_.size()), std::memory_order_seq_cst);
-      r->begun.store(true, std::memory_order_seq_cst);
-      running_.insert(r);
-    } else {
+    } else if (cut_.load(std::memory_order_relaxed) || !(r = begin_first())) {
       idle_.push_back(me);
       me->wake.wait(lock, [this, me] { return me->next || ending_; });
       if (!me->next) return;  // the end: nothing is handed any more
