@@ -576,9 +576,10 @@ TEST(ExampleUnit, IsTheOneTheGuideShows) {
 // reads what the disk holds) and 8 (another program held the store past
 // busy-wait-ms while the start opened it); never where the next start
 // would end the same (1 a stop not clean, 2 the settings, 3 the root
-// another program's, 5 a root not served, 126 and 127 an install not
-// whole) or where a stop was asked for (0, and 7 during the start, which
-// are successes).
+// another program's, 5 a root not served, 126, 127 and 203 an install not
+// whole: 203 is systemd's own status for a program it cannot run or find,
+// the host never reached) or where a stop was asked for (0, and 7 during
+// the start, which are successes).
 TEST(ExampleUnit, RestartsAfterWhatALaterStartMends) {
   const Unit unit = unit_of(file_bytes(std::string(IPS_SOURCE_DIR) + "/scripts/ips-host.service"));
   ASSERT_TRUE(unit.value.count("RestartSec"));
@@ -588,7 +589,7 @@ TEST(ExampleUnit, RestartsAfterWhatALaterStartMends) {
        std::vector<std::tuple<int, bool, bool>>{{0, false, true},    {1, false, false},  {2, false, false},
                                                 {3, false, false},   {4, true, false},   {5, false, false},
                                                 {6, true, false},    {7, false, true},   {8, true, false},
-                                                {126, false, false}, {127, false, false}}) {
+                                                {126, false, false}, {127, false, false}, {203, false, false}}) {
     SCOPED_TRACE("status " + std::to_string(status));
     EXPECT_EQ(restarts_after(unit, status), restarted);
     EXPECT_EQ(status == 0 || success.count(status) > 0, a_success);
