@@ -447,23 +447,29 @@ int main(int argc, char** argv) {
   // in the root is opened before this refusal (the root's folder is only
   // looked at, stat and realpath): the lock file, the store and the
   // conversion's files are all opened after it.
-  if (const std::optional<uid_t> owner = ips::files::owner_other_than_root(root)) {
-    const std::string name = ips::files::user_name(*owner);
-    return fail(kRootNotServed, "the data root " + root + " is owned by " + name + ": run ips-host as " + name +
-                                    " (run as root, it would leave the files it makes there root's, which " + name +
-                                    "'s host could not write)");
-  }
-
+  //
   // Only on a file system of this machine's own do the root's locks and
   // the store's shared index reach every program of the root: a share is
   // refused before anything is made in it (root_file_system.h).
-  if (!ips::files::root_on_local_file_system(root, &error)) return fail(kRootNotServed, error);
-
+  //
   // The root's own files are plain files: a FIFO at one would hold an open
-  // (plain_open.h), so anything else there is refused before any is opened.
-  if (!ips::files::check_root_files_plain(root, &error).ok()) return fail(kRootNotServed, error);
-  // Nor one whose own files are another root's too (a hard-link copy).
-  if (!ips::files::check_root_files_one_link(root, &error).ok()) return fail(kRootNotServed, error);
+  // (plain_open.h), so anything else there is refused before any is opened;
+  // nor one whose own files are another root's too (a hard-link copy).
+  //
+  // The same looks again once the start's wait for another program's hold
+  // of the store is over (below): the root as it stands then is opened.
+  auto refused = [&](std::string* why) {
+    if (const std::optional<uid_t> owner = ips::files::owner_other_than_root(root)) {
+      const std::string name = ips::files::user_name(*owner);
+      *why = "the data root " + root + " is owned by " + name + ": run ips-host as " + name +
+             " (run as root, it would leave the files it makes there root's, which " + name +
+             "'s host could not write)";
+      return true;
+    }
+    return !ips::files::root_on_local_file_system(root, why) || !ips::files::check_root_files_plain(root, why).ok() ||
+           !ips::files::check_root_files_one_link(root, why).ok();
+  };
+  if (refused(&error)) return fail(kRootNotServed, error);
 
   // One host per data root.
   ips::files::RootLock root_lock;
@@ -576,6 +582,13 @@ int main(int argc, char** argv) {
             },
             &why))
       return fail(kRootNotServed, why);
+    // The wait may have lasted hours, and the looks at the root before it
+    // are of the names as they stood then: whoever may write in the root,
+    // or in a folder above it, may have put another folder in its place
+    // meanwhile (another user's, one on a FUSE file system), or a link or
+    // a FIFO at one of its own files.  They are looked at again before the
+    // store is opened.
+    if (refused(&why)) return fail(kRootNotServed, why);
     std::vector<std::string> said;
     if (!ips::files::finish_conversion(root, &said, &why)) log_line("the root's conversion: " + why);
     for (const std::string& line : said) log_line("the root's conversion: " + line);

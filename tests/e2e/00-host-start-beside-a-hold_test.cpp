@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,13 +19,18 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/files/store_file.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/root_owner_support.h"
 #include "tests/e2e/started_host_support.h"
 #include "tests/e2e/unit_file_support.h"
 
@@ -139,6 +145,67 @@ TEST_F(StartBesideAHold, AStopSignalDuringTheWaitEndsTheStart) {
     const std::string log = file_bytes(h.log);
     EXPECT_TRUE(has(log, "ips-host: SIGTERM during the start, before serving: stopped, nothing served")) << log;
     EXPECT_FALSE(has(log, "listening on")) << log;
+  }
+  host_->restart();
+  EXPECT_EQ(host_->post("form-echo", {{"fields", "f"}, {"f", "1"}}).status, 200);
+}
+
+// What the root holds may change while the start waits, as long as the
+// hold lasts: a folder put at the change stamps' name, a FIFO at the lock
+// file's, or (run as root) the root given to another user, is refused once
+// the hold is let go, as the start refuses it before the wait (5, naming
+// it), and nothing is served.
+TEST_F(StartBesideAHold, WhatChangedInTheRootDuringTheWaitIsLookedAtAgain) {
+  const std::string stamps = root_ + "/.ips-stamps", lock = root_ + "/.ips-lock";
+  std::string why;
+  const std::optional<OtherUser> user = other_user(&why);
+  struct stat top {};
+  ASSERT_EQ(::stat(root_.c_str(), &top), 0);
+  // A name of the root put aside and something else put there, and back.
+  auto swapped = [](const std::string& path, std::function<int(const char*)> make) {
+    return std::make_pair(
+        std::function<void()>([=] {
+          ASSERT_EQ(::rename(path.c_str(), (path + ".aside").c_str()), 0) << std::strerror(errno);
+          ASSERT_EQ(make(path.c_str()), 0) << std::strerror(errno);
+        }),
+        std::function<void()>([=] {
+          ASSERT_EQ(::remove(path.c_str()), 0) << std::strerror(errno);
+          ASSERT_EQ(::rename((path + ".aside").c_str(), path.c_str()), 0) << std::strerror(errno);
+        }));
+  };
+  struct Case {
+    std::string what;
+    std::pair<std::function<void()>, std::function<void()>> change;
+    std::string refused;
+  };
+  std::vector<Case> cases{
+      {"stamps", swapped(stamps, [](const char* p) { return ::mkdir(p, 0755); }),
+       "ips-host: " + stamps + " is a folder, not a plain file"},
+      {"lock", swapped(lock, [](const char* p) { return ::mkfifo(p, 0644); }),
+       "ips-host: " + lock + " is a FIFO, not a plain file"},
+  };
+  if (user)
+    cases.push_back({"owner",
+                     {[&] { ASSERT_EQ(::chown(root_.c_str(), user->uid, user->gid), 0) << std::strerror(errno); },
+                      [&] { ASSERT_EQ(::chown(root_.c_str(), top.st_uid, top.st_gid), 0) << std::strerror(errno); }},
+                     "ips-host: the data root " + root_ + " is owned by " + user->name + ": run ips-host as " +
+                         user->name});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      ExclusiveHold hold(store_);
+      ASSERT_TRUE(hold.held()) << hold.error();
+      const Started h = start("changed-" + c.what);
+      ASSERT_GT(h.pid, 0);
+      ASSERT_TRUE(said(h, waits_line())) << file_bytes(h.log);
+      c.change.first();
+      hold.let_go();
+      EXPECT_EQ(exit_within_guard(h.pid), 5) << file_bytes(h.log);
+      const std::string log = file_bytes(h.log);
+      EXPECT_TRUE(has(log, c.refused)) << log;
+      EXPECT_FALSE(has(log, "listening on")) << log;
+    }
+    c.change.second();
   }
   host_->restart();
   EXPECT_EQ(host_->post("form-echo", {{"fields", "f"}, {"f", "1"}}).status, 200);
