@@ -502,7 +502,8 @@ class Store {
   // before it has ended.
   std::vector<std::pair<const StoreStamps*, uint64_t>> stamps_let_go_;
   // Under stamps_m_: the stamps let go whose moment has drained given back
-  // (unmapped, and their descriptor closed long before, at their retire).
+  // (their file's words left at their retire, their descriptor closed
+  // here, once no thread can look at it).
   void give_back_stamps();
   std::atomic<int64_t> stamps_tried_s_{0};  // when check_stamps last tried to map some
   std::atomic<int64_t> stamps_looked_ms_{0};  // when check_stamps last looked at the file

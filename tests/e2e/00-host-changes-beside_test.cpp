@@ -682,6 +682,21 @@ ProcessHolds holds_of(pid_t pid, const std::string& name = "ips-file-stamps") {
   return h;
 }
 
+// What the host holds of the stamps `stamps` once it has given back those
+// its last request let go: the stamps a request renews stay with it until
+// the host's next look between requests (every tenth of a second, later
+// on a busy machine), so that a look at /proc at once after its answer
+// may find the ones let go still there.  Looked at again until one
+// descriptor of the stamps is left, half a minute at most (a renewal kept
+// never lets it come).
+ProcessHolds settled_holds(pid_t pid, const std::string& stamps) {
+  ProcessHolds h = holds_of(pid, stamps);
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       h.fds_of_name > 1 && std::chrono::steady_clock::now() < until; h = holds_of(pid, stamps))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return h;
+}
+
 // The user's table in /dev/shm laid beforehand by another hand: another
 // user's (nobody's) open to all, or a symbolic link to one of the user's.
 // The host of the service's user maps neither, says so once, and serves
@@ -764,9 +779,9 @@ TEST(ChangesBesideTheHost, TenThousandRenewalsOfTheStampsLeaveTheHostAsItWas) {
     ASSERT_EQ(::pwrite(fd, &mark, sizeof mark, sizeof mark), static_cast<ssize_t>(sizeof mark));
     ::close(fd);
     ASSERT_EQ(s.city("11001"), s.bogota) << "renewal " << i << "\n" << s.host.log();
-    if (i == 1000) after_first = holds_of(s.host.pid(), stamps);
+    if (i == 1000) after_first = settled_holds(s.host.pid(), stamps);
   }
-  const ProcessHolds after_all = holds_of(s.host.pid(), stamps);
+  const ProcessHolds after_all = settled_holds(s.host.pid(), stamps);
   std::cout << "the host" << (after_all.sanitized ? " (sanitized)" : "") << " before the renewals: VmSize "
             << before.vm_kb << " KB, " << before.maps << " maps (" << before.maps_of_name << " of the stamps), "
             << before.fds << " descriptors\n";
