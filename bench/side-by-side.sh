@@ -18,6 +18,14 @@
 #         figure that does not drift with the machine's load): medians of
 #         --rounds rounds, the builds taking turns in each round.
 #         --host-cpus LIST pins the host to those CPUs (taskset).
+#   saves: procedure-save (modify) with a procedure of its own for each
+#         connection (bench/post-own.lua: each save changes its record, and
+#         no two connections wait for one record), at 16 and 64 connections
+#         (wrk -tN -cN), on a demo root on the disk of the work folder and on
+#         one in a tmpfs (--tmpfs DIR, /dev/shm), a host of 8 worker threads
+#         started for each: saves/s, the host's CPU microseconds a save, and,
+#         from the host's counts at its stop, the flushes of the journal a
+#         save and the transactions a save (where the build says them).
 #   runtime: bench-runtime_compare, the record runtime's write, keyed read,
 #         read next and rewrite on 100,000 records of 2,000 bytes, beside
 #         plain SQLite and, where cobc is installed, the COBOL compiler's
@@ -41,8 +49,8 @@
 # usage: bench/side-by-side.sh [--duration 10s] [--rounds 3] [--records 100000]
 #                              [--import-lines 10000,30000,100000] [--repeat 5]
 #                              [--runtime-bench PROGRAM]
-#                              [--skip http,runtime,batch] [--requests MODULE,...]
-#                              [--host-cpus LIST]
+#                              [--skip http,saves,runtime,batch] [--requests MODULE,...]
+#                              [--host-cpus LIST] [--tmpfs DIR]
 #                              BUILD [BUILD ...]
 # --requests: only these of the HTTP requests (by module name), beside the
 # fixed page that every ratio is taken to.
@@ -59,6 +67,7 @@ runtime_bench=
 skip=,
 only=
 host_cpus=
+tmpfs=/dev/shm
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --duration) duration=$2; shift 2 ;;
@@ -70,7 +79,8 @@ while [[ $# -gt 0 && $1 == --* ]]; do
     --skip) skip=",$2,"; shift 2 ;;
     --requests) only=",$2,"; shift 2 ;;
     --host-cpus) host_cpus=$2; shift 2 ;;
-    *) sed -n '2,40p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    --tmpfs) tmpfs=$2; shift 2 ;;
+    *) sed -n '2,48p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 [[ $# -eq 0 ]] && set -- build
@@ -164,6 +174,52 @@ http_runs() {
   stop_host
 }
 
+# The saves of a procedure of its own a connection: a demo root with the
+# procedures 870000 to 870063 (the demo's 871121 under other codes), on the
+# disk and in the tmpfs, laid once for each build.
+own_head=$(urlencode "$session|EMPRESA|01|8|")
+own_tail=$(urlencode "|3|RXTOR|15|1|1|N|N|0001|0|120|A| |N| |0|0|28150502001|800130907|41250500001|43120500001|48050500001|01|02|ADMI|20240115|0830|OPE2|20240302|1116")
+own_cups='\\DEMO\DATOS\PROG\DATOS\KQ-ARCHCUPS.DAT'
+if [[ $skip != *,saves,* ]]; then
+  tmpfs_work=$(mktemp -d "$tmpfs/side-by-side-XXXXXX")
+  trap 'if [[ -n $host_pid ]]; then kill "$host_pid" 2>/dev/null && wait "$host_pid" 2>/dev/null; fi; rm -rf "$work" "$tmpfs_work"' EXIT
+fi
+lay_own_root() {
+  local build=$1 root=$2 entry
+  "$build/ips-data" --root "$root" demo >/dev/null
+  entry=$("$build/ips-data" --root "$root" dump "$own_cups" ARCHIVO-CUPS | grep '^871121')
+  awk -v e="$entry" 'BEGIN {for (i = 0; i < 64; i++) printf "87%04d%s\n", i, substr(e, 7)}' |
+    "$build/ips-data" --root "$root" load "$own_cups" ARCHIVO-CUPS
+}
+declare -A own_rps own_cpu own_flushes own_txns
+save_runs() {
+  local build=$1 col=$2 round=$3 place root conns out c0 c1 n counts
+  for place in disk tmpfs; do
+    if [[ $place == disk ]]; then root=$work/own-$col; else root=$tmpfs_work/own-$col; fi
+    [[ -d $root ]] || lay_own_root "$build" "$root"
+    for conns in 16 64; do
+      start_build_host "$build" "$root"
+      out=$(curl -s --data-binary "datosh=${own_head}870000%7CPROCEDIMIENTO+PROPIO+A$own_tail" \
+        -H 'Content-Type: application/x-www-form-urlencoded' "http://127.0.0.1:$port/procedure-save")
+      grep -q 'REGISTRO MODIFICADO' <<<"$out" || { echo "the save of a procedure of its own answered: ${out:0:200}" >&2; exit 1; }
+      c0=$(cpu_ticks "$host_pid")
+      out=$(OWN_HEAD=$own_head OWN_TAIL=$own_tail wrk -t"$conns" -c"$conns" -d"$duration" -s "$here/post-own.lua" \
+        "http://127.0.0.1:$port/procedure-save")
+      c1=$(cpu_ticks "$host_pid")
+      stop_host
+      n=$(awk '/requests in/ {print $1}' <<<"$out")
+      grep -q 'refused: 0$' <<<"$out" || echo "saves of their own, $place, $conns: $(grep '^answers' <<<"$out")" >&2
+      own_rps[$round,$col,$place,$conns]=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' <<<"$out")
+      own_cpu[$round,$col,$place,$conns]=$(awk -v c=$((c1 - c0)) -v n="$n" -v t="$tick" 'BEGIN {printf "%.1f", c * 1e6 / t / n}')
+      counts=$(grep 'commits flushed to disk in' "$work/host.log" | tail -1)
+      own_flushes[$round,$col,$place,$conns]=$(sed -n 's/.*commits flushed to disk in \([0-9]*\) flushes.*/\1/p' <<<"$counts" |
+        awk -v n="$n" '{printf "%.3f", $1 / n}')
+      own_txns[$round,$col,$place,$conns]=$(sed -n 's/.*written in \([0-9]*\) transactions.*/\1/p' <<<"$counts" |
+        awk -v n="$n" '{printf "%.3f", $1 / n}')
+    done
+  done
+}
+
 anchor=
 if [[ $skip != *,runtime,* ]] && command -v cobc >/dev/null; then
   anchor=$work/indexed-anchor
@@ -191,6 +247,7 @@ for ((round = 1; round <= rounds; round++)); do
     b=${builds[$i]}
     echo "== round $round, build $((i + 1)): $b" >&2
     if [[ $skip != *,http,* ]]; then http_runs "$b" "$i" "$round"; fi
+    if [[ $skip != *,saves,* ]]; then save_runs "$b" "$i" "$round"; fi
     if [[ $skip != *,runtime,* ]]; then
       runtime_out[$round,$i]=$(LD_LIBRARY_PATH=$b "$runtime_bench" --records "$records" --repeat "$repeat" \
         ${anchor:+--anchor "$anchor"} --dir "$work/rt-$i")
@@ -297,6 +354,41 @@ if [[ $skip != *,http,* ]]; then
       printf '\n'
     done
   fi
+fi
+if [[ $skip != *,saves,* ]]; then
+  echo
+  echo "Saves of a procedure of its own a connection (procedure-save modify, wrk -tN -cN -d$duration), medians of $rounds rounds"
+  printf '%-12s' "root, conns"
+  for i in "${!builds[@]}"; do printf ' | %-42s' "build $((i + 1)): saves/s CPU-us flushes/save txns/save"; done
+  printf '\n'
+  for place in disk tmpfs; do
+    for conns in 16 64; do
+      printf '%-12s' "$place, $conns"
+      for i in "${!builds[@]}"; do
+        r=() c=() f=() t=()
+        for ((round = 1; round <= rounds; round++)); do
+          r+=("${own_rps[$round,$i,$place,$conns]}")
+          c+=("${own_cpu[$round,$i,$place,$conns]}")
+          f+=("${own_flushes[$round,$i,$place,$conns]}")
+          [[ -n ${own_txns[$round,$i,$place,$conns]} ]] && t+=("${own_txns[$round,$i,$place,$conns]}")
+        done
+        printf ' | %7.0f %7.1f %8.3f' "$(median "${r[@]}")" "$(median "${c[@]}")" "$(median "${f[@]}")"
+        if ((${#t[@]} > 0)); then printf ' %8.3f       ' "$(median "${t[@]}")"; else printf ' %8s       ' -; fi
+      done
+      printf '\n'
+    done
+  done
+  echo "each round's saves/s (build 1 / build 2 / ...):"
+  for place in disk tmpfs; do
+    for conns in 16 64; do
+      printf '%-12s' "$place, $conns"
+      for ((round = 1; round <= rounds; round++)); do
+        printf ' '
+        for i in "${!builds[@]}"; do printf '%s%s' "$([[ $i -gt 0 ]] && echo /)" "${own_rps[$round,$i,$place,$conns]}"; done
+      done
+      printf '\n'
+    done
+  done
 fi
 for ((round = 1; round <= rounds; round++)); do
   for i in "${!builds[@]}"; do

@@ -52,6 +52,7 @@ constexpr const char* kNotUnderNameWords =
     "holds now";
 
 std::atomic<uint64_t> g_commits{0};
+std::atomic<uint64_t> g_transactions{0};  // COMMITs counted, each of one commit or of several
 std::atomic<uint64_t> g_flushes{0};
 std::atomic<uint64_t> g_failed{0};
 std::atomic<uint64_t> g_made{0};     // flushes begun in this process
@@ -126,7 +127,9 @@ Flushers& flushers() {
 JournalFlush::JournalFlush(std::string name, Sync sync) : name_(std::move(name)), sync_(std::move(sync)) {}
 
 JournalFlush::Counted::Counted(JournalFlush* file) : file_(file) {
-  if (file_) file_->begun_.fetch_add(1, std::memory_order_seq_cst);
+  if (!file_) return;
+  file_->begun_.fetch_add(1, std::memory_order_seq_cst);
+  g_transactions.fetch_add(1, std::memory_order_relaxed);
 }
 
 JournalFlush::Counted::~Counted() {
@@ -350,7 +353,7 @@ void fail_flush_at(uint64_t n) { g_fail_at.store(n, std::memory_order_relaxed); 
 
 FlushCounts flush_counts() {
   return {g_commits.load(std::memory_order_relaxed), g_flushes.load(std::memory_order_relaxed),
-          g_failed.load(std::memory_order_relaxed)};
+          g_failed.load(std::memory_order_relaxed), g_transactions.load(std::memory_order_relaxed)};
 }
 
 }  // namespace ips::files

@@ -211,11 +211,14 @@ class FlushLeftToCaller {
   bool before_;
 };
 
-// In this process: commits counted for a flush, flushes made, flushes failed.
+// In this process: commits counted for a flush, flushes made, flushes
+// failed, and the transactions the commits were written in (one COMMIT may
+// hold the commits of several requests: Session::commit).
 struct FlushCounts {
   uint64_t commits = 0;
   uint64_t flushes = 0;
   uint64_t failed = 0;
+  uint64_t transactions = 0;
 };
 FlushCounts flush_counts();
 

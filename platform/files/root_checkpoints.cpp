@@ -348,17 +348,20 @@ void Store::end_hold(int log) {
 }
 
 Store::Writer::Writer(Store& s, Status* st, std::string* error, const Clock::time_point* until) : store_(s) {
-  if (!until) {
-    store_.writer_.lock();
-  } else {
-    // Another's commit is short: looked at again every few microseconds.
-    while (!store_.writer_.try_lock()) {
-      if (Clock::now() >= *until) {
-        *st = status::kMoved;
-        *error = "another commit holds the store's writer";
-        return;
+  if (!store_.writer_.try_lock()) {
+    note_commit_waits();
+    if (!until) {
+      store_.writer_.lock();
+    } else {
+      // Another's commit is short: looked at again every few microseconds.
+      while (!store_.writer_.try_lock()) {
+        if (Clock::now() >= *until) {
+          *st = status::kMoved;
+          *error = "another commit holds the store's writer";
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
   }
   held_ = true;

@@ -112,8 +112,13 @@ class Session {
   void request_ended() { commits_ = 0; }
 
  private:
-  // Begins the write transaction on `c` and writes the pending changes in it.
+  // Begins the write transaction on `c` (SQLite's write lock) and writes the
+  // pending changes in it.
   Status apply(Connection& c, std::string* error);
+  // Begins the write transaction on `c`, the store's stamps looked at under
+  // SQLite's write lock: a short run that meets another program's write is
+  // moved ("9M").
+  Status begin(Connection& c, std::string* error);
   // The pending changes written in the transaction running on `c`.
   Status apply_files(Connection& c, std::string* error);
   // The pending changes written and committed through `c`, the writer held:
@@ -134,15 +139,16 @@ class Session {
   // moved were let go meanwhile, and tries are left); said in the log when
   // no try is left.
   bool again_under_new_stamps(const std::string& error);
-  // Takes the writer and writes the commits waiting (`own` among them, or
-  // after them when one transaction cannot take them all): whether others
-  // wait still.
-  // A short run's own (its time out: the writer not had, or the journal's
-  // fold due) writes nothing, *gave_up set.
-  bool write_turns(CommitTicket* own, bool* gave_up);
-  // The commits of `batch` written through `c`, the writer held: in one
-  // transaction, or else each alone.
-  static void write_batch(Connection& c, Store::Writer& writer, const std::vector<CommitTicket*>& batch);
+  // The turn of `own`, the first waiting: takes the writer and writes its
+  // commit, and those waiting behind it that its transaction takes, and
+  // tells each how it ended.  A short run's (its time out: the writer not
+  // had, or the journal's fold due) writes nothing, *gave_up set.
+  void write_turn(CommitTicket* own, bool* gave_up);
+  // The commit of (*batch)[0] written through `c`, the writer held, and
+  // those waiting that its transaction takes, added to *batch: in one
+  // transaction, or else each alone where it may be written here (the
+  // others put back in the queue, out of *batch).
+  static void write_batch(Connection& c, Store::Writer& writer, std::vector<CommitTicket*>* batch);
   // After the commit's transaction committed, the writer let go.
   Status committed(std::vector<FileStamp>& stamps, std::string* error);
 

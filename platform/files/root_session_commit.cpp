@@ -242,7 +242,7 @@ Status Session::committed(std::vector<FileStamp>& stamps, std::string* error) {
   return status::kOk;
 }
 
-Status Session::apply(Connection& c, std::string* error) {
+Status Session::begin(Connection& c, std::string* error) {
   if (c.begin_write() != SQLITE_OK) {
     *error = std::string("beginning the commit: ") + sqlite3_errmsg(c.db);
     // A short run that meets another program's write waits for none
@@ -250,7 +250,11 @@ Status Session::apply(Connection& c, std::string* error) {
     return moved() ? status::kMoved : status::kPermanent;
   }
   // SQLite's write lock held: the words moved are those every program goes by.
-  if (Status st = store_->stamps_hold(commit_stamps_, true, error); !st.ok()) return st;
+  return store_->stamps_hold(commit_stamps_, true, error);
+}
+
+Status Session::apply(Connection& c, std::string* error) {
+  if (Status st = begin(c, error); !st.ok()) return st;
   return apply_files(c, error);
 }
 

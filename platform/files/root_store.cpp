@@ -103,6 +103,11 @@ void commit_held() {
                                "test-commit-hold");
 }
 
+void note_commit_waits() {
+  if (g_commit_hold.empty() || ::access(g_commit_hold.c_str(), F_OK) != 0) return;
+  log::line("a commit waits behind another's commit or another program's write (test-commit-hold)");
+}
+
 void ask_look() {
   Registry& r = registry();
   r.look_asked.store(true, std::memory_order_release);
@@ -135,6 +140,7 @@ bool begin_write_once(Connection* c) {
 // renew_stamps asks for SQLite's write lock once (t_ask_once).
 int busy_wait(void*, int count) {
   if (t_ask_once) return 0;
+  if (count == 0) note_commit_waits();
   // A request that runs short waits for another program to the end of its
   // time at most: then it is moved, and what failed busy is done again on
   // a worker (short_run.h).

@@ -89,6 +89,11 @@ bool begin_write_once(Connection* c);
 // While the file of test-commit-hold is there, off the web server's
 // threads: a commit, its writes made, waits before its COMMIT.
 void commit_held();
+// While the file of test-commit-hold is there: a commit that begins to wait
+// behind another's (for its turn, for the store's writer) or behind another
+// program's write (SQLite's write lock) says so in the log, so that a test
+// knows that the commits it sends wait behind what it holds.
+void note_commit_waits();
 // Set while the host looks at its stamps between requests (look_at_stamps_idle).
 extern thread_local bool t_idle_look;
 // Whether the file under `path` is still the store of that identity (its

@@ -27,6 +27,23 @@
 // the commit it met.  It is settled (never moved again) once that commit is
 // made (settle_short_run).
 //
+// Its commit shares a transaction with others' as any commit does
+// (root_session_turns.cpp), in the one shape in which nothing of that
+// transaction waits for another once the short run is in it: it is taken
+// into another's transaction only once that transaction holds the store's
+// writer and SQLite's write lock (a worker's turn, whose wait for another
+// program came before and is its own), and its own turn, once it holds
+// both, takes the commits waiting behind it.  So saves of many clerks share
+// their transactions and flushes again, where a turn of its own for each
+// short run wrote one transaction a save.  Where a short run may still
+// wait: for its turn, the writer and SQLite's write lock, to the end of its
+// time (then it is moved); once in a transaction, for that transaction's
+// writes, a megabyte of changes at most (kTurnBytes), its own turn's
+// included; never for a fold of the journal (a worker's turn tells it
+// before it folds), nor for another program's write within its
+// transaction.  When that transaction cannot be committed, it is written
+// alone on its own thread, to the end of its time as ever.
+//
 // What the runtime makes that no take-back undoes, each moved before
 // (ShortRunChanges, tests/unit/short_run_changes_test.cpp, tries every one;
 // end to end where named):

@@ -653,7 +653,8 @@ int main(int argc, char** argv) {
   const ips::files::FlushCounts flushed = ips::files::flush_counts();
   if (flushed.commits > 0)
     log_line("ips-host: " + std::to_string(flushed.commits) + " commits flushed to disk in " +
-             std::to_string(flushed.flushes) + " flushes" +
+             std::to_string(flushed.flushes) + " flushes, written in " + std::to_string(flushed.transactions) +
+             " transactions" +
              (flushed.failed ? ", " + std::to_string(flushed.failed) + " of them failed" : std::string()));
   bool clean = finished;
   for (const ips::files::KeptJournal& j : journals) clean = clean && !j.failed;

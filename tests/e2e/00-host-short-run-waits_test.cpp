@@ -11,12 +11,14 @@
 // should the lookups never be answered (the fault this catches), after a
 // long while, so that the test ends and fails rather than hangs.
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/demo_support.h"
@@ -52,6 +54,13 @@ void grow_tariff(const std::string& root, int n) {
   }
   ToolRun load = data_tool(root, "load " + file + " ARCHIVO-TABLAS", lines);
   ASSERT_EQ(load.code, 0) << load.err;
+}
+
+// A procedure of a clerk's own.
+std::string own_procedure(int i) {
+  char code[8];
+  std::snprintf(code, sizeof code, "87%04d", i);
+  return code;
 }
 
 const std::string kRaise = datosh({kSession, kCompany, "01", "01", "**", "1000", "0000"});
@@ -185,6 +194,98 @@ TEST(HostShortRunWaits, LookupsBesideSavesThatMeetAnothersHoldAreAnswered) {
 // The same with every module on a worker: the measure the short runs keep.
 TEST(HostShortRunWaits, LookupsBesideSavesThatMeetAnothersHoldAreAnsweredOnWorkersToo) {
   for (const Meeting& m : meetings()) lookups_answered_beside(m, "0");
+}
+
+// The procedures 870000 and on, `n` of them, copies of the demo's 871121.
+void lay_procedures(const std::string& root, int n) {
+  const std::string file = shell_word("\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCUPS.DAT");
+  ToolRun dump = data_tool(root, "dump " + file + " ARCHIVO-CUPS");
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  const size_t at = dump.out.find("871121");
+  ASSERT_NE(at, std::string::npos) << dump.out;
+  const std::string entry = dump.out.substr(at, dump.out.find('\n', at) - at);
+  std::string lines;
+  for (int i = 0; i < n; ++i) lines += own_procedure(i) + entry.substr(6) + "\n";
+  ToolRun load = data_tool(root, "load " + file + " ARCHIVO-CUPS", lines);
+  ASSERT_EQ(load.code, 0) << load.err;
+}
+
+// A modify of the procedure `code`, its description `text`.
+std::string own_save(const std::string& code, const std::string& text) {
+  return datosh({kSession, kCompany, "01", "8", code, text, "3", "RXTOR", "15", "1", "1", "N", "N", "0001", "0", "120",
+                 "A", " ", "N", " ", "0", "0", "28150502001", "800130907", "41250500001", "43120500001",
+                 "48050500001", "01", "02", "ADMI", "20240115", "0830", "OPE2", "20240302", "1116"});
+}
+
+// What the host's stop says it committed: commits, and the transactions
+// they were written in (-1 when it does not say).
+std::pair<long, long> commits_and_transactions(const std::string& log) {
+  const size_t at = log.rfind(" commits flushed to disk in ");
+  const size_t in = log.find("written in ", at);
+  if (at == std::string::npos || in == std::string::npos) return {-1, -1};
+  const size_t start = log.rfind(' ', at - 1) + 1;
+  return {std::stol(log.substr(start, at - start)), std::stol(log.substr(in + 11))};
+}
+
+// Clerks saving procedures of their own, each save run short on its own
+// thread of the web server, wait behind another program's write (SQLite's
+// write lock, held by the test) and, let go, share a transaction: fewer
+// transactions than commits, each save answered done and stored as alone.
+// Each clerk's connection is made once the one before it waits, so that a
+// thread of the web server that is free reads it (one that runs a short
+// run reads nothing meanwhile).
+TEST(HostShortRunWaits, ShortRunsHeldBehindAnothersWriteShareATransaction) {
+  constexpr int kSavers = 4;
+  const std::string hold = make_temp_folder("ips-commit-hold") + "/hold";
+  Host host({.settings = {{"threads", "8"},
+                          {"idle-timeout", "3600"},
+                          {"header-timeout", "3600"},
+                          // No save moves while the test holds them: each waits its turn.
+                          {"short-run-ms", "60000"},
+                          {"busy-wait-ms", "3600000"},
+                          {"test-commit-hold", hold}}});
+  copy_demo(host.root());
+  lay_procedures(host.root(), kSavers);
+  store_parts::Db program(host.root(), true);
+  ASSERT_EQ(program.exec("BEGIN IMMEDIATE"), "");
+  { std::ofstream made(hold); }
+  LetGo holder([&] {
+    std::filesystem::remove_all(std::filesystem::path(hold).parent_path());
+    program.exec("ROLLBACK");
+  });
+
+  std::vector<std::unique_ptr<HttpConnection>> clerks;
+  std::vector<Response> saved(kSavers);
+  std::vector<std::thread> savers;
+  for (int i = 0; i < kSavers; ++i) {
+    clerks.push_back(std::make_unique<HttpConnection>(host.port()));
+    savers.emplace_back([&, i] {
+      saved[i] = clerks[i]->request("POST", "/procedure-save",
+                                    url_encode({{"datosh", own_save(own_procedure(i), "PROPIO " + std::to_string(i))}}),
+                                    {{"Content-Type", kForm}});
+    });
+    ASSERT_TRUE(host.wait_for_log("a commit waits behind another's commit or another program's write", i + 1))
+        << host.log();
+  }
+  const bool early = holder.early();
+  holder.now();
+  for (auto& t : savers) t.join();
+  EXPECT_FALSE(early) << "the saves did not all wait behind the other program's write\n" << host.log();
+  for (int i = 0; i < kSavers; ++i) {
+    EXPECT_EQ(saved[i].status, 200) << saved[i].error;
+    EXPECT_NE(saved[i].body.find("00|REGISTRO MODIFICADO"), std::string::npos) << saved[i].body << "\n" << host.log();
+  }
+  EXPECT_EQ(host.log().find("run again on a worker"), std::string::npos) << "a save was moved\n" << host.log();
+  EXPECT_EQ(host.stop(), 0) << host.log();
+  const auto [commits, transactions] = commits_and_transactions(host.log());
+  ASSERT_GE(transactions, 0) << host.log();
+  EXPECT_EQ(commits, kSavers) << host.log();
+  EXPECT_LT(transactions, kSavers) << "the saves were each written in a transaction of their own\n" << host.log();
+  ToolRun dump = data_tool(host.root(), "dump " + shell_word("\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCUPS.DAT") + " ARCHIVO-CUPS");
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  for (int i = 0; i < kSavers; ++i)
+    EXPECT_NE(dump.out.find(own_procedure(i) + "      PROPIO " + std::to_string(i) + " "), std::string::npos)
+        << own_procedure(i) << "\n" << dump.out.substr(0, 2000);
 }
 
 // A request held in form-echo until `release` stands (an hour at most).

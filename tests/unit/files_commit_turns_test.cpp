@@ -2,6 +2,10 @@
 // them in one transaction: every one lands as it would alone, and one that
 // cannot be written (a file of it removed meanwhile by another program) is
 // refused alone, none of its files changed, whatever its place among them.
+// So are the commits of requests that run short (on the web server's
+// thread, short_run.h), among themselves and beside the others': taken into
+// the transaction once it holds the writer and SQLite's write lock, each
+// written alone on its own thread when the transaction fails, none moved.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -10,12 +14,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/files/file_stamps.h"
+#include "platform/files/journal_flush.h"
 #include "platform/files/root_store.h"
+#include "platform/files/short_run.h"
 #include "tests/unit/files_test_util.h"
 
 namespace ips::files::testing {
@@ -57,6 +64,7 @@ size_t waiting(store::Store& s) {
 struct TurnCase {
   const char* name;
   int refused;  // the clerk whose own file another program removes meanwhile (-1: none)
+  const char* runs = "wwww";  // each clerk's request: on a worker (w) or run short (s)
 };
 void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
@@ -87,7 +95,10 @@ TEST_P(CommitTurnsTest, CommitsWaitingTogetherLandAsAloneAndARefusedOneLeavesNot
   int told = -1;
   bool ready[kClerks] = {};
   Status got[kClerks];
+  bool moved[kClerks] = {};
   auto clerk = [&](int t) {
+    std::optional<ShortRun> run;
+    if (GetParam().runs[t] == 's') run.emplace(std::chrono::minutes(10), 0);
     RequestScope scope;
     std::vector<std::unique_ptr<RecordFile>> open;
     const std::string mine = "C" + std::to_string(t);
@@ -104,8 +115,10 @@ TEST_P(CommitTurnsTest, CommitsWaitingTogetherLandAsAloneAndARefusedOneLeavesNot
       cv.notify_all();
       cv.wait(l, [&] { return told >= t; });
     }
-    if (s.successful()) s = scope.commit();
+    // A short run's commit is its answer's (a step's own commit would move it).
+    if (s.successful()) s = run ? scope.commit_answer() : scope.commit();
     got[t] = s;
+    moved[t] = run && run->moved();
   };
   std::vector<std::thread> clerks;
   for (int t = 0; t < kClerks; ++t) clerks.emplace_back(clerk, t);
@@ -136,6 +149,7 @@ TEST_P(CommitTurnsTest, CommitsWaitingTogetherLandAsAloneAndARefusedOneLeavesNot
     }
     under_way.push_back(store->file_stamp(entries.back()->identity).now() & 0xFFFF);
   }
+  const FlushCounts before = flush_counts();
   bool queued = true;
   {
     // The writer held here: the clerks' commits wait, one after the other,
@@ -160,6 +174,12 @@ TEST_P(CommitTurnsTest, CommitsWaitingTogetherLandAsAloneAndARefusedOneLeavesNot
   for (std::thread& c : clerks) c.join();
   if (!queued) return;
   EXPECT_EQ(waiting(*store), 0u);
+  // Let go, the first takes the writer and the others behind it: one
+  // transaction for them all.
+  if (refused < 0) {
+    EXPECT_EQ(flush_counts().commits - before.commits, static_cast<uint64_t>(kClerks));
+    EXPECT_EQ(flush_counts().transactions - before.transactions, 1u);
+  }
   // The files' stamps count as many commits under way as before the
   // clerks': each that began ended, refused or not.
   for (size_t i = 0; i < under_way.size(); ++i)
@@ -168,6 +188,7 @@ TEST_P(CommitTurnsTest, CommitsWaitingTogetherLandAsAloneAndARefusedOneLeavesNot
   std::vector<std::string> landed = {"BASE"};
   for (int t = 0; t < kClerks; ++t) {
     const std::string mine = "C" + std::to_string(t);
+    EXPECT_FALSE(moved[t]) << mine;
     if (t == refused) {
       EXPECT_TRUE(got[t].is("30")) << mine << ": " << got[t].str();
     } else {
@@ -192,7 +213,15 @@ TEST_P(CommitTurnsTest, CommitsWaitingTogetherLandAsAloneAndARefusedOneLeavesNot
 
 INSTANTIATE_TEST_SUITE_P(Turns, CommitTurnsTest,
                          ::testing::Values(TurnCase{"none_refused", -1}, TurnCase{"the_first_refused", 0},
-                                           TurnCase{"one_between_refused", 1}, TurnCase{"the_last_refused", 3}),
+                                           TurnCase{"one_between_refused", 1}, TurnCase{"the_last_refused", 3},
+                                           TurnCase{"short_runs_none_refused", -1, "ssss"},
+                                           TurnCase{"short_runs_the_first_refused", 0, "ssss"},
+                                           TurnCase{"short_runs_one_between_refused", 1, "ssss"},
+                                           TurnCase{"short_runs_the_last_refused", 3, "ssss"},
+                                           TurnCase{"beside_others_none_refused", -1, "wsws"},
+                                           TurnCase{"beside_others_a_short_one_refused", 1, "wsws"},
+                                           TurnCase{"beside_others_a_worker_refused", 2, "swsw"},
+                                           TurnCase{"beside_others_a_leading_short_one_refused", 0, "swsw"}),
                          [](const ::testing::TestParamInfo<TurnCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
