@@ -33,32 +33,40 @@ namespace {
 
 const std::string kForm = "application/x-www-form-urlencoded";
 const std::string kControl = "\\\\DEMO\\DATOS\\EMPRESA\\CONTROL\\";
+const std::string kCups = "\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCUPS.DAT";
 
 std::string lookup(const std::string& city) { return datosh({kSession, kCompany, "01", city, "0000"}); }
+
+// Loads into `file` (of `layout`) `n` copies of its record that begins with
+// `key`, copy i as `copy(i, record)` makes it.
+void load_copies(const std::string& root, const std::string& file, const std::string& layout, const std::string& key,
+                 int n, const std::function<std::string(int, const std::string&)>& copy) {
+  ToolRun dump = data_tool(root, "dump " + shell_word(file) + " " + layout);
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  const std::string records = "\n" + dump.out;
+  const size_t at = records.find("\n" + key);
+  ASSERT_NE(at, std::string::npos) << dump.out;
+  const std::string entry = records.substr(at + 1, records.find('\n', at + 1) - at - 1);
+  std::string lines;
+  for (int i = 0; i < n; ++i) lines += copy(i, entry) + "\n";
+  ToolRun load = data_tool(root, "load " + shell_word(file) + " " + layout, lines);
+  ASSERT_EQ(load.code, 0) << load.err;
+}
 
 // The tariff "01" grown to `n` entries more (the demo's fixed-value entry
 // 013871121 under other service codes), each of which a raise of the tariff
 // rewrites.
 void grow_tariff(const std::string& root, int n) {
-  const std::string file = shell_word(kControl + "KQ-TABLA.DAT");
-  ToolRun dump = data_tool(root, "dump " + file + " ARCHIVO-TABLAS");
-  ASSERT_EQ(dump.code, 0) << dump.err;
-  const size_t at = dump.out.find("013871121");
-  ASSERT_NE(at, std::string::npos) << dump.out;
-  const std::string entry = dump.out.substr(at, dump.out.find('\n', at) - at);
-  std::string lines;
-  for (int i = 0; i < n; ++i) {
-    char key[16];
+  load_copies(root, kControl + "KQ-TABLA.DAT", "ARCHIVO-TABLAS", "013871121", n, [](int i, const std::string& entry) {
+    char key[24];
     std::snprintf(key, sizeof key, "013%02d%010d", 1 + i % 16, i);
-    lines += key + fit("SERVICIO " + std::to_string(i), 30) + entry.substr(45) + "\n";
-  }
-  ToolRun load = data_tool(root, "load " + file + " ARCHIVO-TABLAS", lines);
-  ASSERT_EQ(load.code, 0) << load.err;
+    return key + fit("SERVICIO " + std::to_string(i), 30) + entry.substr(45);
+  });
 }
 
 // A procedure of a clerk's own.
 std::string own_procedure(int i) {
-  char code[8];
+  char code[16];
   std::snprintf(code, sizeof code, "87%04d", i);
   return code;
 }
@@ -198,16 +206,8 @@ TEST(HostShortRunWaits, LookupsBesideSavesThatMeetAnothersHoldAreAnsweredOnWorke
 
 // The procedures 870000 and on, `n` of them, copies of the demo's 871121.
 void lay_procedures(const std::string& root, int n) {
-  const std::string file = shell_word("\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCUPS.DAT");
-  ToolRun dump = data_tool(root, "dump " + file + " ARCHIVO-CUPS");
-  ASSERT_EQ(dump.code, 0) << dump.err;
-  const size_t at = dump.out.find("871121");
-  ASSERT_NE(at, std::string::npos) << dump.out;
-  const std::string entry = dump.out.substr(at, dump.out.find('\n', at) - at);
-  std::string lines;
-  for (int i = 0; i < n; ++i) lines += own_procedure(i) + entry.substr(6) + "\n";
-  ToolRun load = data_tool(root, "load " + file + " ARCHIVO-CUPS", lines);
-  ASSERT_EQ(load.code, 0) << load.err;
+  load_copies(root, kCups, "ARCHIVO-CUPS", "871121", n,
+              [](int i, const std::string& entry) { return own_procedure(i) + entry.substr(6); });
 }
 
 // A modify of the procedure `code`, its description `text`.
@@ -281,7 +281,7 @@ TEST(HostShortRunWaits, ShortRunsHeldBehindAnothersWriteShareATransaction) {
   ASSERT_GE(transactions, 0) << host.log();
   EXPECT_EQ(commits, kSavers) << host.log();
   EXPECT_LT(transactions, kSavers) << "the saves were each written in a transaction of their own\n" << host.log();
-  ToolRun dump = data_tool(host.root(), "dump " + shell_word("\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCUPS.DAT") + " ARCHIVO-CUPS");
+  ToolRun dump = data_tool(host.root(), "dump " + shell_word(kCups) + " ARCHIVO-CUPS");
   ASSERT_EQ(dump.code, 0) << dump.err;
   for (int i = 0; i < kSavers; ++i)
     EXPECT_NE(dump.out.find(own_procedure(i) + "      PROPIO " + std::to_string(i) + " "), std::string::npos)
