@@ -5,7 +5,9 @@
 // on a worker, so that the other connections of its thread are answered
 // meanwhile, as they are with every module on a worker (short-run-ms = 0).
 // And a moved run keeps its place: it begins on a worker before the
-// requests that came after it.  The long commit is held by the test
+// requests that came after it.  And saves run short that wait together, in
+// their time, share one transaction once what held them is let go, each
+// landing as it would alone.  The long commit is held by the test
 // (test-commit-hold), the other program's lock by a connection of the
 // test's own; each is let go once the test has seen what it waits for, or,
 // should the lookups never be answered (the fault this catches), after a
